@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <map>
+
+#include "cli/cli.h"
+#include "text/error.h"
+
+namespace rokuza::cli {
+
+static std::map<std::string, Command>& registry() {
+  static std::map<std::string, Command> r;
+  return r;
+}
+
+bool registerCommand(Command c) {
+  std::string name = c.name;
+  registry().emplace(std::move(name), std::move(c));
+  return true;
+}
+
+void printError(const std::string& message) { std::cerr << "rokuza-cli: " << message << "\n"; }
+
+static void printHelp(std::ostream& out) {
+  out << "使い方 / Usage:\n";
+  for (const auto& [name, c] : registry()) out << c.synopsis << "\n";
+  out << "  rokuza-cli --help\n";
+}
+
+}  // namespace rokuza::cli
+
+int main(int argc, char** argv) {
+  using namespace rokuza::cli;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    printHelp(std::cerr);
+    return kUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    printHelp(std::cout);
+    return kOk;
+  }
+  auto it = registry().find(args[0]);
+  if (it == registry().end()) {
+    printError("不明なコマンドです / unknown command: " + args[0]);
+    printHelp(std::cerr);
+    return kUsage;
+  }
+  try {
+    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
+  } catch (const UsageError& e) {
+    printError(e.message);
+    std::cerr << it->second.synopsis << "\n";
+    return kUsage;
+  } catch (const rokuza::UserError& e) {
+    printError(e.what());
+    return kFailed;
+  } catch (const std::exception& e) {
+    printError(e.what());
+    return kFailed;
+  }
+}

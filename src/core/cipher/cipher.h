@@ -1,0 +1,85 @@
+#pragma once
+// The keyless cipher engine: four byte transforms and the eight cipher types
+// built from them.  Every text is a byte string without zero bytes; results
+// never contain a zero byte either.  Lengths are passed explicitly; every
+// output is also zero-terminated in its buffer (callers size buffers with
+// encodedBound()/decodedBound() + 1).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rokuza::cipher {
+
+// Sizes of the program's work buffers, terminating zero included.
+inline constexpr std::size_t kPlainBufSize = 32000;
+inline constexpr std::size_t kCipherBufSize = 64000;
+inline constexpr std::size_t kStageBufSize = 64000;
+
+inline constexpr int kMinType = 1;
+inline constexpr int kMaxType = 8;
+inline bool validType(int type) { return type >= kMinType && type <= kMaxType; }
+// "NoType", "Type1" ... "Type8".
+const char* typeName(int type);
+
+// 4 rows x 7 columns; part of the file format: never change a value.
+extern const std::array<std::uint8_t, 28> GroupAddTable;
+
+// rand(n): evenly distributed in [0, n), from a fixed starting state.
+class Random {
+public:
+  Random();                         // the program's fixed starting state
+  explicit Random(std::uint64_t seed);
+  std::uint32_t rand(std::uint32_t n);
+private:
+  std::uint64_t s_[4];
+};
+
+// Raw transforms: src holds n bytes (no zero byte), dst has room for the
+// result plus a terminating zero.  They return the result length.
+std::size_t SecInvert(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+std::size_t GroupAddEnc(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+std::size_t GroupAddDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+// Block decoders return nullopt for input no encoder made (truncated block,
+// a length byte below 4, a position byte outside its block); they never read
+// or write outside src[0, n) and dst[0, n].
+std::optional<std::size_t> RandOffsetDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+std::optional<std::size_t> ShuffleDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+
+// Worst-case result lengths (terminating zero not included).
+std::size_t encodedBound(int type, std::size_t plainLen);
+std::size_t decodedBound(int type, std::size_t encodedLen);
+
+// One engine: its stage buffer and its random source.  The program has one
+// shared engine (engine()); worker threads each make their own.
+class Engine {
+public:
+  Engine();
+  explicit Engine(std::uint64_t seed);
+  // type 1..8.  dst must hold encodedBound(type, n) + 1 bytes.
+  std::size_t SecEncode(int type, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+  // dst must hold decodedBound(type, n) + 1 bytes; nullopt = damaged input.
+  std::optional<std::size_t> SecDecode(int type, const std::uint8_t* src, std::size_t n,
+                                       std::uint8_t* dst);
+  // Conveniences on strings.
+  std::string SecEncode(int type, std::string_view plain);
+  std::optional<std::string> SecDecode(int type, std::string_view encoded);
+  Random& random() { return rng_; }
+private:
+  Random rng_;
+  std::vector<std::uint8_t> stage_;
+};
+
+// The program-wide engine (single GUI thread, or a CLI's main thread).
+Engine& engine();
+
+// The input limit of a type for an editor text of len bytes: nullopt when it
+// may be encoded, otherwise the message to show (UTF-8).
+std::optional<std::string> inputLimitMessage(int type, std::size_t len);
+
+}  // namespace rokuza::cipher

@@ -1,0 +1,43 @@
+#include "text/datadir.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace rokuza::text {
+
+fs::path executablePath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : p;
+}
+
+fs::path dataDirectory() {
+  std::error_code ec;
+  if (const char* home = std::getenv("ROKUZA_HOME"); home && *home) {
+    fs::path dir(home);
+    fs::create_directories(dir, ec);
+    return dir;
+  }
+  fs::path exe = executablePath();
+  if (!exe.empty()) {
+    fs::path dir = exe.parent_path();
+    if (access(dir.c_str(), W_OK) == 0) return dir;
+  }
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    base = fs::path(h) / ".config";
+  else
+    base = fs::temp_directory_path(ec);
+  fs::path dir = base / kProgramName;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+fs::path dataFile(const std::string& ext) { return dataDirectory() / (std::string(kProgramName) + ext); }
+
+}  // namespace rokuza::text

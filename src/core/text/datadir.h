@@ -1,0 +1,21 @@
+#pragma once
+// Where the settings file and the password store live.
+#include <filesystem>
+#include <string>
+
+namespace rokuza::text {
+
+// The program's name: settings and store are "<name>.INI" and "<name>.PWD"
+// for the desktop program and the command-line tool alike.
+inline constexpr const char* kProgramName = "rokuza";
+
+// $ROKUZA_HOME when set; else the running executable's directory when it is
+// writable; else $XDG_CONFIG_HOME/rokuza (default ~/.config/rokuza).  The
+// directory is created when missing (not for the executable's).
+std::filesystem::path dataDirectory();
+// Path of the running executable (/proc/self/exe).
+std::filesystem::path executablePath();
+// dataDirectory() / (kProgramName + ext), ext like ".INI".
+std::filesystem::path dataFile(const std::string& ext);
+
+}  // namespace rokuza::text
