@@ -1,0 +1,95 @@
+#include "gui/platform/qt_ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cstdlib>
+
+namespace rokuza::gui {
+
+Answer QtUi::message(MsgKind kind, const QString& text) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setText(text);
+  box.setIcon(QMessageBox::NoIcon);
+  box.setWindowTitle(messageCaption());
+  using B = QMessageBox::StandardButton;
+  switch (kind) {
+    case MsgKind::Notice: box.setStandardButtons(B::Ok); break;
+    case MsgKind::Question: box.setStandardButtons(B::Yes | B::No); break;
+    case MsgKind::QuestionYesCancel: box.setStandardButtons(B::Yes | B::Cancel); break;
+    case MsgKind::Warning:
+    case MsgKind::WarningYesNoCancel:
+    case MsgKind::WarningYesCancel:
+      box.setIcon(QMessageBox::Warning);
+      box.setWindowTitle(QStringLiteral("警告"));
+      box.setStandardButtons(kind == MsgKind::Warning            ? B::Yes | B::No
+                             : kind == MsgKind::WarningYesCancel ? B::Yes | B::Cancel
+                                                                 : B::Yes | B::No | B::Cancel);
+      break;
+  }
+  box.setButtonText(B::Yes, QStringLiteral("はい(&Y)"));
+  box.setButtonText(B::No, QStringLiteral("いいえ(&N)"));
+  box.setButtonText(B::Cancel, QStringLiteral("キャンセル"));
+  box.setButtonText(B::Ok, QStringLiteral("OK"));
+  switch (box.exec()) {
+    case B::Ok: return Answer::Ok;
+    case B::Yes: return Answer::Yes;
+    case B::No: return Answer::No;
+    case B::Cancel: return Answer::Cancel;
+    default: return kind == MsgKind::Notice ? Answer::Ok : Answer::Cancel;
+  }
+}
+
+int QtUi::execDialog(QDialog& dialog) { return dialog.exec(); }
+
+std::optional<QString> QtUi::openFileName(QWidget* parent, const QString& title,
+                                          const QString& filter, const QString& initial) {
+  // The filter comes in the old "caption|pattern|caption|pattern" form.
+  QStringList parts = filter.split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  QFileDialog dlg(parent, title, initial);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!filters.isEmpty()) dlg.setNameFilters(filters);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().first();
+}
+
+std::optional<QString> QtUi::saveFileName(QWidget* parent, const QString& title,
+                                          const QString& initial) {
+  QFileDialog dlg(parent, title);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // the flows ask themselves
+  if (!initial.isEmpty()) dlg.selectFile(initial);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().first();
+}
+
+std::optional<QString> QtUi::directoryName(QWidget* parent, const QString& title,
+                                           const QString& initial) {
+  QString d = QFileDialog::getExistingDirectory(parent, title, initial);
+  if (d.isEmpty()) return std::nullopt;
+  return d;
+}
+
+std::optional<QFont> QtUi::fontDialog(QWidget* parent, const QFont& initial) {
+  bool ok = false;
+  QFont f = QFontDialog::getFont(&ok, initial, parent);
+  if (!ok) return std::nullopt;
+  return f;
+}
+
+bool QtUi::printDialog(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dlg(&printer, parent);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+void QtUi::exitNow(int status) { std::_Exit(status); }
+
+}  // namespace rokuza::gui

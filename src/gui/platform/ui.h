@@ -1,0 +1,60 @@
+#pragma once
+// The modality seam.  Every question, notice, modal dialog and file, font or
+// print dialog of the program goes through ui(): the program installs QtUi,
+// tests install ScriptedUi, so every flow runs headless and its texts can be
+// checked in order.  No QMessageBox or exec() outside QtUi.
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QFont;
+class QPrinter;
+class QWidget;
+
+namespace rokuza::gui {
+
+enum class Answer { None, Ok, Yes, No, Cancel };
+
+// The three kinds of message box, and the Yes/Cancel forms two flows need.
+enum class MsgKind {
+  Notice,            // OK, no icon, caption = the executable's file name
+  Question,          // Yes/No, no icon, same caption
+  QuestionYesCancel, // Yes/Cancel, no icon, same caption
+  Warning,           // exclamation, caption "警告", Yes/No
+  WarningYesNoCancel,
+  WarningYesCancel,
+};
+
+class Ui {
+public:
+  virtual ~Ui() = default;
+  virtual Answer message(MsgKind kind, const QString& text) = 0;
+  // Shows a modal dialog; returns its QDialog result (QDialog::Accepted/Rejected).
+  virtual int execDialog(QDialog& dialog) = 0;
+  // File dialogs: nullopt when cancelled.
+  virtual std::optional<QString> openFileName(QWidget* parent, const QString& title,
+                                              const QString& filter, const QString& initial) = 0;
+  virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title,
+                                              const QString& initial) = 0;
+  virtual std::optional<QString> directoryName(QWidget* parent, const QString& title,
+                                               const QString& initial) = 0;
+  virtual std::optional<QFont> fontDialog(QWidget* parent, const QFont& initial) = 0;
+  virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
+  // Ends the program at once with this exit status: no close sequence.
+  virtual void exitNow(int status) = 0;
+
+  // Shorthands.
+  void notice(const QString& text) { message(MsgKind::Notice, text); }
+  Answer question(const QString& text) { return message(MsgKind::Question, text); }
+  Answer warning(const QString& text) { return message(MsgKind::Warning, text); }
+};
+
+// The installed implementation (QtUi unless a test installed its own).
+Ui& ui();
+void setUi(Ui* ui);  // not owned
+
+// The caption of notices and questions: the executable's file name.
+QString messageCaption();
+
+}  // namespace rokuza::gui
