@@ -1,0 +1,58 @@
+#pragma once
+// The program's settings in the INI file, section "kagira".  Read once at
+// start, with a default for every missing key; written only by the register
+// button (switches and title) and by WinSizePut (window keys); never at start.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rokuza::settings {
+
+inline constexpr const char* kSection = "kagira";
+// The title is read with room for 99 bytes (CP932, whole characters).
+inline constexpr std::size_t kTitleMaxBytes = 99;
+
+std::filesystem::path defaultIniPath();  // text::dataFile(".INI")
+std::string defaultTitle();              // "Rokuza R" + version, i.e. "Rokuza R2.1"
+
+struct WindowRect {
+  int top = 0;
+  int left = 0;
+  int height = 500;
+  int width = 750;
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+struct Settings {
+  bool passoutchk = true;       // record the current password in encrypted files
+  bool directinfilechk = true;  // keep the input file after a direct conversion
+  bool completedelchk = true;   // wipe a file's data before deleting it
+  bool toolbar = true;
+  bool statusbar = true;
+  bool winsizekeep = false;     // save the window rectangle at close
+  bool pauseminimize = false;   // minimise the main window during the screen pause
+  std::string systitle = defaultTitle();  // UTF-8
+  WindowRect window;
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// Switch keys: the value 1 is on, anything else (also non-numeric) off.
+Settings loadSettings(const std::filesystem::path& iniPath = defaultIniPath());
+// WinSizeGet: the four window keys (defaults 0, 0, 500, 750).
+WindowRect loadWindowRect(const std::filesystem::path& iniPath = defaultIniPath());
+
+// The register button: the seven switches as "1"/"0" and "systitle".
+// Throws UserError when the file cannot be written.
+void saveSwitchesAndTitle(const Settings& s,
+                          const std::filesystem::path& iniPath = defaultIniPath());
+// WinSizePut: the four window keys in decimal, only when winsizekeep is on.
+void saveWindowRect(const Settings& s, const WindowRect& r,
+                    const std::filesystem::path& iniPath = defaultIniPath());
+
+// A title as it is kept: at most 99 CP932 bytes, never half a character.
+std::string cutTitle(std::string_view utf8Title);
+
+inline constexpr const char* kRegisteredMessage =
+    "既定値として登録しました。次回システム起動時からはこの設定が有効です";
+
+}  // namespace rokuza::settings
