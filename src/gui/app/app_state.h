@@ -1,0 +1,62 @@
+#pragma once
+// The program-wide state of the desktop program: the long-lived forms, the
+// editor's shared variables, the passwords and the work buffers.  One
+// instance, alive from start to end (app()).
+#include <QString>
+#include <QStringList>
+
+#include "gui/platform/ui.h"
+#include "passwords/password_state.h"
+
+namespace rokuza::gui {
+
+class TForm1;
+class TPasswordDlg;
+class TAboutBox;
+class Tsecpassreki;
+class Tkankyousetdlg;
+class TSecTitleDlg;
+class TEditForm;
+
+inline constexpr int kVersionNumber = 201;
+
+struct AppState {
+  // Long-lived forms, created at start in this order (TForm1 first).
+  TForm1* form1 = nullptr;
+  TPasswordDlg* passwordDlg = nullptr;
+  TAboutBox* aboutBox = nullptr;
+  Tsecpassreki* passReki = nullptr;
+  Tkankyousetdlg* kankyouset = nullptr;
+  TSecTitleDlg* secTitleDlg = nullptr;
+
+  // Editor state.
+  TEditForm* ActiveEditForm = nullptr;
+  QString CurFileName;
+  bool EditFailFlag = false;
+  Answer DlgAnswer = Answer::None;
+  // 0 normally; 1 or 2 during a conversion started from the command line.
+  int commandLineMode = 0;
+
+  int versionNumber = kVersionNumber;
+  // The command-line parameters after the program name.
+  QStringList arguments;
+
+  // PasswordList, PassStoreDirty, StartPassChecked.
+  passwords::PasswordState passwords;
+};
+
+AppState& app();
+
+// The live settings: the check boxes of the settings dialog, read at the
+// moment a feature needs them.  Defaults apply before the dialog exists.
+bool passoutchkOn();
+bool directinfilechkOn();
+bool completeDelChkOn();
+bool toolbarOn();
+bool pauseMinimizeOn();
+bool winSizeKeepOn();
+
+// The version text of the version box: 201 gives "2.1".
+QString versionText(int versionNumber);
+
+}  // namespace rokuza::gui
