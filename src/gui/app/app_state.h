@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "cipher/buffers.h"
 #include "gui/platform/ui.h"
 #include "passwords/password_state.h"
 
@@ -43,6 +44,9 @@ struct AppState {
 
   // PasswordList, PassStoreDirty, StartPassChecked.
   passwords::PasswordState passwords;
+  // PlainBuf and CipherBuf (the engine keeps the stage buffer); allocated
+  // at start-up step 4, released by the close sequence.
+  cipher::WorkBuffers buffers;
 };
 
 AppState& app();
