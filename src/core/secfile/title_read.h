@@ -38,13 +38,16 @@ inline constexpr const char* kTitleDamagedMessage = "ファイルが不正です
 std::string badTypeMessage(int type);
 
 // firstBytes: the file's bytes from offset 1 on (more than 3000 are ignored).
+// Decodes with the given engine (a worker thread passes its own).
 HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
-                              const passwords::PasswordList& list);
+                              const passwords::PasswordList& list,
+                              cipher::Engine& engine = cipher::engine());
 
 // Opens the file once and reads the type byte and at most 3000 bytes after
 // it.  Throws UserError when the file cannot be read.  An empty file gives BadType.
 HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
-                                  const passwords::PasswordList& list);
+                                  const passwords::PasswordList& list,
+                                  cipher::Engine& engine = cipher::engine());
 
 // True when the recorded password is empty or equal to an entry of the list.
 bool PassKnownChk(std::string_view password, const passwords::PasswordList& list);

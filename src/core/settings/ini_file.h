@@ -14,8 +14,9 @@ namespace rokuza::settings {
 class IniFile {
 public:
   IniFile() = default;
-  // A missing or unreadable file gives an empty profile.
-  static IniFile load(const std::filesystem::path& path);
+  // A missing file gives an empty profile; so does an unreadable one unless
+  // forUpdate, which throws UserError then (writing would lose its content).
+  static IniFile load(const std::filesystem::path& path, bool forUpdate = false);
   static IniFile parse(std::string_view text);
 
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -34,8 +35,10 @@ public:
 private:
   struct Line {
     std::string raw;      // without the line end
-    std::string section;  // the section this line belongs to (for key lines)
+    std::string section;  // the section this line belongs to (its own name for a header)
     std::string key;      // empty when not a key line
+    std::string value;    // key lines: the value, blanks and quotes taken off
+    bool header = false;  // a [section] line
   };
   std::optional<std::size_t> find(std::string_view section, std::string_view key) const;
 

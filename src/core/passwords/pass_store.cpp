@@ -1,0 +1,165 @@
+#include "passwords/pass_store.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+#include "cipher/cipher.h"
+#include "passwords/verifier.h"
+#include "text/atomic_write.h"
+#include "text/datadir.h"
+#include "text/error.h"
+
+namespace fs = std::filesystem;
+
+namespace rokuza::passwords {
+
+namespace {
+
+constexpr int kStoreType = 8;
+constexpr char kMarker = '\xFF';
+constexpr char kSeparator = '\x01';
+// Twenty entries of 255 bytes encode to well under this; anything larger
+// was not written by this program.
+constexpr std::uintmax_t kMaxStoreFileBytes = 1 << 20;
+
+ParseResult bad(std::string reason) {
+  ParseResult r;
+  r.reason = std::move(reason);
+  return r;
+}
+
+std::string timestamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+fs::path keepAside(const fs::path& path) {
+  std::string base = path.string() + ".damaged-" + timestamp();
+  fs::path target = base;
+  std::error_code ec;
+  for (int i = 2; fs::exists(target, ec) || ec; ++i) {
+    if (ec) break;
+    target = base + "-" + std::to_string(i);
+  }
+  if (::rename(path.c_str(), target.c_str()) != 0)
+    throw UserError("パスワード保管ファイルが壊れていますが、退避できませんでした: " + path.string() +
+                    " (" + std::strerror(errno) + ")");
+  return target;
+}
+
+}  // namespace
+
+fs::path defaultStorePath() { return text::dataFile(".PWD"); }
+
+std::string storeText(const PasswordList& list) {
+  std::string out;
+  for (const auto& e : list.entries()) {
+    out += e;
+    out += kSeparator;
+  }
+  return out;
+}
+
+std::string storeBytes(const PasswordList& list) {
+  std::string encoded = cipher::engine().SecEncode(kStoreType, storeText(list));
+  // Type8 never yields 0x00 or 0xFF; a marker inside would make the store unreadable.
+  if (encoded.find(kMarker) != std::string::npos || encoded.find('\0') != std::string::npos)
+    throw UserError("パスワード保管ファイルを作成できません(内部エラー)");
+  std::string out(1, kMarker);
+  out += encoded;
+  out += kMarker;
+  return out;
+}
+
+ParseResult parseStore(std::string_view bytes) {
+  if (bytes.empty()) return bad("empty file");
+  if (bytes.size() > kMaxStoreFileBytes) return bad("too large");
+  if (bytes.back() != kMarker) return bad("no end marker");
+  std::size_t end = bytes.size() - 1;
+  std::size_t start = bytes.substr(0, end).rfind(kMarker);
+  if (start == std::string_view::npos) return bad("no start marker");
+  std::string_view encoded = bytes.substr(start + 1, end - start - 1);
+  if (encoded.empty()) return bad("no encoded text");
+  if (encoded.find('\0') != std::string_view::npos) return bad("zero byte in encoded text");
+  std::optional<std::string> text = cipher::engine().SecDecode(kStoreType, encoded);
+  if (!text) return bad("encoded text does not decode");
+
+  // Entries each end with 0x01; the reading goes on while two bytes are left.
+  std::vector<std::string> entries;
+  std::size_t p = 0;
+  const std::string& t = *text;
+  while (true) {
+    std::size_t sep = t.find(kSeparator, p);
+    if (sep == std::string::npos) break;
+    entries.emplace_back(t, p, sep - p);
+    p = sep + 1;
+    if (p + 2 > t.size()) break;
+  }
+  // Only a complete list of verifiers is a store: a piece left over, an
+  // entry of another form or too many entries mean the text was damaged,
+  // and taking part of it could make an old password the current one.
+  if (p != t.size()) return bad("bytes after the last entry");
+  if (entries.empty()) return bad("no entry");
+  if (entries.size() > static_cast<std::size_t>(kMaxPasswords)) return bad("too many entries");
+  for (const auto& e : entries)
+    if (!isVerifier(e)) return bad("entry is not a verifier");
+  ParseResult r;
+  r.ok = true;
+  r.list = PasswordList(std::move(entries));
+  return r;
+}
+
+std::string damagedStoreMessage(const fs::path& keptAside) {
+  return "パスワード保管ファイルが壊れています。壊れたファイルは " + keptAside.string() +
+         " として残しました。新しいパスワードを設定します。";
+}
+
+StoreLoadResult PassStoreLoad(const fs::path& path) {
+  StoreLoadResult result;
+  std::error_code ec;
+  auto status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
+                      ec.message() + ")");
+    return result;  // NoStore
+  }
+  std::string bytes;
+  bool tooLarge = fs::is_regular_file(status) && fs::file_size(path, ec) > kMaxStoreFileBytes;
+  if (!tooLarge) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || fs::is_directory(status))
+      throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
+                      std::strerror(errno) + ")");
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad())
+      throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
+  }
+  ParseResult parsed = tooLarge ? bad("too large") : parseStore(bytes);
+  if (parsed.ok) {
+    result.status = StoreStatus::Loaded;
+    result.list = std::move(parsed.list);
+    return result;
+  }
+  result.status = StoreStatus::Damaged;
+  result.keptAside = keepAside(path);
+  result.message = damagedStoreMessage(result.keptAside);
+  return result;
+}
+
+void PassStoreSave(const PasswordList& list, const fs::path& path) {
+  if (list.empty()) throw UserError("パスワードが設定されていません");
+  std::string bytes = storeBytes(list);
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  text::writeFileAtomic(path, bytes, 0600, /*forceMode=*/true);
+}
+
+}  // namespace rokuza::passwords

@@ -1,0 +1,116 @@
+#include "secfile/header.h"
+
+#include <ctime>
+
+#include "text/cp932_cut.h"
+#include "text/error.h"
+
+namespace rokuza::secfile {
+
+namespace {
+
+// Random types practically never produce the end tag twice in a row; the
+// bound only keeps a broken random source from looping for ever.
+constexpr int kMaxEncodeAttempts = 1000;
+constexpr std::size_t kTagBytes = 4;
+
+bool holdsSeparatorOrZero(std::string_view s) {
+  return s.find(kFieldSeparator) != std::string_view::npos ||
+         s.find('\0') != std::string_view::npos;
+}
+
+bool segmentFits(int type, std::size_t textLen) {
+  return 2 * kTagBytes + cipher::encodedBound(type, textLen) <= kTitleWindow;
+}
+
+}  // namespace
+
+Date today() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+std::string dateText(Date d) {
+  return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+}
+
+std::string cutSourceName(std::string_view name) {
+  return std::string(text::cp932Prefix(name, kMaxFieldBytes));
+}
+
+std::string headerText(const HeaderFields& f) {
+  std::string t;
+  t.reserve(f.password.size() + f.sourceName.size() + f.description.size() + f.date.size() + 3);
+  t += f.password;
+  t += kFieldSeparator;
+  t += f.sourceName;
+  t += kFieldSeparator;
+  t += f.description;
+  t += kFieldSeparator;
+  t += f.date;
+  return t;
+}
+
+std::size_t maxDescriptionBytes(int type, std::string_view password, std::string_view sourceName,
+                                std::string_view date) {
+  if (!cipher::validType(type)) return 0;
+  std::size_t fixed = password.size() + sourceName.size() + date.size() + 3;
+  if (!segmentFits(type, fixed)) return 0;
+  // encodedBound grows with the length: search the largest length that fits.
+  std::size_t lo = 0, hi = kMaxFieldBytes;
+  while (lo < hi) {
+    std::size_t mid = (lo + hi + 1) / 2;
+    if (segmentFits(type, fixed + mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+std::string descriptionTooLongMessage(std::size_t maxBytes) {
+  return "ファイルの説明が長すぎます。半角" + std::to_string(maxBytes) + "文字(全角" +
+         std::to_string(maxBytes / 2) + "文字)以内で入力してください";
+}
+
+std::string makeHeaderSegment(int type, const HeaderFields& in, cipher::Engine& engine) {
+  if (!cipher::validType(type))
+    throw UserError("暗号化ﾀｲﾌﾟが正しくありません(ﾀｲﾌﾟ番号 " + std::to_string(type) + ")");
+  HeaderFields f = in;
+  f.sourceName = cutSourceName(in.sourceName);
+  if (f.password.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.password))
+    throw UserError("記録するパスワードが正しくありません");
+  if (holdsSeparatorOrZero(f.sourceName))
+    throw UserError("元ﾌｧｲﾙ名に使えない文字が含まれています");
+  if (holdsSeparatorOrZero(f.description))
+    throw UserError("ファイルの説明に使えない文字が含まれています");
+  if (f.date.empty() || f.date.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.date))
+    throw UserError("日付が正しくありません");
+  std::size_t maxDesc = maxDescriptionBytes(type, f.password, f.sourceName, f.date);
+  if (!segmentFits(type, f.password.size() + f.sourceName.size() + f.date.size() + 3))
+    throw UserError("元ﾌｧｲﾙ名が長すぎて、ファイルの説明を記録できません");
+  if (f.description.size() > maxDesc) throw UserError(descriptionTooLongMessage(maxDesc));
+
+  const std::string text = headerText(f);
+  const bool deterministic = type == 1 || type == 2;
+  for (int attempt = 0; attempt < kMaxEncodeAttempts; ++attempt) {
+    std::string encoded = engine.SecEncode(type, text);
+    // The reader takes the first end tag as the end of the header.
+    if (encoded.find(kEndTag) == std::string::npos) {
+      if (2 * kTagBytes + encoded.size() > kTitleWindow)
+        throw UserError(descriptionTooLongMessage(maxDesc));
+      std::string segment(kStartTag);
+      segment += encoded;
+      segment += kEndTag;
+      return segment;
+    }
+    if (deterministic) break;
+  }
+  throw UserError(
+      "このファイルの説明と元ﾌｧｲﾙ名の組み合わせは、この暗号化ﾀｲﾌﾟでは記録できません。"
+      "説明を少し変えるか、Type3以上で暗号化してください");
+}
+
+}  // namespace rokuza::secfile

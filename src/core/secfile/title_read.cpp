@@ -1,0 +1,104 @@
+#include "secfile/title_read.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "text/error.h"
+
+namespace rokuza::secfile {
+
+namespace {
+
+HeaderReadResult damaged(HeaderReadResult r) {
+  r.status = HeaderStatus::Damaged;
+  r.fields = {};
+  r.bodyOffset = 0;
+  r.message = kTitleDamagedMessage;
+  return r;
+}
+
+// Field i of the decoded text split at its first three 0xFF bytes.
+HeaderFields splitFields(std::string_view text) {
+  std::string_view parts[4];
+  for (int i = 0; i < 3; ++i) {
+    std::size_t sep = text.find(kFieldSeparator);
+    if (sep == std::string_view::npos) {
+      parts[i] = text;
+      text = {};
+      break;
+    }
+    parts[i] = text.substr(0, sep);
+    text.remove_prefix(sep + 1);
+  }
+  if (!text.empty()) parts[3] = text;
+  auto field = [](std::string_view s) { return std::string(s.substr(0, kMaxFieldBytes)); };
+  return {field(parts[0]), field(parts[1]), field(parts[2]), field(parts[3])};
+}
+
+}  // namespace
+
+std::string badTypeMessage(int type) {
+  return "暗号化ファイルではないか、対応していない暗号化ﾀｲﾌﾟです(ﾀｲﾌﾟ番号 " +
+         std::to_string(type) + ")";
+}
+
+bool PassKnownChk(std::string_view password, const passwords::PasswordList& list) {
+  return list.known(password);
+}
+
+HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
+                              const passwords::PasswordList& list, cipher::Engine& engine) {
+  HeaderReadResult r;
+  r.type = type;
+  if (!cipher::validType(type)) {
+    r.status = HeaderStatus::BadType;
+    r.bodyOffset = 0;
+    r.message = badTypeMessage(type);
+    return r;
+  }
+  std::string_view block = firstBytes.substr(0, std::min(firstBytes.size(), kTitleWindow));
+  // A header segment always starts right after the type byte; a start tag
+  // further on is body data of a file without header.
+  if (!block.starts_with(kStartTag)) {
+    r.status = HeaderStatus::NoHeader;
+    r.bodyOffset = 1;
+    return r;
+  }
+  std::size_t end = block.find(kEndTag, kStartTag.size());
+  if (end == std::string_view::npos) return damaged(r);
+  std::string_view encoded = block.substr(kStartTag.size(), end - kStartTag.size());
+  if (encoded.find('\0') != std::string_view::npos) return damaged(r);
+  std::optional<std::string> decoded = engine.SecDecode(type, encoded);
+  if (!decoded) return damaged(r);
+  r.fields = splitFields(*decoded);
+  r.bodyOffset = 1 + end + kEndTag.size();
+  r.status = PassKnownChk(r.fields.password, list) ? HeaderStatus::Ok
+                                                    : HeaderStatus::UnknownPassword;
+  return r;
+}
+
+HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
+                                  const passwords::PasswordList& list, cipher::Engine& engine) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(EISDIR) + ")");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(errno) + ")");
+  std::string bytes(1 + kTitleWindow, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) throw UserError("ファイルを読み込めません: " + path.string());
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (bytes.empty()) {
+    HeaderReadResult r;
+    r.status = HeaderStatus::BadType;
+    r.bodyOffset = 0;
+    r.message = "暗号化ファイルではありません(空のファイルです)";
+    return r;
+  }
+  int type = static_cast<unsigned char>(bytes[0]);
+  return SecTitleRead(type, std::string_view(bytes).substr(1), list, engine);
+}
+
+}  // namespace rokuza::secfile
