@@ -1,0 +1,86 @@
+#include "fileops/file_copy.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "fileops/posix_file.h"
+#include "text/error.h"
+#include "text/filename.h"
+
+namespace fs = std::filesystem;
+
+namespace rokuza::fileops {
+
+namespace {
+
+std::string companionOf(const std::string& name) {
+  return text::changeExtension(name, text::kZeroListExt);
+}
+
+bool exists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+void deleteSource(const std::string& name) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+    throwIo("移動元ファイル " + name + " を削除できません", errno);
+}
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void FileCopy(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  std::error_code ec;
+  std::string full = fs::absolute(fs::path(dst), ec).string();
+  if (ec) full = dst;
+  InputFile in(src, "ファイル " + src + " は開けません");
+  struct stat st {};
+  if (::stat(full.c_str(), &st) == 0 && st.st_dev == in.device() && st.st_ino == in.inode())
+    throw UserError("ファイル " + full + " は複写元と同じファイルです");
+
+  AtomicOutput out(full, "ファイル " + full + " を作成できません");
+  std::vector<unsigned char> buf(kCopyBufferSize);
+  const std::uint64_t total = in.size();
+  std::uint64_t done = 0;
+  for (;;) {
+    std::size_t n = in.read(buf.data(), buf.size());
+    if (n > 0) out.write(buf.data(), n);
+    done += n;
+    if ((done & ((1u << 20) - 1)) < n) reportProgress(options.progress, done, total);
+    if (n < buf.size()) break;
+  }
+  out.commit();
+  reportProgress(options.progress, done, total);
+}
+
+void CopySyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  FileCopy(src, dst, options);
+  if (!text::extensionIs(dst, text::kSecExt)) return;
+  const std::string from = companionOf(src), to = companionOf(dst);
+  if (exists(from)) {
+    FileCopy(from, to, {});
+  } else if (::unlink(to.c_str()) != 0 && errno != ENOENT) {
+    throwIo("ゼロバイト一覧ファイル " + to + " を削除できません", errno);
+  }
+}
+
+void MoveSyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  CopySyori(src, dst, options);
+  deleteSource(src);
+  if (text::extensionIs(dst, text::kSecExt)) {
+    const std::string from = companionOf(src);
+    if (exists(from)) deleteSource(from);
+  }
+}
+
+}  // namespace rokuza::fileops

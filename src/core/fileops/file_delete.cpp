@@ -1,0 +1,80 @@
+#include "fileops/file_delete.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "fileops/posix_file.h"
+#include "text/error.h"
+#include "text/filename.h"
+
+namespace rokuza::fileops {
+
+std::string deleteQuestion(std::string_view name) {
+  return "本当に " + std::string(name) + " を削除してもいいですか？";
+}
+
+std::string deleteFailedMessage(std::string_view name, int err) {
+  std::string n(name);
+  if (err == ENOENT) return n + " は存在しません\n削除処理を中止します！";
+  return n + " を削除できません (" + ioReason(err) + ")\n削除処理を中止します！";
+}
+
+std::uint64_t wipedSize(std::uint64_t size) {
+  std::uint64_t blocks = std::max<std::uint64_t>(1, (size + kWipeBlock - 1) / kWipeBlock);
+  return blocks * kWipeBlock;
+}
+
+void wipeFile(const std::string& name, const ProgressFn& progress) {
+  const std::string openMsg = "ファイル " + name + " を消去できません";
+  int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) return;  // a symbolic link: only the link goes
+    throwIo(openMsg, errno);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throwIo(openMsg, errno);
+  if (!S_ISREG(st.st_mode)) throwIo(openMsg, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (st.st_nlink > 1) return;
+
+  const std::uint64_t total = wipedSize(static_cast<std::uint64_t>(st.st_size));
+  // Whole blocks at a time; the bytes on disk are the same as block by block.
+  std::vector<unsigned char> blanks(kWipeBlock * 2048, kWipeByte);
+  std::uint64_t pos = 0;
+  while (pos < total) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(blanks.size(), total - pos));
+    ssize_t w = ::pwrite(fd, blanks.data(), n, static_cast<off_t>(pos));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      throwIo("ファイル " + name + " の消去に失敗しました", errno);
+    }
+    if (w == 0) throwIo("ファイル " + name + " の消去に失敗しました", ENOSPC);
+    pos += static_cast<std::uint64_t>(w);
+    reportProgress(progress, pos, total);
+  }
+  // The blanks must reach the disk before the name goes, or the old data
+  // would stay there.
+  if (::fsync(fd) != 0) throwIo("ファイル " + name + " の消去に失敗しました", errno);
+}
+
+void FileDelete(const std::string& name, const DeleteOptions& options) {
+  if (options.wipe) wipeFile(name, options.progress);
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw UserError(deleteFailedMessage(name, EISDIR));
+  if (::unlink(name.c_str()) != 0) throw UserError(deleteFailedMessage(name, errno));
+  if (text::extensionIs(name, text::kSecExt)) {
+    std::string companion = text::changeExtension(name, text::kZeroListExt);
+    ::unlink(companion.c_str());
+  }
+}
+
+}  // namespace rokuza::fileops

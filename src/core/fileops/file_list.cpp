@@ -1,0 +1,91 @@
+#include "fileops/file_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileops/wildcard.h"
+#include "text/error.h"
+
+namespace rokuza::fileops {
+
+namespace {
+
+struct DirCloser {
+  DIR* d;
+  ~DirCloser() {
+    if (d) ::closedir(d);
+  }
+};
+
+int attributesOf(int dirFd, const struct dirent* e, int mask) {
+  const bool hidden = e->d_name[0] == '.';
+  unsigned char type = e->d_type;
+  struct stat st {};
+  bool haveStat = false;
+  if (type == DT_UNKNOWN || type == DT_LNK) {
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    if (S_ISLNK(st.st_mode)) {
+      // Followed only to a regular file; a link to a directory is not entered.
+      if (::fstatat(dirFd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return 0;
+      type = DT_REG;
+    } else {
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+    }
+    haveStat = true;
+  }
+  int bits = hidden ? attr::kHidden : 0;
+  if (type == DT_DIR) return bits | attr::kDirectory;
+  if (type != DT_REG) return 0;
+  bits |= attr::kArchive;
+  // The read-only bit needs a stat; look only when it could decide.
+  if ((mask & attr::kReadOnly) && !(mask & bits)) {
+    if (!haveStat && ::fstatat(dirFd, e->d_name, &st, 0) != 0) return bits;
+    if (!(st.st_mode & S_IWUSR)) bits |= attr::kReadOnly;
+  }
+  return bits;
+}
+
+}  // namespace
+
+void FileListGet(const std::string& dirIn, std::string_view pattern, int mask, bool clearFirst,
+                 std::vector<std::string>& list, bool recurse) {
+  if (clearFirst) list.clear();
+  if (dirIn.empty()) return;
+  std::string dir = dirIn;
+  if (dir.back() != '/') dir += '/';
+  DirCloser dc{::opendir(dir.c_str())};
+  if (!dc.d) return;
+  const int dirFd = ::dirfd(dc.d);
+  while (const struct dirent* e = ::readdir(dc.d)) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    if (!wildcardMatch(pattern, name)) continue;
+    int bits = attributesOf(dirFd, e, mask);
+    std::string full = dir;
+    full += name;
+    const bool isDir = bits & attr::kDirectory;
+    if (isDir) full += '/';
+    if ((bits & mask) || (bits == 0 && mask == attr::kAny)) list.push_back(full);
+    if (recurse && isDir) FileListGet(full, "*.*", mask, false, list, true);
+  }
+}
+
+bool SecSearch(const std::string& dirIn, std::string_view pattern, bool withSubdirs,
+               std::vector<std::string>& list) {
+  if (pattern.find('/') != std::string_view::npos)
+    throw UserError("ファイル名に \"/\" は使えません");
+  if (dirIn.empty()) return false;
+  std::string dir = dirIn;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::vector<std::string> subdirs;
+  if (withSubdirs) FileListGet(dir, "*.*", attr::kDirectory, true, subdirs, true);
+  FileListGet(dir, pattern, attr::kSearchMask, false, list, false);
+  for (const auto& sub : subdirs) FileListGet(sub, pattern, attr::kSearchMask, false, list, false);
+  return true;
+}
+
+}  // namespace rokuza::fileops

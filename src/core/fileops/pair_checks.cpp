@@ -1,0 +1,80 @@
+#include "fileops/pair_checks.h"
+
+#include <sys/stat.h>
+
+#include "fileops/file_copy.h"
+#include "text/filename.h"
+
+namespace rokuza::fileops {
+
+namespace {
+
+// A file as the dialog knew it: something that exists and is not a directory.
+bool fileExists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool isSec(std::string_view name) { return text::extensionIsExact(name, text::kSecExt); }
+
+std::string companion(std::string_view name) {
+  return text::changeExtension(name, text::kZeroListExt);
+}
+
+}  // namespace
+
+PairCaptions pairCaptions(PairMode mode) {
+  switch (mode) {
+    case PairMode::Encrypt:
+      return {"一般ファイル　→　暗号化ファイル", "変換元、変換先のファイルを指定してください",
+              "変換元", "変換先"};
+    case PairMode::Decrypt:
+      return {"暗号化ファイル　→　一般ファイル", "変換元、変換先のファイルを指定してください",
+              "変換元", "変換先"};
+    case PairMode::Copy:
+      return {"ファイル複写", "複写元、複写先のファイルを指定してください", "複写元", "複写先"};
+    case PairMode::Move:
+      return {"ファイル移動", "移動元、移動先のファイルを指定してください", "移動元", "移動先"};
+  }
+  return {"", "", "", ""};
+}
+
+std::string proposeOutputName(PairMode mode, std::string_view input) {
+  if (input.empty()) return {};
+  if (mode == PairMode::Encrypt) return text::changeExtension(input, text::kSecExt);
+  if (mode == PairMode::Decrypt) return text::changeExtension(input, text::kTextExt);
+  return {};
+}
+
+PairCheck checkFilePair(PairMode mode, std::string_view inView, std::string_view outView) {
+  const PairCaptions c = pairCaptions(mode);
+  const std::string in(inView), out(outView), l2(c.label2), l3(c.label3);
+  const bool copyOrMove = mode == PairMode::Copy || mode == PairMode::Move;
+  PairCheck r;
+  auto fail = [&](std::string msg) {
+    r.error = std::move(msg);
+    return r;
+  };
+  if (in.empty()) return fail(l2 + "ファイルを指定してください");
+  if (out.empty()) return fail(l3 + "ファイルを指定してください");
+  if (!fileExists(in)) return fail(l2 + "ファイルが存在しません");
+  if (mode == PairMode::Encrypt && !isSec(out)) return fail(l3 + "が暗号化ファイルではありません");
+  if (mode == PairMode::Decrypt && !isSec(in)) return fail(l2 + "が暗号化ファイルではありません");
+  if (mode == PairMode::Decrypt && isSec(out)) return fail(l3 + "が暗号化ファイルです");
+  if (mode == PairMode::Encrypt && isSec(in)) return fail(l2 + "が暗号化ファイルです");
+  if (copyOrMove && isSec(in) && !isSec(out)) return fail(l3 + "の拡張子を SEC にしてください");
+  if (copyOrMove && !isSec(in) && isSec(out))
+    return fail(l3 + "の拡張子を SEC 以外にしてください");
+  if (sameFile(in, out)) return fail(l2 + "と" + l3 + "に同じファイルが指定されています");
+  if (mode == PairMode::Encrypt && sameFile(in, companion(out)))
+    return fail(l3 + "のゼロバイト一覧ファイル(.SCX)が" + l2 + "と同じファイルです");
+  if (mode == PairMode::Decrypt && sameFile(out, companion(in)))
+    return fail(l3 + "が" + l2 + "のゼロバイト一覧ファイル(.SCX)と同じファイルです");
+  if (fileExists(out)) {
+    r.outputExists = true;
+    r.overwriteQuestion = out + " はすでに存在します。上書きしてもいいですか？";
+  }
+  return r;
+}
+
+}  // namespace rokuza::fileops

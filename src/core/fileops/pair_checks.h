@@ -1,0 +1,45 @@
+#pragma once
+// The file-pair dialog's texts and the checks it runs on OK, for direct
+// conversion, copy and move.  The dialog shows these; the command line uses
+// the same checks.
+#include <string>
+#include <string_view>
+
+namespace rokuza::fileops {
+
+enum class PairMode { Encrypt = 0, Decrypt = 1, Copy = 5, Move = 6 };
+
+struct PairCaptions {
+  const char* modename;
+  const char* label1;
+  const char* label2;  // input field; begins the input's messages
+  const char* label3;  // output field; begins the output's messages
+};
+PairCaptions pairCaptions(PairMode mode);
+// Label2 and Label3 before the dialog is first shown.
+inline constexpr const char* kInitialInputLabel = "変換前";
+inline constexpr const char* kInitialOutputLabel = "変換後";
+inline constexpr const char* kPairDialogCaption = "ダイレクト変換";
+inline constexpr const char* kPairFileFilter =
+    "暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*";
+// The text the search results put into the output field.
+inline constexpr const char* kFromSearchMarker = "form secshhidlg";
+inline constexpr const char* kNoTypeMessage = "暗号化タイプを指定して下さい";
+
+// The output name proposed for an input: ".SEC" (encrypt) or ".TXT"
+// (decrypt); empty for copy and move.
+std::string proposeOutputName(PairMode mode, std::string_view input);
+
+struct PairCheck {
+  std::string error;             // the first failing check's message; empty when passed
+  bool outputExists = false;     // the question below must be asked (No keeps the dialog)
+  std::string overwriteQuestion;
+  bool ok() const { return error.empty(); }
+};
+
+// The checks in their order.  Beside the dialog's own checks it refuses an
+// input and output that are one file, and an output (or its zero-byte list)
+// that would replace the input's list or the input.
+PairCheck checkFilePair(PairMode mode, std::string_view input, std::string_view output);
+
+}  // namespace rokuza::fileops

@@ -1,0 +1,11 @@
+#include "fileops/progress.h"
+
+#include "text/error.h"
+
+namespace rokuza::fileops {
+
+void reportProgress(const ProgressFn& fn, std::uint64_t done, std::uint64_t total) {
+  if (fn && !fn(done, total)) throw UserError(kCancelledMessage);
+}
+
+}  // namespace rokuza::fileops

@@ -1,0 +1,50 @@
+#pragma once
+// The search for encrypted files: the walk of SecSearch, then for every hit
+// the four columns of the results grid.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "passwords/password_list.h"
+
+namespace rokuza::fileops {
+
+enum class HitState {
+  Plain,     // the name does not end in ".SEC" exactly: columns 1 to 3 empty
+  Header,    // header read (or none in the file): its fields
+  Mismatch,  // password not in the list: the mark, columns 1 and 3 empty
+  Damaged,   // header or type byte damaged: the mark, and `message` to show
+};
+
+struct SearchHit {
+  std::string path;         // column 0, as the listing spells it
+  std::string sourceName;   // column 1 (CP932)
+  std::string description;  // column 2 (CP932): the description or the mark
+  std::string date;         // column 3 (CP932)
+  HitState state = HitState::Plain;
+  std::string message;      // UTF-8: the notice of a damaged header
+};
+
+// The header of the results grid; the first column's caption of a search.
+inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "元のファイル",
+                                                      "タイトル", "暗号化日付"};
+inline constexpr const char* kMismatchMark = "(パスワード不一致)";
+inline constexpr const char* kNoDirectoryMessage = "ディレクトリが存在しません";
+inline constexpr const char* kNoMatchMessage = "対象ファイルが存在しません";
+
+// Columns 1 to 3 for each path.  Each ".SEC" file is opened once and only
+// its type byte and the 3000 bytes after it are read.  Throws UserError when
+// such a file cannot be read.
+std::vector<SearchHit> HitGridFill(const std::vector<std::string>& paths,
+                                   const passwords::PasswordList& list);
+
+struct SearchOutcome {
+  bool directoryExists = false;
+  std::vector<SearchHit> hits;
+};
+
+// SecSearch, then HitGridFill.
+SearchOutcome searchEncryptedFiles(const std::string& dir, std::string_view pattern,
+                                   bool withSubdirs, const passwords::PasswordList& list);
+
+}  // namespace rokuza::fileops
