@@ -1,0 +1,72 @@
+// rokuza-cli password init | check
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/password_input.h"
+#include "passwords/pass_store.h"
+#include "passwords/password_state.h"
+#include "passwords/verifier.h"
+
+namespace rokuza::cli {
+
+namespace {
+
+constexpr const char* kWelcome =
+    "このたびはRokuzaをインストールしていただき、誠にありがとうございます。\n\n"
+    "ただいまからあなたのパスワードを設定します。";
+constexpr const char* kRegistered =
+    "あなたのパスワードは正常に登録されました。\n"
+    "以後このパスワードを入力しなければシステムを起動することができなくなります。\n"
+    "絶対に忘れないようにしてください。";
+constexpr const char* kMismatch = "入力誤り！　処理を中止します。";
+
+int passwordInit(PasswordInput& input) {
+  passwords::PasswordState state;
+  passwords::StoreLoadResult r = state.load();
+  if (r.status == passwords::StoreStatus::Loaded) {
+    printError("パスワードは既に設定されています: " + passwords::defaultStorePath().string());
+    return kFailed;
+  }
+  if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
+  std::cerr << kWelcome << "\n";
+  std::string first = input.next("パスワードの入力:");
+  std::string second = input.next("確認のため、もう一度入力:");
+  if (first != second) {
+    printError(kMismatch);
+    return kFailed;
+  }
+  state.setFirstPassword(passwords::makeVerifier(first));
+  // Another process may have set a password meanwhile; never overwrite it.
+  if (passwords::PassStoreLoad().status == passwords::StoreStatus::Loaded) {
+    printError("パスワードは既に設定されています: " + passwords::defaultStorePath().string());
+    return kFailed;
+  }
+  state.saveIfDirty();
+  std::cout << kRegistered << "\n";
+  return kOk;
+}
+
+int passwordCmd(const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args = argsIn;
+  PasswordOptions opts = takePasswordOptions(args);
+  if (args.size() != 1 || (args[0] != "init" && args[0] != "check"))
+    throw UsageError{"password の後に init か check を指定してください"};
+  PasswordInput input(opts);
+  if (args[0] == "init") return passwordInit(input);
+  passwords::PasswordState state;
+  if (!cliStartupCheck(input, state)) return kFailed;
+  std::cout << "パスワードは正しく入力されました\n";
+  return kOk;
+}
+
+const bool registered = registerCommand(
+    {"password",
+     std::string("  rokuza-cli password init ") + kPasswordOptionsSynopsis +
+         "\n      最初のパスワードを設定します(保管ファイルがないときだけ)\n"
+         "  rokuza-cli password check " +
+         kPasswordOptionsSynopsis + "\n      パスワードを検査します",
+     passwordCmd});
+
+}  // namespace
+
+}  // namespace rokuza::cli

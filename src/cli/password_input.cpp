@@ -1,0 +1,215 @@
+#include "cli/password_input.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cli/cli.h"
+#include "passwords/verifier.h"
+#include "text/cp932.h"
+#include "text/error.h"
+
+namespace rokuza::cli {
+
+namespace {
+
+void wipe(std::string& s) {
+  if (!s.empty()) sodium_memzero(s.data(), s.size());
+  s.clear();
+}
+
+int parseFd(const std::string& v) {
+  if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError{"--password-fd には数値を指定してください: " + v};
+  return std::stoi(v);
+}
+
+// Reads one line byte by byte, so nothing after it is taken from the
+// descriptor.  False at end of input before any byte.
+bool readLine(int fd, std::string& line) {
+  line.clear();
+  bool any = false;
+  char c;
+  while (true) {
+    ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw UserError(std::string("パスワードを読み込めません (") + std::strerror(errno) + ")");
+    if (n == 0) break;
+    any = true;
+    if (c == '\n') break;
+    line += c;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  sodium_memzero(&c, 1);
+  return any;
+}
+
+// The terminal's settings while echo is off, for the signal handler.
+int gTtyFd = -1;
+termios gSavedTty;
+
+extern "C" void restoreTtyAndDie(int sig) {
+  if (gTtyFd >= 0) tcsetattr(gTtyFd, TCSAFLUSH, &gSavedTty);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+PasswordOptions takePasswordOptions(std::vector<std::string>& args) {
+  PasswordOptions o;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string value;
+    bool isFile = a == "--password-file" || a.starts_with("--password-file=");
+    bool isFd = a == "--password-fd" || a.starts_with("--password-fd=");
+    if (!isFile && !isFd) {
+      rest.push_back(a);
+      continue;
+    }
+    std::string name = isFile ? "--password-file" : "--password-fd";
+    if (a.size() > name.size()) {
+      value = a.substr(name.size() + 1);
+    } else {
+      if (i + 1 >= args.size()) throw UsageError{name + " に値がありません"};
+      value = args[++i];
+    }
+    if ((isFile && o.file) || (isFd && o.fd) || (isFile && o.fd) || (isFd && o.file))
+      throw UsageError{"--password-file と --password-fd はどちらか一つだけ指定してください"};
+    if (isFile) {
+      if (value.empty()) throw UsageError{"--password-file にファイル名を指定してください"};
+      o.file = value;
+    } else {
+      o.fd = parseFd(value);
+    }
+  }
+  args = std::move(rest);
+  return o;
+}
+
+struct PasswordInput::Impl {
+  enum class Mode { Terminal, Fd } mode = Mode::Terminal;
+  int fd = -1;
+  bool ownFd = false;
+
+  ~Impl() {
+    if (ownFd && fd >= 0) ::close(fd);
+  }
+
+  std::string readTerminal(const std::string& prompt) {
+    int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (tty < 0)
+      throw UserError(
+          "端末からパスワードを入力できません。--password-file か --password-fd を指定してください");
+    termios old{};
+    bool haveTty = tcgetattr(tty, &old) == 0;
+    std::string line;
+    try {
+      while (true) {
+        std::string p = prompt + " ";
+        (void)!::write(tty, p.data(), p.size());
+        if (haveTty) {
+          termios quiet = old;
+          quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+          quiet.c_lflag |= ECHONL;
+          gSavedTty = old;
+          gTtyFd = tty;
+          std::signal(SIGINT, restoreTtyAndDie);
+          std::signal(SIGTERM, restoreTtyAndDie);
+          std::signal(SIGHUP, restoreTtyAndDie);
+          tcsetattr(tty, TCSAFLUSH, &quiet);
+        }
+        bool got = readLine(tty, line);
+        if (haveTty) {
+          tcsetattr(tty, TCSAFLUSH, &old);
+          gTtyFd = -1;
+          std::signal(SIGINT, SIG_DFL);
+          std::signal(SIGTERM, SIG_DFL);
+          std::signal(SIGHUP, SIG_DFL);
+        }
+        if (!got) throw UserError("パスワードの入力が中止されました");
+        if (!line.empty()) break;
+        // As the password dialog does: say so and ask again.
+        std::string m = std::string(passwords::kEmptyPasswordMessage) + "\n";
+        (void)!::write(tty, m.data(), m.size());
+      }
+    } catch (...) {
+      if (haveTty) tcsetattr(tty, TCSAFLUSH, &old);
+      gTtyFd = -1;
+      ::close(tty);
+      wipe(line);
+      throw;
+    }
+    ::close(tty);
+    return line;
+  }
+
+  std::string readScripted() {
+    std::string line;
+    if (!readLine(fd, line)) throw UserError("パスワードの入力が足りません(入力の終わりに達しました)");
+    if (line.empty()) throw UserError(passwords::kEmptyPasswordMessage);
+    return line;
+  }
+};
+
+PasswordInput::PasswordInput(const PasswordOptions& options) : impl_(std::make_unique<Impl>()) {
+  if (options.file) {
+    int fd = ::open(options.file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      throw UserError("パスワードファイルを開けません: " + *options.file + " (" +
+                      std::strerror(errno) + ")");
+    impl_->mode = Impl::Mode::Fd;
+    impl_->fd = fd;
+    impl_->ownFd = true;
+  } else if (options.fd) {
+    if (::fcntl(*options.fd, F_GETFD) < 0)
+      throw UserError("--password-fd " + std::to_string(*options.fd) + " は開かれていません");
+    impl_->mode = Impl::Mode::Fd;
+    impl_->fd = *options.fd;
+  }
+}
+
+PasswordInput::~PasswordInput() = default;
+
+std::string PasswordInput::next(const std::string& prompt) {
+  std::string utf8 = impl_->mode == Impl::Mode::Terminal ? impl_->readTerminal(prompt)
+                                                         : impl_->readScripted();
+  text::ConvertResult cp = text::utf8ToCp932(utf8);
+  wipe(utf8);
+  if (!cp.ok) {
+    wipe(cp.bytes);
+    throw UserError("パスワードに使えない文字が含まれています");
+  }
+  if (std::string msg = passwords::passwordRuleMessage(cp.bytes); !msg.empty()) {
+    wipe(cp.bytes);
+    throw UserError(msg);
+  }
+  return std::move(cp.bytes);
+}
+
+bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
+  passwords::StoreLoadResult r = state.load();
+  if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
+  if (r.status != passwords::StoreStatus::Loaded) {
+    printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
+    return false;
+  }
+  std::string typed = input.next("パスワードの入力:");
+  bool ok = passwords::startupPasswordMatches(state.list, typed);
+  wipe(typed);
+  if (!ok) {
+    printError("パスワードが一致しません");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rokuza::cli
