@@ -1,20 +1,77 @@
-// The main window's editor entries.  No editor window exists yet: the new,
-// open and save items stay disabled while editorFeaturesAvailable() is false.
+// The main window's editor entries: new, open, save button, the type choice
+// reaching the active editor, menu merging and the close sequence's editors.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
+#include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
+#include "gui/editor/teditform.h"
+#include "gui/platform/ui.h"
 
 namespace rokuza::gui {
 
-bool TForm1::editorFeaturesAvailable() { return false; }
+namespace {
+inline constexpr const char* kNoFileOpen = "ファイルが開かれていません";
+inline constexpr const char* kOpenTitle = "ファイル読込み処理";
 
-void TForm1::sinkisyoriClick() {}
-void TForm1::readsyoriClick() {}
-void TForm1::SaveFile() {}
-bool TForm1::closeEditorsForQuit() { return true; }
-void TForm1::openStartFile(const QString&) {}
-void TForm1::setActiveEditorType(int) {}
-int TForm1::editorCount() const { return 0; }
-QList<QMenu*> TForm1::activeEditorMenus() const { return {}; }
+TEditForm* editorOf(QMdiSubWindow* w) {
+  if (!w) return nullptr;
+  auto* ed = qobject_cast<TEditForm*>(w->widget());
+  return ed && TEditForm::editors().contains(ed) ? ed : nullptr;
+}
+}  // namespace
+
+bool TForm1::editorFeaturesAvailable() {
+  return true;
+}
+
+void TForm1::sinkisyoriClick() {
+  newDocument();
+}
+
+void TForm1::readsyoriClick() {
+  auto name = ui().openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
+  if (name && !name->isEmpty()) openFileInNewEditor(*name);
+}
+
+void TForm1::SaveFile() {
+  if (editorCount() == 0 || !app().ActiveEditForm) {
+    ui().notice(QString::fromUtf8(kNoFileOpen));
+    return;
+  }
+  app().ActiveEditForm->rewritesyoriClick();
+}
+
+bool TForm1::closeEditorsForQuit() {
+  // From the last in the window list to the first.  An editor that stays
+  // open (Cancel, or a save that did not take place) stops the close, so the
+  // program never ends with an unsaved text.
+  QList<QMdiSubWindow*> subs = mdiArea()->subWindowList(QMdiArea::CreationOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if (!editorOf(*it)) continue;
+    app().DlgAnswer = Answer::None;
+    if (!(*it)->close()) return false;
+  }
+  return true;
+}
+
+void TForm1::openStartFile(const QString& path) {
+  openFileInNewEditor(path);
+}
+
+void TForm1::setActiveEditorType(int n) {
+  if (editorCount() > 0 && app().ActiveEditForm) app().ActiveEditForm->setTag(n);
+}
+
+int TForm1::editorCount() const {
+  return static_cast<int>(TEditForm::editors().size());
+}
+
+QList<QMenu*> TForm1::activeEditorMenus() const {
+  TEditForm* ed = editorOf(mdiArea()->currentSubWindow());
+  if (!ed) ed = app().ActiveEditForm;
+  return ed ? ed->mergedMenus() : QList<QMenu*>{};
+}
 
 }  // namespace rokuza::gui

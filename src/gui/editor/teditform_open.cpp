@@ -1,0 +1,239 @@
+// Opening: a new document, a file into a new editor, SecOpen and TextOpen.
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+#include <cstring>
+
+#include "cipher/buffers.h"
+#include "cipher/cipher.h"
+#include "gui/app/app_state.h"
+#include "gui/app/tform1.h"
+#include "gui/editor/editor_texts.h"
+#include "gui/editor/file_read.h"
+#include "gui/editor/teditform.h"
+#include "gui/platform/cursors.h"
+#include "gui/platform/ui.h"
+#include "gui/secfile/sec_title_make.h"
+#include "gui/secfile/tsectitledlg.h"
+#include "passwords/password_state.h"
+#include "secfile/tail_pass.h"
+#include "secfile/title_read.h"
+#include "text/cp932.h"
+#include "text/error.h"
+#include "text/filename.h"
+
+namespace rokuza::gui {
+
+namespace et = editor_texts;
+
+namespace {
+
+inline constexpr std::uint64_t kMaxSecFileBytes = 60000;
+inline constexpr std::uint64_t kMaxTextFileBytes = cipher::kPlainBufSize - 1;  // 31999
+
+QString label(const std::string& cp932) {
+  if (auto u = text::fromCp932(cp932)) return QString::fromStdString(*u);
+  QString out;  // a foreign header: show what can be shown
+  for (unsigned char c : cp932) out += c < 0x80 ? QChar(c) : QChar('?');
+  return out;
+}
+
+// Clears the plain side after use: no copy of a secret lingers in memory.
+struct WipeOnExit {
+  std::vector<std::uint8_t>& buf;
+  std::size_t& used;
+  ~WipeOnExit() { std::fill_n(buf.begin(), std::min(used + 1, buf.size()), 0); }
+};
+
+TEditForm* createEditor() {
+  TForm1* f = app().form1;
+  auto* ed = new TEditForm(f->mdiArea());
+  app().ActiveEditForm = ed;
+  return ed;
+}
+
+void showEditor(TEditForm* ed) {
+  ed->subWindow()->showMaximized();
+  ed->subWindow()->widget()->setFocus();
+  if (QMdiArea* area = ed->subWindow()->mdiArea()) area->setActiveSubWindow(ed->subWindow());
+  ed->FormActivate();
+}
+
+}  // namespace
+
+TEditForm* newDocument() {
+  TEditForm* ed = createEditor();
+  ed->setHint({});
+  ed->setCaption(QString::fromUtf8(et::kUntitled));
+  app().CurFileName.clear();
+  ed->setPlainText(QString());
+  ed->setModified(false);
+  showEditor(ed);
+  return ed;
+}
+
+TEditForm* openFileInNewEditor(const QString& givenPath) {
+  BusyCursor busy;
+  QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
+  TEditForm* previous = app().ActiveEditForm;
+  TEditForm* ed = createEditor();
+  ed->setHint({});
+  app().CurFileName = path;
+  if (text::extensionIs(path.toStdString(), text::kSecExt))
+    ed->SecOpen(path);
+  else
+    ed->TextOpen(path);
+  if (app().EditFailFlag) {
+    app().EditFailFlag = false;
+    delete ed->subWindow();  // never shown, nothing to ask
+    if (previous && TEditForm::editors().contains(previous)) {
+      previous->FormActivate();
+    } else {
+      app().ActiveEditForm = nullptr;
+      app().CurFileName.clear();
+      if (TEditForm::editors().isEmpty() && app().form1)
+        app().form1->setEditorButtonsEnabled(false);
+    }
+    return nullptr;
+  }
+  showEditor(ed);
+  return ed;
+}
+
+void TEditForm::openFailed(const QString& message) {
+  app().EditFailFlag = true;
+  if (!message.isEmpty()) ui().notice(message);
+}
+
+void TEditForm::SecOpen(const QString& fileName) {
+  if (!app().passwords.StartPassChecked) {
+    openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
+    return;
+  }
+  std::string bytes;
+  try {
+    if (fileSizeOf(fileName) > kMaxSecFileBytes) {
+      openFailed(QString::fromUtf8(et::kSecTooLarge));
+      return;
+    }
+    bytes = readWholeFile(fileName);
+  } catch (const UserError& e) {
+    openFailed(QString::fromUtf8(e.what()));
+    return;
+  }
+  if (bytes.size() > kMaxSecFileBytes) {  // grew since its size was taken
+    openFailed(QString::fromUtf8(et::kSecTooLarge));
+    return;
+  }
+  BusyCursor busy;
+  const passwords::PasswordList& list = app().passwords.list;
+  int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  secfile::HeaderReadResult head =
+      secfile::SecTitleRead(type, std::string_view(bytes).substr(bytes.empty() ? 0 : 1), list);
+  if (head.status == secfile::HeaderStatus::BadType) {
+    openFailed(QString::fromStdString(head.message));
+    return;
+  }
+  if (!head.opens()) {
+    if (head.status == secfile::HeaderStatus::Damaged)
+      ui().notice(QString::fromStdString(head.message));
+    openFailed(QString::fromUtf8(et::kPassMismatch));
+    return;
+  }
+  std::string_view body =
+      std::string_view(bytes).substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
+  // Types 1 and 2 barely shrink: a large file would overrun the plain buffer.
+  if (cipher::decodedBound(type, body.size()) > cipher::kPlainBufSize - 1) {
+    openFailed(QString::fromUtf8(et::kSecTooLarge));
+    return;
+  }
+  if (body.find('\0') != std::string_view::npos) {
+    openFailed(QString::fromUtf8(et::kBodyDamaged));
+    return;
+  }
+  cipher::WorkBuffers& buf = app().buffers;
+  std::copy(body.begin(), body.end(), buf.cipher.begin());
+  buf.cipher[body.size()] = 0;
+  std::size_t plainLen = 0;
+  WipeOnExit wipe{buf.plain, plainLen};
+  auto decoded = cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
+  if (!decoded) {
+    openFailed(QString::fromUtf8(et::kBodyDamaged));
+    return;
+  }
+  plainLen = *decoded;
+  std::string plain(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
+  std::string password = head.fields.password;
+  secfile::TailCheckResult tail = secfile::SecTailPassChk(plain, list, head.hasHeader());
+  if (!tail.ok) {
+    openFailed(QString::fromUtf8(secfile::kTailMismatchMessage));
+    return;
+  }
+  if (tail.hadRecord) password = tail.password;
+  auto text = decodeCp932Text(plain);
+  std::fill(plain.begin(), plain.end(), '\0');
+  if (!text) {
+    openFailed(QString::fromUtf8(et::kSecNotText));
+    return;
+  }
+
+  Orfile = label(head.fields.sourceName);
+  Title = label(head.fields.description);
+  TrYmd = label(head.fields.date);
+  TSecTitleDlg& dlg = secTitleDialog();
+  dlg.Orfile->setText(Orfile);
+  dlg.Title->setText(Title);
+
+  setPlainText(*text);
+  setHint(password);
+  setCaption(fileName);
+  textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
+  secFileType_ = type;
+  setTag(type);
+  if (TForm1* f = app().form1) {
+    f->showTypeChoice(type);
+    f->SecTypeCmbChange();
+  }
+  setModified(false);
+}
+
+void TEditForm::TextOpen(const QString& fileName) {
+  BusyCursor busy;
+  std::string bytes;
+  try {
+    if (fileSizeOf(fileName) > kMaxTextFileBytes) {
+      openFailed(QString::fromUtf8(et::kTextTooLarge));
+      return;
+    }
+    bytes = readWholeFile(fileName);
+  } catch (const UserError& e) {
+    openFailed(QString::fromUtf8(e.what()));
+    return;
+  }
+  if (bytes.size() > kMaxTextFileBytes) {
+    openFailed(QString::fromUtf8(et::kTextTooLarge));
+    return;
+  }
+  auto decoded = decodeTextFile(bytes);
+  if (!decoded) {
+    openFailed(QString::fromUtf8(et::kTextNotText));
+    return;
+  }
+  setPlainText(decoded->text);
+  textFormat = decoded->format;
+  secTitleDialog().Orfile->setText(fileName);
+  Orfile = fileName;
+  setCaption(fileName);
+  secFileType_ = 0;
+  setTag(0);
+  if (TForm1* f = app().form1) {
+    f->showTypeChoice(0);
+    f->SecTypeCmbChange();
+  }
+  setModified(false);
+}
+
+}  // namespace rokuza::gui

@@ -1,0 +1,248 @@
+// Saving: SecWrite, TextWrite, the overwrite save and the save as.
+#include <QFileInfo>
+#include <algorithm>
+
+#include "cipher/buffers.h"
+#include "cipher/cipher.h"
+#include "gui/app/app_state.h"
+#include "gui/editor/editor_texts.h"
+#include "gui/editor/teditform.h"
+#include "gui/platform/cursors.h"
+#include "gui/platform/ui.h"
+#include "gui/secfile/sec_title_make.h"
+#include "text/atomic_write.h"
+#include "text/error.h"
+#include "text/filename.h"
+
+namespace rokuza::gui {
+
+namespace et = editor_texts;
+
+namespace {
+
+inline constexpr std::size_t kMaxPlainBytes = cipher::kPlainBufSize - 1;  // 31999
+
+bool isSecName(const QString& name) {
+  return text::extensionIs(name.toStdString(), text::kSecExt);
+}
+
+QString withExtension(const QString& name, std::string_view ext) {
+  return QString::fromStdString(text::changeExtension(name.toStdString(), ext));
+}
+
+bool nameStartsWithDot(const QString& name) {
+  std::string s = name.toStdString();
+  std::string_view base = text::baseName(s);
+  return !base.empty() && base.front() == '.';
+}
+
+void saveFailed(const QString& message) {
+  app().EditFailFlag = true;
+  if (!message.isEmpty()) ui().notice(message);
+}
+
+// Takes the failure flag of the last write and clears it.
+bool takeSucceeded() {
+  bool ok = !app().EditFailFlag;
+  app().EditFailFlag = false;
+  return ok;
+}
+
+}  // namespace
+
+std::string TEditForm::choosePassword() {
+  if (!passoutchkOn()) return {};
+  const passwords::PasswordList& list = app().passwords.list;
+  if (list.empty()) return {};
+  const std::string& current = list.current();
+  // A history password that has since been deleted would lock the file.
+  if (hint_.empty() || hint_ == current || !list.contains(hint_)) return current;
+  Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
+  app().DlgAnswer = a;
+  return a == Answer::Yes ? current : hint_;
+}
+
+void TEditForm::SecWrite(const QString& fileName) {
+  secWriteAs(fileName, tag_);
+}
+
+void TEditForm::secWriteAs(const QString& fileName, int type) {
+  if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
+    saveFailed(QString());
+    return;
+  }
+  EncodedText enc = encodeText(plainText(), TextFormat{TextEncoding::Cp932, true});
+  if (!enc.ok) {
+    saveFailed(unencodableMessage(enc, true));
+    return;
+  }
+  const std::size_t n = enc.bytes.size();
+  if (auto refusal = cipher::inputLimitMessage(type, n)) {
+    saveFailed(QString::fromStdString(*refusal));
+    return;
+  }
+  if (n > kMaxPlainBytes) {
+    saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
+    return;
+  }
+  cipher::WorkBuffers& buf = app().buffers;
+  std::copy(enc.bytes.begin(), enc.bytes.end(), buf.plain.begin());
+  buf.plain[n] = 0;
+  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+  struct Wipe {
+    std::vector<std::uint8_t>& b;
+    std::size_t n;
+    ~Wipe() { std::fill_n(b.begin(), n + 1, 0); }
+  } wipe{buf.plain, n};
+
+  std::string password = choosePassword();
+  BusyCursor busy;
+  std::size_t len = cipher::engine().SecEncode(type, buf.plain.data(), n, buf.cipher.data());
+  std::string segment;
+  try {
+    EditorTitleFields fields{Title, Orfile};
+    segment = SecTitleMake(password, type, &fields);
+  } catch (const UserError& e) {
+    saveFailed(QString::fromUtf8(e.what()));
+    return;
+  }
+  if (segment.empty()) {  // the description dialog was cancelled
+    saveFailed(QString());
+    return;
+  }
+  std::string file;
+  file.reserve(1 + segment.size() + len);
+  file += static_cast<char>(type);
+  file += segment;
+  file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
+  try {
+    text::writeFileAtomic(fileName.toStdString(), file);
+  } catch (const UserError& e) {
+    saveFailed(QString::fromUtf8(e.what()));
+    return;
+  }
+  lastWrittenType_ = type;
+}
+
+void TEditForm::TextWrite(const QString& fileName) {
+  EncodedText enc = encodeText(plainText(), textFormat);
+  if (!enc.ok) {
+    saveFailed(unencodableMessage(enc, false));
+    return;
+  }
+  BusyCursor busy;
+  try {
+    text::writeFileAtomic(fileName.toStdString(), enc.bytes);
+  } catch (const UserError& e) {
+    saveFailed(QString::fromUtf8(e.what()));
+  }
+}
+
+void TEditForm::saved(const QString& name) {
+  app().CurFileName = name;
+  setCaption(name);
+  setModified(false);
+  secFileType_ = isSecName(name) ? lastWrittenType_ : 0;
+}
+
+void TEditForm::rewritesyoriClick() {
+  const QString cur = app().CurFileName;
+  if (cur.isEmpty() || nameStartsWithDot(cur)) {
+    writesyoriClick();
+    return;
+  }
+  app().EditFailFlag = false;
+  const bool typed = cipher::validType(tag_);
+  QString target = cur;
+  bool targetWritten = false;
+  if (isSecName(cur) && typed) {
+    SecWrite(cur);
+    targetWritten = takeSucceeded();
+  } else if (isSecName(cur)) {
+    target = withExtension(cur, text::kTextExt);
+    Answer a = ui().warning(QString::fromUtf8(et::kSaveUnencrypted1) + target +
+                            QString::fromUtf8(et::kSaveUnencrypted2));
+    app().DlgAnswer = a;
+    if (a != Answer::Yes) return;
+    TextWrite(target);
+    targetWritten = takeSucceeded();
+    // The copy keeps the type the encrypted file had; without one it is not offered.
+    if (targetWritten && cipher::validType(secFileType_)) {
+      const int keepType = secFileType_;
+      Answer b =
+          ui().warning(QString::fromUtf8(et::kAlsoSec1) + cur + QString::fromUtf8(et::kAlsoSec2));
+      app().DlgAnswer = b;
+      if (b == Answer::Yes) {
+        secWriteAs(cur, keepType);
+        takeSucceeded();
+      }
+    }
+  } else if (!typed) {
+    TextWrite(cur);
+    targetWritten = takeSucceeded();
+  } else {
+    target = withExtension(cur, text::kSecExt);
+    Answer a = ui().warning(QString::fromUtf8(et::kSaveTyped1) + target +
+                            QString::fromUtf8(et::kSaveTyped2));
+    app().DlgAnswer = a;
+    if (a != Answer::Yes) return;
+    SecWrite(target);
+    targetWritten = takeSucceeded();
+    Answer b =
+        ui().warning(QString::fromUtf8(et::kAlsoText1) + cur + QString::fromUtf8(et::kAlsoText2));
+    app().DlgAnswer = b;
+    if (b == Answer::Yes) {
+      TextWrite(cur);
+      takeSucceeded();
+    }
+  }
+  if (targetWritten) saved(target);
+}
+
+void TEditForm::writesyoriClick() {
+  // CurFileName keeps its value whenever the save does not take place, so a
+  // later overwrite save never writes to a name the user declined.
+  const QString entryName = app().CurFileName;
+  QString name = entryName;
+  const bool typed = cipher::validType(tag_);
+  if (isSecName(name) && !typed) {
+    Answer a = ui().question(QString::fromUtf8(et::kModeOff));
+    app().DlgAnswer = a;
+    if (a != Answer::Yes) return;
+    name = withExtension(name, text::kTextExt);
+  } else if (!isSecName(name) && typed) {
+    Answer a = ui().question(QString::fromUtf8(et::kModeOn));
+    app().DlgAnswer = a;
+    if (a != Answer::Yes) return;
+    name = withExtension(name, text::kSecExt);
+  }
+  auto chosen = ui().saveFileName(this, QString::fromUtf8(et::kSaveDialogTitle), name);
+  if (!chosen || chosen->isEmpty()) return;
+  name = *chosen;
+  if (nameStartsWithDot(name)) {
+    ui().notice(QString::fromUtf8(et::kBadName));
+    return;
+  }
+  const bool sec = isSecName(name);
+  if (!sec && typed) {
+    ui().notice(QString::fromUtf8(et::kNeedSecExt));
+    return;
+  }
+  if (sec && !typed) {
+    ui().notice(QString::fromUtf8(et::kNoSecExt));
+    return;
+  }
+  if (QFileInfo::exists(name)) {
+    Answer a = ui().question(QString::fromUtf8(et::kExists));
+    app().DlgAnswer = a;
+    if (a != Answer::Yes) return;
+  }
+  app().EditFailFlag = false;
+  if (sec)
+    SecWrite(name);
+  else
+    TextWrite(name);
+  if (takeSucceeded()) saved(name);
+}
+
+}  // namespace rokuza::gui

@@ -1,0 +1,74 @@
+#include "gui/secfile/sec_title_make.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "gui/app/app_state.h"
+#include "gui/app/tform1.h"
+#include "gui/platform/ui.h"
+#include "gui/secfile/tsectitledlg.h"
+#include "secfile/header.h"
+#include "text/cp932.h"
+#include "text/error.h"
+
+namespace rokuza::gui {
+
+TSecTitleDlg& secTitleDialog() {
+  if (!app().secTitleDlg) app().secTitleDlg = new TSecTitleDlg(app().form1);
+  return *app().secTitleDlg;
+}
+
+std::string labelToCp932(const QString& label) {
+  if (auto whole = text::toCp932(label.toStdString())) return *whole;
+  std::string out;
+  for (qsizetype i = 0; i < label.size(); ++i) {
+    qsizetype len = label.at(i).isHighSurrogate() && i + 1 < label.size() ? 2 : 1;
+    auto b = text::toCp932(label.mid(i, len).toStdString());
+    out += (b && b->find('\0') == std::string::npos) ? *b : std::string("?");
+    i += len - 1;
+  }
+  return out;
+}
+
+namespace {
+
+// The arrow while the dialog is up, whatever the flow showed before.
+class ArrowWhileAsking {
+ public:
+  ArrowWhileAsking() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+  ~ArrowWhileAsking() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+std::string SecTitleMake(const std::string& password, int type, EditorTitleFields* fromEditor) {
+  TSecTitleDlg& dlg = secTitleDialog();
+  if (fromEditor) {
+    dlg.Title->setText(fromEditor->title);
+    dlg.Orfile->setText(fromEditor->orfile);
+  }
+  secfile::HeaderFields fields;
+  fields.password = password;
+  fields.sourceName = secfile::cutSourceName(labelToCp932(dlg.Orfile->text()));
+  fields.date = secfile::dateText(secfile::today());
+  dlg.setDescriptionLimit(
+      secfile::maxDescriptionBytes(type, fields.password, fields.sourceName, fields.date));
+  {
+    ArrowWhileAsking arrow;
+    if (ui().execDialog(dlg) != QDialog::Accepted) return {};
+  }
+  if (fromEditor) {
+    fromEditor->title = dlg.Title->text();
+    fromEditor->orfile = dlg.Orfile->text();
+  }
+  // The dialog accepts only a description CP932 holds within the limit.
+  auto description = text::toCp932(dlg.Title->text().toStdString());
+  if (!description) throw UserError("説明を暗号化ファイルに記録できません");
+  fields.description = *description;
+  return secfile::makeHeaderSegment(type, fields);
+}
+
+}  // namespace rokuza::gui

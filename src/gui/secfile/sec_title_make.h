@@ -1,0 +1,32 @@
+#pragma once
+// SecTitleMake: asks for the description in the shared description dialog
+// and builds the header segment of an encrypted file.
+#include <QString>
+#include <string>
+
+namespace rokuza::gui {
+
+class TSecTitleDlg;
+
+// The editor's stored header values, offered in the dialog and updated on OK.
+struct EditorTitleFields {
+  QString& title;
+  QString& orfile;
+};
+
+// Returns "QKFR" + encoded header + "QKTO", or an empty string when the user
+// cancelled the dialog.  password is the verifier to record (or empty); type
+// 1..8.  fromEditor is null for direct conversion, which has put the source
+// name into the dialog itself.  Throws UserError when the header cannot be
+// built.
+std::string SecTitleMake(const std::string& password, int type,
+                         EditorTitleFields* fromEditor = nullptr);
+
+// The shared dialog (created on first use when the start-up has not).
+TSecTitleDlg& secTitleDialog();
+
+// A label (source name) in CP932: a character CP932 lacks becomes '?', since
+// the name is only shown, never used to find the file.
+std::string labelToCp932(const QString& label);
+
+}  // namespace rokuza::gui
