@@ -39,6 +39,8 @@ struct AppState {
   int commandLineMode = 0;
 
   int versionNumber = kVersionNumber;
+  // The application title (the system title of the settings).
+  QString applicationTitle;
   // The command-line parameters after the program name.
   QStringList arguments;
 

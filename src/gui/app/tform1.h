@@ -21,7 +21,7 @@ namespace rokuza::gui {
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -82,7 +82,7 @@ public:
   // The filter of the main window's open-file dialog.
   static QString openFileFilter();
 
-public slots:
+ public slots:
   // Handlers of this window.
   void SecTypeCmbChange();
   void endsyoriClick();
@@ -102,12 +102,12 @@ public slots:
   void readsyoriClick();
   void SaveFile();
 
-protected:
+ protected:
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
-private:
+ private:
   void FormCreate();
   void buildMenus();
   void buildToolbar();

@@ -1,0 +1,18 @@
+#pragma once
+// A direct conversion asked for on the command line ("D" and a type digit,
+// then the input and output names).
+#include <QString>
+
+namespace rokuza::gui {
+
+// digit 0 decrypts, 1 to 8 encrypts under that type.  mode is the
+// command-line mode: 2 with both names, 1 with a name missing.
+void commandLineConversion(int digit, const QString& in, const QString& out, int mode);
+
+inline constexpr const char* kParameterError = "パラメータエラー: ";
+inline constexpr const char* kPairDialogMissing =
+    "ダイレクト変換のファイル指定ダイアログは、この版ではまだ使えません。\n"
+    "変換元と変換先の両方のファイル名を指定して起動してください。";
+inline constexpr const char* kConversionMissing = "ダイレクト変換は、この版ではまだ使えません。";
+
+}  // namespace rokuza::gui

@@ -1,0 +1,73 @@
+#include "gui/app/taboutbox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "gui/app/app_state.h"
+
+namespace rokuza::gui {
+
+QIcon programIcon() {
+  QPixmap pm(48, 48);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 0, 90), 2));
+  p.setBrush(QColor(120, 40, 160));
+  p.drawRoundedRect(QRectF(4, 4, 40, 40), 8, 8);
+  p.setPen(QPen(Qt::white, 3));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(16, 9, 16, 18), 0, 180 * 16);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 210, 60));
+  p.drawRect(QRectF(12, 19, 24, 19));
+  p.setBrush(QColor(60, 0, 90));
+  p.drawEllipse(QPointF(24, 27), 3, 3);
+  p.drawRect(QRectF(22.5, 28, 3, 6));
+  return QIcon(pm);
+}
+
+TAboutBox::TAboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("バージョン情報"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  ProgramIcon = new QLabel;
+  ProgramIcon->setPixmap(programIcon().pixmap(48, 48));
+  ProductName = new QLabel(QStringLiteral("Rokuza"));
+  QFont f(QStringLiteral("Noto Sans CJK JP"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setBold(true);
+  f.setPixelSize(24);
+  ProductName->setFont(f);
+  ProductName->setStyleSheet(QStringLiteral("color: purple;"));
+  VersionLabel = new QLabel(QStringLiteral("Version:"));
+  Version = new QLabel(versionText(versionNumber));
+  OKButton = new QPushButton(QStringLiteral("OK"));
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(ProgramIcon, 0, 0, 2, 1, Qt::AlignTop);
+  grid->addWidget(ProductName, 0, 1, 1, 2);
+  grid->addWidget(VersionLabel, 1, 1);
+  grid->addWidget(Version, 1, 2);
+  grid->setColumnStretch(2, 1);
+  grid->setHorizontalSpacing(16);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addStretch();
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(grid);
+  root->addSpacing(12);
+  root->addLayout(buttons);
+  setMinimumWidth(300);
+  adjustSize();
+  setFixedSize(sizeHint());
+}
+
+}  // namespace rokuza::gui

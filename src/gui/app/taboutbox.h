@@ -1,0 +1,25 @@
+#pragma once
+// The version box.
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace rokuza::gui {
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAboutBox(int versionNumber, QWidget* parent = nullptr);
+
+  QLabel* ProgramIcon;
+  QLabel* ProductName;
+  QLabel* VersionLabel;
+  QLabel* Version;  // the version text, 201 gives "2.1"
+  QPushButton* OKButton;
+};
+
+// The program icon, drawn at start.
+QIcon programIcon();
+
+}  // namespace rokuza::gui

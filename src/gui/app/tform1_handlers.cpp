@@ -1,0 +1,236 @@
+// The main window's behaviour: type choice, activation and command line,
+// window rectangle, the close sequence and the menu handlers.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QToolButton>
+
+#include "gui/app/app_state.h"
+#include "gui/app/command_line.h"
+#include "gui/app/taboutbox.h"
+#include "gui/app/tform1.h"
+#include "gui/app/tkankyousetdlg.h"
+#include "gui/passwords/password_change.h"
+#include "gui/passwords/password_texts.h"
+#include "gui/platform/help.h"
+#include "gui/platform/ui.h"
+#include "passwords/password_state.h"
+#include "text/error.h"
+
+namespace rokuza::gui {
+
+// --- type choice ---
+
+void TForm1::showTypeChoice(int type) {
+  if (type < 0 || type > 8) return;
+  SecType[type]->setChecked(true);
+  const QSignalBlocker b(SecTypeCmb);
+  SecTypeCmb->setCurrentIndex(type);
+}
+
+void TForm1::typeHandler(int n) {
+  if (n < 0 || n > 8) return;
+  showTypeChoice(n);
+  if (editorCount() > 0) setActiveEditorType(n);
+}
+
+void TForm1::SecTypeCmbChange() {
+  int n = SecTypeCmb->currentIndex();
+  if (n >= 0 && n <= 8) typeHandler(n);
+}
+
+void TForm1::updateHistoryEnabled() {
+  bool on = app().passwords.list.PasswordCount() != 1;
+  RekiPassBtn->setEnabled(on);
+  rekipassdsp->setEnabled(on);
+}
+
+// --- activation and command line ---
+
+bool TForm1::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate)
+    QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+  return QMainWindow::event(e);
+}
+
+void TForm1::FormActivate() {
+  app().commandLineMode = 0;
+  QString param = startParameter_;
+  startParameter_.clear();
+  // The stored rectangle is applied once: later activations keep the moves
+  // and resizes the user made.
+  if (activatedOnce_) return;
+  activatedOnce_ = true;
+  WinSizeGet();
+  if (!param.isEmpty()) runCommandLine(param);
+}
+
+void TForm1::runCommandLine(const QString& param) {
+  if (param.size() == 2 && param[0].toUpper() == QLatin1Char('D')) {
+    QChar d = param[1];
+    if (d < QLatin1Char('0') || d > QLatin1Char('8')) {
+      ui().notice(QString::fromUtf8(kParameterError) + param);
+      close();
+      return;
+    }
+    showMinimized();
+    QString in = app().arguments.value(1);
+    QString out = app().arguments.value(2);
+    app().commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
+    int digit = d.digitValue();
+    if (digit > 0) typeHandler(digit);
+    commandLineConversion(digit, in, out, app().commandLineMode);
+    close();
+    return;
+  }
+  openStartFile(param);
+}
+
+bool TForm1::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
+  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && dsppause->isChecked();
+}
+
+// --- window rectangle ---
+
+void TForm1::WinSizeGet() {
+  if (!app().kankyouset) return;
+  settings::WindowRect r = app().kankyouset->WinSizeGet();
+  QRect rect(r.left, r.top, std::max(r.width, 100), std::max(r.height, 100));
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+    // Maximised at start: the rectangle is where the window goes when the
+    // user restores it.
+    pendingRestore_ = rect;
+    return;
+  }
+  move(rect.topLeft());
+  resize(rect.size());
+}
+
+QRect TForm1::restoreRect() const {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+    if (pendingRestore_) return *pendingRestore_;
+    QRect g = normalGeometry();
+    QPoint frameOffset = geometry().topLeft() - pos();
+    return QRect(g.topLeft() - frameOffset, g.size());
+  }
+  return QRect(pos(), size());
+}
+
+void TForm1::WinSizePut() {
+  if (!app().kankyouset || !winSizeKeepOn()) return;
+  QRect r = restoreRect();
+  try {
+    app().kankyouset->WinSizePut({r.top(), r.left(), r.height(), r.width()});
+  } catch (const UserError& e) {
+    ui().notice(QString::fromUtf8(e.what()));
+  }
+}
+
+void TForm1::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange && pendingRestore_ &&
+      !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+    QRect r = *pendingRestore_;
+    pendingRestore_.reset();
+    QTimer::singleShot(0, this, [this, r] {
+      move(r.topLeft());
+      resize(r.size());
+    });
+  }
+  QMainWindow::changeEvent(e);
+}
+
+// --- close sequence ---
+
+bool TForm1::FormCloseQuery() {
+  if (dsppause->isChecked()) return false;
+  WinSizePut();
+  return true;
+}
+
+bool TForm1::FormClose() {
+  if (!closeEditorsForQuit()) return false;
+  auto& pw = app().passwords;
+  if (pw.PassStoreDirty) {
+    try {
+      pw.saveIfDirty();
+    } catch (const UserError& e) {
+      // Ending now would lose the change; the user decides.
+      QString text =
+          QString::fromUtf8(passtexts::kStoreSaveFailed).arg(QString::fromUtf8(e.what()));
+      if (ui().message(MsgKind::Warning, text) != Answer::Yes) return false;
+    }
+  }
+  app().buffers.plain = {};
+  app().buffers.cipher = {};
+  return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  if (!FormCloseQuery() || !FormClose()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+  QMainWindow::closeEvent(e);
+}
+
+// --- handlers ---
+
+void TForm1::endsyoriClick() {
+  close();
+}
+
+void TForm1::SecdspClick() {
+  if (!app().passwords.StartPassChecked) {
+    ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+    return;
+  }
+  // The search dialog comes with the search; the item stays disabled until then.
+}
+
+void TForm1::kankyousetClick() {
+  ui().execDialog(*app().kankyouset);
+}
+void TForm1::hlpversionClick() {
+  ui().execDialog(*app().aboutBox);
+}
+void TForm1::tiledspClick() {
+  mdiArea_->tileSubWindows();
+}
+void TForm1::cascadedspClick() {
+  mdiArea_->cascadeSubWindows();
+}
+
+void TForm1::ArrangeDspClick() {
+  // Minimised editors in a row along the bottom of the client area.
+  int x = 0;
+  const int h = mdiArea_->viewport()->height();
+  for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
+    if (!w->isMinimized()) continue;
+    QSize s = w->size();
+    w->move(x, h - s.height());
+    x += s.width();
+  }
+}
+
+void TForm1::hlpmokujiClick() {
+  showHelpContents();
+}
+void TForm1::hlpkensakuClick() {
+  showHelpSearch();
+}
+void TForm1::HelpOnHelpClick() {
+  showHelpOnHelp();
+}
+void TForm1::passupClick() {
+  passwordChange();
+}
+void TForm1::rekipassdspClick() {
+  passwordHistory();
+}
+
+}  // namespace rokuza::gui

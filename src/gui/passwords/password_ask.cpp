@@ -1,0 +1,59 @@
+#include "gui/passwords/password_ask.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "gui/app/app_state.h"
+#include "gui/passwords/tpassworddlg.h"
+#include "gui/platform/ui.h"
+#include "passwords/verifier.h"
+#include "text/cp932.h"
+#include "text/error.h"
+
+namespace rokuza::gui {
+
+std::optional<QString> askPassword(const QString& label) {
+  TPasswordDlg* dlg = app().passwordDlg;
+  dlg->Label1->setText(label);
+  dlg->Password->clear();
+  dlg->Tag = 0;
+  ui().execDialog(*dlg);
+  QString typed = dlg->Password->text();
+  // The typed text does not stay in the long-lived dialog.
+  dlg->Password->clear();
+  if (dlg->Tag == 1) return std::nullopt;
+  return typed;
+}
+
+namespace {
+std::optional<std::string> usableBytes(const QString& typed) {
+  std::optional<std::string> bytes = text::toCp932(typed.toStdString());
+  if (!bytes) {
+    ui().notice(QString::fromUtf8(kPasswordNotCp932Message));
+    return std::nullopt;
+  }
+  std::string rule = passwords::passwordRuleMessage(*bytes);
+  if (!rule.empty()) {
+    ui().notice(QString::fromStdString(rule));
+    return std::nullopt;
+  }
+  return bytes;
+}
+}  // namespace
+
+bool usablePassword(const QString& typed) {
+  return usableBytes(typed).has_value();
+}
+
+std::optional<std::string> typedVerifier(const QString& typed) {
+  std::optional<std::string> bytes = usableBytes(typed);
+  if (!bytes) return std::nullopt;
+  try {
+    return passwords::makeVerifier(*bytes);
+  } catch (const UserError& e) {
+    ui().notice(QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+}
+
+}  // namespace rokuza::gui

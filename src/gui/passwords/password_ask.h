@@ -1,0 +1,25 @@
+#pragma once
+// Asking a password through TPasswordDlg and turning the typed text into the
+// verifier the password list holds.
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace rokuza::gui {
+
+// Sets Label1's caption, clears the field, shows the dialog modally.
+// nullopt when cancelled, otherwise the text typed.
+std::optional<QString> askPassword(const QString& label);
+
+// True when the typed text can be a password (CP932, the byte rules); a
+// notice says why not.  No hash.
+bool usablePassword(const QString& typed);
+
+// The verifier of a typed password (one hash).  A text CP932 cannot hold, or
+// one the password rules refuse, gets a notice and nullopt.
+std::optional<std::string> typedVerifier(const QString& typed);
+
+inline constexpr const char* kPasswordNotCp932Message =
+    "パスワードに使えない文字が含まれています。別の文字で入力してください";
+
+}  // namespace rokuza::gui

@@ -1,0 +1,90 @@
+#include "gui/passwords/password_change.h"
+
+#include <optional>
+#include <string>
+
+#include "gui/app/app_state.h"
+#include "gui/app/tform1.h"
+#include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_texts.h"
+#include "gui/passwords/tsecpassreki.h"
+#include "gui/platform/ui.h"
+#include "passwords/password_list.h"
+#include "passwords/verifier.h"
+#include "text/cp932.h"
+#include "text/error.h"
+
+namespace rokuza::gui {
+
+namespace {
+
+QString tr8(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+// The verifier of a typed text that may be in the list; nullopt when it
+// cannot be one (CP932 cannot hold it or the rules refuse it).
+std::optional<std::string> lookupVerifier(const QString& typed) {
+  std::optional<std::string> bytes = text::toCp932(typed.toStdString());
+  if (!bytes || !passwords::passwordRuleMessage(*bytes).empty()) return std::nullopt;
+  return passwords::makeVerifier(*bytes);
+}
+
+void refreshHistoryButtons() {
+  if (app().form1) app().form1->updateHistoryEnabled();
+}
+
+}  // namespace
+
+void passwordChange() {
+  auto& state = app().passwords;
+  if (state.list.PasswordCount() >= passwords::kMaxPasswords) {
+    ui().notice(tr8(passwords::kHistoryLimitMessage));
+    return;
+  }
+  if (ui().message(MsgKind::QuestionYesCancel, tr8(passtexts::kChangeQuestion)) != Answer::Yes)
+    return;
+
+  std::optional<QString> cur = askPassword(tr8(passtexts::kAskCurrent));
+  if (!cur) return;
+  std::optional<std::string> curV = lookupVerifier(*cur);
+  if (!curV || !state.list.isCurrent(*curV)) {
+    ui().notice(tr8(passtexts::kMismatch));
+    return;
+  }
+
+  std::optional<QString> fresh = askPassword(tr8(passtexts::kAskNew));
+  if (!fresh) return;
+  // A new password the system cannot keep is refused before the confirmation.
+  if (!usablePassword(*fresh)) return;
+  std::optional<QString> again = askPassword(tr8(passtexts::kAskConfirm));
+  if (!again) return;
+  if (*again != *fresh) {
+    ui().notice(tr8(passtexts::kConfirmMiss));
+    return;
+  }
+  std::optional<std::string> newV = typedVerifier(*fresh);
+  if (!newV) return;
+  try {
+    state.changeTo(*newV);
+  } catch (const UserError& e) {
+    ui().notice(QString::fromUtf8(e.what()));
+    return;
+  }
+  ui().notice(tr8(passtexts::kChanged));
+  refreshHistoryButtons();
+}
+
+void passwordHistory() {
+  std::optional<QString> typed = askPassword(tr8(passtexts::kAskAny));
+  if (!typed) return;
+  std::optional<std::string> v = lookupVerifier(*typed);
+  if (!v || !app().passwords.list.contains(*v)) {
+    ui().notice(tr8(passtexts::kMismatch));
+    return;
+  }
+  ui().execDialog(*app().passReki);
+  refreshHistoryButtons();
+}
+
+}  // namespace rokuza::gui

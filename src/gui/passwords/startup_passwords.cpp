@@ -1,0 +1,64 @@
+#include "gui/passwords/startup_passwords.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/app/app_state.h"
+#include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_texts.h"
+#include "gui/passwords/tpassworddlg.h"
+#include "gui/platform/ui.h"
+#include "passwords/password_state.h"
+#include "passwords/verifier.h"
+#include "text/cp932.h"
+
+namespace rokuza::gui {
+
+namespace {
+QString tr8(const char* s) {
+  return QString::fromUtf8(s);
+}
+}  // namespace
+
+void FirstPassSet() {
+  ui().notice(tr8(passtexts::kWelcome));
+  QString first;
+  // A password the system cannot keep is refused and asked again.
+  for (;;) {
+    std::optional<QString> typed = askPassword(tr8(kPasswordDefaultLabel));
+    if (!typed) ui().exitNow(0);
+    if (usablePassword(*typed)) {
+      first = *typed;
+      break;
+    }
+  }
+  std::optional<QString> again = askPassword(tr8(passtexts::kConfirmFirst));
+  if (!again) ui().exitNow(0);
+  if (*again != first) {
+    ui().notice(tr8(passtexts::kInputError));
+    ui().exitNow(0);
+  }
+  std::optional<std::string> verifier = typedVerifier(first);
+  if (!verifier) ui().exitNow(0);
+  ui().notice(tr8(passtexts::kRegistered));
+  app().passwords.setFirstPassword(*verifier);
+}
+
+void startupPasswordCheck(const QStringList& args) {
+  std::vector<std::string> a;
+  for (const QString& s : args) a.push_back(s.toStdString());
+  if (!passwords::startupCheckAsksPassword(a)) {
+    app().passwords.StartPassChecked = false;
+    return;
+  }
+  std::optional<QString> typed = askPassword(tr8(kPasswordDefaultLabel));
+  if (!typed) ui().exitNow(0);
+  std::optional<std::string> bytes = text::toCp932(typed->toStdString());
+  // A text CP932 cannot hold was never a password of the list.
+  if (!bytes || !passwords::passwordRuleMessage(*bytes).empty() ||
+      !passwords::startupPasswordMatches(app().passwords.list, *bytes))
+    ui().exitNow(0);
+}
+
+}  // namespace rokuza::gui

@@ -1,0 +1,15 @@
+#pragma once
+// The password steps of the start-up: the first-start set-up and the check.
+// Both end the program at once through ui().exitNow(0) on Cancel, a wrong
+// password or a mismatch; nothing is written then.
+#include <QStringList>
+
+namespace rokuza::gui {
+
+// Returns only when a first password was recorded.
+void FirstPassSet();
+// The start-up check after a store was found; args are the parameters after
+// the program name.  Turns StartPassChecked off when the check is skipped.
+void startupPasswordCheck(const QStringList& args);
+
+}  // namespace rokuza::gui

@@ -1,0 +1,91 @@
+#include "gui/passwords/tpassworddlg.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/platform/ui.h"
+#include "passwords/password_state.h"
+
+namespace rokuza::gui {
+
+namespace {
+QFont boldGothic(int pixelSize) {
+  QFont f(QStringLiteral("Noto Sans CJK JP"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setBold(true);
+  f.setPixelSize(pixelSize);
+  return f;
+}
+}  // namespace
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("パスワードダイアログ"));
+  // No title-bar buttons: only OK or Cancel end it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setProperty("helpContext", 5000);
+
+  Label1 = new QLabel(QString::fromUtf8(kPasswordDefaultLabel));
+  Label1->setFont(boldGothic(14));
+  Password = new QLineEdit;
+  Password->setEchoMode(QLineEdit::Password);
+  Password->setFont(boldGothic(14));
+  Password->setStyleSheet(QStringLiteral("color: maroon;"));
+  Password->setMinimumWidth(260);
+  // The system's texts are at most 255 bytes; the byte rule is checked on OK.
+  Password->setMaxLength(255);
+  Label1->setBuddy(Password);
+
+  OKBtn = new QPushButton(QStringLiteral("OK"));
+  OKBtn->setDefault(true);
+  CancelBtn = new QPushButton(QStringLiteral("キャンセル"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(Label1);
+  root->addWidget(Password);
+  root->addLayout(buttons);
+
+  connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
+  adjustSize();
+  setFixedSize(sizeHint());
+}
+
+void TPasswordDlg::OKBtnClick() {
+  if (Password->text().isEmpty()) {
+    ui().notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
+    Password->setFocus();
+    return;
+  }
+  Tag = 0;
+  accept();
+}
+
+void TPasswordDlg::CancelBtnClick() {
+  reject();
+}
+
+void TPasswordDlg::reject() {
+  Tag = 1;
+  QDialog::reject();
+}
+
+void TPasswordDlg::showEvent(QShowEvent* e) {
+  Password->setFocus();
+  QDialog::showEvent(e);
+}
+
+void TPasswordDlg::closeEvent(QCloseEvent* e) {
+  // A window manager's close counts as Cancel.
+  Tag = 1;
+  QDialog::closeEvent(e);
+}
+
+}  // namespace rokuza::gui

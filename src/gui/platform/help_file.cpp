@@ -1,0 +1,95 @@
+#include "gui/platform/help_file.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace rokuza::gui {
+
+namespace {
+QString readResource(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+}  // namespace
+
+HelpFile HelpFile::parse(const QString& source, const QString& contextMap) {
+  HelpFile h;
+  HelpTopic* cur = nullptr;
+  for (const QString& line : source.split('\n')) {
+    if (line.startsWith(QLatin1String("@topic "))) {
+      QString rest = line.mid(7).trimmed();
+      int sp = rest.indexOf(' ');
+      HelpTopic t;
+      t.id = sp < 0 ? rest : rest.left(sp);
+      t.title = sp < 0 ? rest : rest.mid(sp + 1).trimmed();
+      h.topics_.append(t);
+      cur = &h.topics_.last();
+    } else if (cur && line.startsWith(QLatin1String("@keywords "))) {
+      for (const QString& k : line.mid(10).split(',')) {
+        QString kw = k.trimmed();
+        if (!kw.isEmpty()) cur->keywords << kw;
+      }
+    } else if (cur) {
+      cur->markdown += line + '\n';
+    }
+  }
+  for (const QString& line : contextMap.split('\n')) {
+    QString l = line.trimmed();
+    if (l.isEmpty() || l.startsWith('#')) continue;
+    QStringList parts = l.split(QRegularExpression(QStringLiteral("\\s+")));
+    bool ok = false;
+    int n = parts.value(0).toInt(&ok);
+    if (ok && parts.size() >= 2) h.contexts_.insert(n, parts[1]);
+  }
+  return h;
+}
+
+const HelpFile& HelpFile::instance() {
+  static const HelpFile h = parse(readResource(QStringLiteral(":/help/rokuza_help.md")),
+                                  readResource(QStringLiteral(":/help/contexts.map")));
+  return h;
+}
+
+const HelpTopic* HelpFile::topic(const QString& id) const {
+  for (const HelpTopic& t : topics_)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+const HelpTopic* HelpFile::topicForContext(int context) const {
+  if (const HelpTopic* t = topic(contexts_.value(context))) return t;
+  return topics_.isEmpty() ? nullptr : &topics_.first();
+}
+
+QStringList HelpFile::keywords() const {
+  QStringList all;
+  for (const HelpTopic& t : topics_) all << t.keywords;
+  all.removeDuplicates();
+  std::sort(all.begin(), all.end(),
+            [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+  return all;
+}
+
+QList<const HelpTopic*> HelpFile::topicsForKeyword(const QString& keyword) const {
+  QList<const HelpTopic*> out;
+  for (const HelpTopic& t : topics_)
+    if (t.keywords.contains(keyword)) out << &t;
+  return out;
+}
+
+QList<const HelpTopic*> HelpFile::search(const QString& word) const {
+  QList<const HelpTopic*> out;
+  if (word.trimmed().isEmpty()) return out;
+  QString w = word.trimmed();
+  for (const HelpTopic& t : topics_) {
+    bool hit =
+        t.title.contains(w, Qt::CaseInsensitive) || t.markdown.contains(w, Qt::CaseInsensitive);
+    for (const QString& k : t.keywords) hit = hit || k.contains(w, Qt::CaseInsensitive);
+    if (hit) out << &t;
+  }
+  return out;
+}
+
+}  // namespace rokuza::gui
