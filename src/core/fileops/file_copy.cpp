@@ -39,6 +39,14 @@ bool sameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool samePlace(const std::string& a, const std::string& b) {
+  if (sameFile(a, b)) return true;
+  std::error_code ea, eb;
+  fs::path pa = fs::absolute(fs::path(writeTarget(a)), ea).lexically_normal();
+  fs::path pb = fs::absolute(fs::path(writeTarget(b)), eb).lexically_normal();
+  return !ea && !eb && pa == pb;
+}
+
 void FileCopy(const std::string& src, const std::string& dst, const CopyOptions& options) {
   std::error_code ec;
   std::string full = fs::absolute(fs::path(dst), ec).string();

@@ -15,6 +15,9 @@ struct CopyOptions {
 
 // True when both names exist and are the same file (also through links).
 bool sameFile(const std::string& a, const std::string& b);
+// sameFile(), or both names lead to one place (after following a link at
+// the end and making them absolute), whether or not a file is there yet.
+bool samePlace(const std::string& a, const std::string& b);
 
 // Copies the source's bytes into the destination, which is replaced only
 // when the copy is complete and on the disk.  Throws UserError:

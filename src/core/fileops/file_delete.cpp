@@ -71,7 +71,7 @@ void FileDelete(const std::string& name, const DeleteOptions& options) {
   if (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw UserError(deleteFailedMessage(name, EISDIR));
   if (::unlink(name.c_str()) != 0) throw UserError(deleteFailedMessage(name, errno));
-  if (text::extensionIs(name, text::kSecExt)) {
+  if (options.withCompanion && text::extensionIs(name, text::kSecExt)) {
     std::string companion = text::changeExtension(name, text::kZeroListExt);
     ::unlink(companion.c_str());
   }

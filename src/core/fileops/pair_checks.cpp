@@ -65,10 +65,10 @@ PairCheck checkFilePair(PairMode mode, std::string_view inView, std::string_view
   if (copyOrMove && isSec(in) && !isSec(out)) return fail(l3 + "の拡張子を SEC にしてください");
   if (copyOrMove && !isSec(in) && isSec(out))
     return fail(l3 + "の拡張子を SEC 以外にしてください");
-  if (sameFile(in, out)) return fail(l2 + "と" + l3 + "に同じファイルが指定されています");
-  if (mode == PairMode::Encrypt && sameFile(in, companion(out)))
+  if (samePlace(in, out)) return fail(l2 + "と" + l3 + "に同じファイルが指定されています");
+  if (mode == PairMode::Encrypt && samePlace(in, companion(out)))
     return fail(l3 + "のゼロバイト一覧ファイル(.SCX)が" + l2 + "と同じファイルです");
-  if (mode == PairMode::Decrypt && sameFile(out, companion(in)))
+  if (mode == PairMode::Decrypt && samePlace(out, companion(in)))
     return fail(l3 + "が" + l2 + "のゼロバイト一覧ファイル(.SCX)と同じファイルです");
   if (fileExists(out)) {
     r.outputExists = true;

@@ -13,8 +13,9 @@ namespace rokuza::fileops {
 inline constexpr std::size_t kPlainPieceSize = 3500;
 inline constexpr std::size_t kGroupSliceSize = 4000;
 // No encoder of ours makes a longer piece (the editor's whole text under
-// "Type3" stays below 80 KB); a longer walk means a damaged body.
-inline constexpr std::size_t kMaxPieceBytes = 1 << 20;
+// "Type3" stays below 80 KB); a longer walk means a damaged body, and the
+// bound keeps a decryption's memory small whatever the file holds.
+inline constexpr std::size_t kMaxPieceBytes = 256 * 1024;
 
 enum class PieceStatus {
   Complete,  // length holds the piece's length

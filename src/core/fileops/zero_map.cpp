@@ -111,6 +111,7 @@ void ZeroMapMake::scan(std::uint64_t at, unsigned char* data, std::size_t n) {
       out_ = std::make_unique<AtomicOutput>(
           path_, "ゼロバイト一覧ファイル " + path_ + " を作成できません");
     enc_.add(at + static_cast<std::uint64_t>(z - data), buf_);
+    ++count_;
     if (buf_.size() >= kListChunk) flush();
     p = z + 1;
   }

@@ -59,6 +59,7 @@ public:
   // data: source bytes [at, at + n); zero bytes become 0x01.
   void scan(std::uint64_t at, unsigned char* data, std::size_t n);
   bool found() const { return out_ != nullptr; }
+  std::uint64_t count() const { return count_; }
   // Flushes the list to its temporary file and syncs it.
   void finish();
   // Renames the list into place, or removes an old list when no zero byte
@@ -72,6 +73,7 @@ private:
   std::unique_ptr<AtomicOutput> out_;
   ZeroMapEncoder enc_;
   std::string buf_;
+  std::uint64_t count_ = 0;
 };
 
 // Puts the zero bytes of a list back into decoded data as it streams past,

@@ -1,0 +1,69 @@
+#pragma once
+// Direct conversion: a whole file of any size and content into an encrypted
+// file and back, in pieces.  The caller has run checkFilePair() and asked its
+// questions; these functions write the output beside its target and rename
+// it into place only when it is complete and on the disk, so a failure
+// leaves every file as it was.
+#include <cstdint>
+#include <string>
+
+#include "fileops/progress.h"
+#include "passwords/password_list.h"
+#include "secfile/header.h"
+
+namespace rokuza::fileops {
+
+struct EncryptOptions {
+  int type = 0;                  // 1 to 8
+  // password (a verifier when "passoutchk" is on, else empty), source name,
+  // description: CP932.  An empty date means today.
+  secfile::HeaderFields header;
+  bool keepInput = true;         // "directinfilechk"
+  bool wipeDeletedInput = true;  // "completedelchk", for an input that goes
+  unsigned threads = 0;          // 0: one per processor
+  ProgressFn progress;
+};
+
+struct EncryptResult {
+  std::uint64_t inputBytes = 0;
+  std::uint64_t outputBytes = 0;
+  std::uint64_t pieces = 0;
+  std::uint64_t zeroBytes = 0;   // listed in the ".SCX" file beside the output
+};
+
+// Writes the type byte, the header segment and the encodings of consecutive
+// 3500-byte pieces of the input, each zero byte turned into 0x01 and listed
+// in the output's ".SCX" file (an old list there is replaced or removed).
+// Throws UserError; nothing is changed then.
+EncryptResult directEncrypt(const std::string& input, const std::string& output,
+                            const EncryptOptions& options);
+
+struct DecryptOptions {
+  const passwords::PasswordList* list = nullptr;  // required
+  bool startPassChecked = true;  // StartPassChecked of the program
+  bool keepInput = true;
+  bool wipeDeletedInput = true;
+  unsigned threads = 0;
+  ProgressFn progress;
+};
+
+struct DecryptResult {
+  secfile::HeaderFields header;
+  bool hadHeader = false;
+  std::uint64_t outputBytes = 0;
+  std::uint64_t pieces = 0;
+  std::uint64_t zeroBytes = 0;  // restored from the input's ".SCX" file
+  bool recordCut = false;       // a trailing password record was removed
+};
+
+// Decodes the body piece by piece, puts back the zero bytes listed beside the
+// input and, in a file without a header segment only, checks and removes a
+// trailing password record.  Throws UserError; nothing is changed then.
+DecryptResult directDecrypt(const std::string& input, const std::string& output,
+                            const DecryptOptions& options);
+
+inline constexpr const char* kPasswordMismatchMessage = "パスワードが一致しません。";
+inline constexpr const char* kTailRefusedMessage = "パスワードが異なるため、解凍を中止します";
+inline constexpr const char* kDamagedBodyMessage = "ファイルが不正です(データ)";
+
+}  // namespace rokuza::fileops
