@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/password_input.h"
 #include "passwords/pass_store.h"
+#include "passwords/password_list.h"
 #include "passwords/password_state.h"
 #include "passwords/verifier.h"
 
@@ -46,13 +47,34 @@ int passwordInit(PasswordInput& input) {
   return kOk;
 }
 
+// The password change of the main window, without its opening question.
+int passwordChange(PasswordInput& input) {
+  passwords::PasswordState state;
+  if (!cliStartupCheck(input, state)) return kFailed;
+  if (state.list.full()) {
+    printError(passwords::kHistoryLimitMessage);
+    return kFailed;
+  }
+  std::string next = input.next("変更パスワードを入力:");
+  std::string again = input.next("確認のため、もう一度入力:");
+  if (next != again) {
+    printError("パスワード入力ミス！　始めからやり直してください");
+    return kFailed;
+  }
+  state.changeTo(passwords::makeVerifier(next));
+  state.saveIfDirty();
+  std::cout << "パスワードの変更が完了しました\n";
+  return kOk;
+}
+
 int passwordCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   PasswordOptions opts = takePasswordOptions(args);
-  if (args.size() != 1 || (args[0] != "init" && args[0] != "check"))
-    throw UsageError{"password の後に init か check を指定してください"};
+  if (args.size() != 1 || (args[0] != "init" && args[0] != "check" && args[0] != "change"))
+    throw UsageError{"password の後に init、check または change を指定してください"};
   PasswordInput input(opts);
   if (args[0] == "init") return passwordInit(input);
+  if (args[0] == "change") return passwordChange(input);
   passwords::PasswordState state;
   if (!cliStartupCheck(input, state)) return kFailed;
   std::cout << "パスワードは正しく入力されました\n";
@@ -64,7 +86,10 @@ const bool registered = registerCommand(
      std::string("  rokuza-cli password init ") + kPasswordOptionsSynopsis +
          "\n      最初のパスワードを設定します(保管ファイルがないときだけ)\n"
          "  rokuza-cli password check " +
-         kPasswordOptionsSynopsis + "\n      パスワードを検査します",
+         kPasswordOptionsSynopsis + "\n      パスワードを検査します\n"
+         "  rokuza-cli password change " +
+         kPasswordOptionsSynopsis +
+         "\n      パスワードを変更します(現在、変更後、確認の順に入力。前のパスワードは履歴に残ります)",
      passwordCmd});
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "cipher/cipher.h"
+#include "passwords/pass_store.h"
+#include "passwords/verifier.h"
+#include "password_cli_harness.h"
+
+using namespace rokuza;
+using rokuza::clitest::CliHome;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> kFd0 = {"--password-fd", "0"};
+
+std::vector<std::string> cmd(std::vector<std::string> a) {
+  a.insert(a.end(), kFd0.begin(), kFd0.end());
+  return a;
+}
+
+bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(CliPassword, InitThenCheck) {
+  CliHome home("init_check");
+  auto init = home.run(cmd({"password", "init"}), "秘密abc\n秘密abc\n");
+  ASSERT_EQ(init.status, 0) << init.err;
+  EXPECT_TRUE(contains(init.out, "あなたのパスワードは正常に登録されました。"));
+  ASSERT_TRUE(fs::exists(home.store()));
+  EXPECT_EQ(fs::status(home.store()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  EXPECT_EQ(home.run(cmd({"password", "check"}), "秘密abc\n").status, 0);
+  auto wrong = home.run(cmd({"password", "check"}), "秘密abd\n");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_TRUE(contains(wrong.err, "パスワードが一致しません"));
+
+  auto again = home.run(cmd({"password", "init"}), "x\nx\n");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_TRUE(contains(again.err, "既に設定されています"));
+  EXPECT_EQ(home.run(cmd({"password", "check"}), "秘密abc\n").status, 0);
+}
+
+TEST(CliPassword, StoreHoldsNoTypedPassword) {
+  CliHome home("no_clear");
+  const std::string pw = "TopSecretPassword";
+  ASSERT_EQ(home.run(cmd({"password", "init"}), pw + "\n" + pw + "\n").status, 0);
+  std::string bytes = clitest::slurp(home.store());
+  EXPECT_FALSE(contains(bytes, pw));
+  ASSERT_GE(bytes.size(), 2u);
+  auto text = cipher::engine().SecDecode(8, bytes.substr(1, bytes.size() - 2));
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(contains(*text, pw));
+  EXPECT_EQ(*text, passwords::makeVerifier(pw) + "\x01");
+}
+
+TEST(CliPassword, InitMismatchWritesNothing) {
+  CliHome home("mismatch");
+  auto r = home.run(cmd({"password", "init"}), "one\ntwo\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "入力誤り！　処理を中止します。"));
+  EXPECT_FALSE(fs::exists(home.store()));
+}
+
+TEST(CliPassword, PasswordsFromAFileAndItsErrors) {
+  CliHome home("file");
+  fs::path f = home.dir() / "pw.txt";
+  std::ofstream(f) << "abc\r\nabc\r\n";
+  EXPECT_EQ(home.run({"password", "init", "--password-file", f.string()}).status, 0);
+  std::ofstream(f) << "abc\n";
+  EXPECT_EQ(home.run({"password", "check", "--password-file=" + f.string()}).status, 0);
+
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* message;
+  };
+  for (const auto& c : {Case{"no line", "", "パスワードの入力が足りません"},
+                        Case{"empty line", "\n", "パスワードが未入力です"},
+                        Case{"not CP932", "\xF0\x9F\x98\x80\n", "使えない文字"},
+                        Case{"too long", std::string(256, 'a') + "\n", "長すぎます"}}) {
+    auto r = home.run(cmd({"password", "check"}), c.input);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_TRUE(contains(r.err, c.message)) << c.what << ": " << r.err;
+  }
+  EXPECT_EQ(home.run({"password", "check", "--password-file", (home.dir() / "none").string()}).status, 1);
+  // No terminal and no option: a clear message, not a hang.
+  auto tty = home.run({"password", "check"});
+  EXPECT_EQ(tty.status, 1);
+  EXPECT_TRUE(contains(tty.err, "--password-file"));
+}
+
+TEST(CliPassword, UsageErrors) {
+  CliHome home("usage");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"password"},
+           {"password", "bogus"},
+           {"password", "check", "--password-fd"},
+           {"password", "check", "--password-fd", "x"},
+           {"password", "check", "--password-fd", "0", "--password-file", "f"},
+       })
+    EXPECT_EQ(home.run(args).status, 2) << args.back();
+}
+
+TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
+  CliHome home("change");
+  // The longest passwords, all different: twenty entries in the store.
+  auto pw = [](int i) { return std::string(250, 'a' + i) + std::to_string(10000 + i); };
+  ASSERT_EQ(home.run(cmd({"password", "init"}), pw(0) + "\n" + pw(0) + "\n").status, 0);
+  auto typo = home.run(cmd({"password", "change"}), pw(0) + "\nx\ny\n");
+  EXPECT_EQ(typo.status, 1);
+  EXPECT_TRUE(contains(typo.err, "パスワード入力ミス！　始めからやり直してください"));
+  EXPECT_EQ(home.run(cmd({"password", "change"}), "not current\nx\nx\n").status, 1);
+  for (int i = 1; i < 20; ++i) {
+    auto r = home.run(cmd({"password", "change"}), pw(i - 1) + "\n" + pw(i) + "\n" + pw(i) + "\n");
+    ASSERT_EQ(r.status, 0) << i << r.err;
+    EXPECT_TRUE(contains(r.out, "パスワードの変更が完了しました"));
+  }
+  auto full = home.run(cmd({"password", "change"}), pw(19) + "\nnew\nnew\n");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(contains(full.err, "パスワード履歴が制限数を超えようとしています"));
+
+  auto loaded = passwords::PassStoreLoad(home.store());
+  ASSERT_EQ(loaded.status, passwords::StoreStatus::Loaded);
+  ASSERT_EQ(loaded.list.PasswordCount(), 20);
+  EXPECT_EQ(loaded.list.entries().front(), passwords::makeVerifier(pw(0)));
+  EXPECT_EQ(loaded.list.current(), passwords::makeVerifier(pw(19)));
+  // Only the current password passes the check.
+  EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
+
+}
+
+TEST(CliPassword, DamagedStoreIsReportedAndKeptAside) {
+  CliHome home("damaged");
+  std::ofstream(home.store(), std::ios::binary) << "\xFFgarbage\xFF";
+  auto r = home.run(cmd({"password", "check"}), "abc\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "パスワード保管ファイルが壊れています")) << r.err;
+  EXPECT_FALSE(fs::exists(home.store()));
+  bool kept = false;
+  for (const auto& e : fs::directory_iterator(home.dir()))
+    kept |= e.path().filename().string().starts_with("rokuza.PWD.damaged-");
+  EXPECT_TRUE(kept);
+  // init then starts afresh.
+  EXPECT_EQ(home.run(cmd({"password", "init"}), "n\nn\n").status, 0);
+  EXPECT_EQ(home.run(cmd({"password", "check"}), "n\n").status, 0);
+}
