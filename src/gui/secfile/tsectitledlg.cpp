@@ -83,6 +83,7 @@ void TSecTitleDlg::FormActivate() {
 
 void TSecTitleDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  setResult(0);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   FormActivate();
 }

@@ -1,0 +1,152 @@
+// Activation, the type choice, closing an editor and the main window's close
+// sequence over the editors.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+
+#include "editor_fixture.h"
+#include "gui/app/app_state.h"
+#include "gui/app/tform1.h"
+#include "gui/editor/editor_texts.h"
+
+namespace rokuza::gui::test {
+namespace {
+
+namespace et = editor_texts;
+
+QString changed(const QString& caption) {
+  return caption + QString::fromUtf8(et::kChangedAsk);
+}
+
+class CloseTest : public EditorTest {
+ protected:
+  void activate(TEditForm* ed) { app().form1->mdiArea()->setActiveSubWindow(ed->subWindow()); }
+  void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(CloseTest, TypeChoiceFollowsTheActiveEditor) {
+  writeBytes(path("a.txt"), "a");
+  TEditForm* a = openFileInNewEditor(path("a.txt"));
+  app().form1->typeHandler(5);
+  EXPECT_EQ(a->tag(), 5);
+  TEditForm* b = newDocument();
+  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 0);
+  app().form1->SecTypeCmb->setCurrentIndex(7);
+  app().form1->SecTypeCmbChange();
+  EXPECT_EQ(b->tag(), 7);
+  EXPECT_EQ(a->tag(), 5);
+  activate(a);
+  EXPECT_EQ(app().ActiveEditForm, a);
+  EXPECT_EQ(app().CurFileName, path("a.txt"));
+  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 5);
+  EXPECT_FALSE(a->modified());  // picking a type changes no text
+  activate(b);
+  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 7);
+  EXPECT_TRUE(app().CurFileName.isEmpty());
+  EXPECT_EQ(app().form1->activeEditorMenus(), b->mergedMenus());
+  EXPECT_EQ(b->mergedMenus()[0]->title(), QString::fromUtf8("現ﾌｧｲﾙ"));
+  EXPECT_EQ(b->mergedMenus()[1]->title(), QString::fromUtf8("編集"));
+}
+
+TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
+  TForm1* f = app().form1;
+  EXPECT_FALSE(f->writebtn->isEnabled());
+  TEditForm* a = newDocument();
+  TEditForm* b = newDocument();
+  // Buttons of features still to come stay off whatever the editors do.
+  auto ready = [](QToolButton* btn) {
+    QVariant r = btn->property("featureReady");
+    return !r.isValid() || r.toBool();
+  };
+  EXPECT_TRUE(f->writebtn->isEnabled());
+  for (QToolButton* btn :
+       {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+    EXPECT_EQ(btn->isEnabled(), ready(btn));
+  b->closesyoriClick();
+  flush();
+  EXPECT_TRUE(f->writebtn->isEnabled());
+  a->closesyoriClick();
+  flush();
+  EXPECT_EQ(editorCount(), 0);
+  for (QToolButton* btn :
+       {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+    EXPECT_FALSE(btn->isEnabled());
+  EXPECT_EQ(app().ActiveEditForm, nullptr);
+  f->SaveFile();
+  EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8("ファイルが開かれていません")});
+}
+
+TEST_F(CloseTest, CloseQuestions) {
+  // Unchanged: nothing asked.
+  TEditForm* quiet = newDocument();
+  quiet->closesyoriClick();
+  EXPECT_TRUE(ui_.texts().isEmpty());
+
+  // Modified untitled, Yes, then the save-as dialog cancelled: stays open.
+  TEditForm* ed = newDocument();
+  typeText(ed, "x");
+  ui_.answer(Answer::Yes);
+  ui_.fileName(std::nullopt);
+  EXPECT_FALSE(ed->subWindow()->close());
+  EXPECT_EQ(ui_.texts(), QStringList{changed("無題")});
+  EXPECT_EQ(ui_.shown()[0].kind, MsgKind::WarningYesNoCancel);
+  EXPECT_EQ(editorCount(), 1);
+
+  // Cancel: stays open.  Yes with a name: saved and closed.
+  ui_.answer(Answer::Cancel);
+  EXPECT_FALSE(ed->subWindow()->close());
+  EXPECT_EQ(app().DlgAnswer, Answer::Cancel);
+  ui_.answer(Answer::Yes);
+  ui_.fileName(path("saved.txt"));
+  EXPECT_TRUE(ed->subWindow()->close());
+  flush();
+  EXPECT_EQ(readBytes(path("saved.txt")), "x");
+  EXPECT_EQ(editorCount(), 0);
+  EXPECT_TRUE(ui_.scriptDone());
+}
+
+TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
+  writeBytes(path("one.txt"), "1");
+  writeBytes(path("two.txt"), "2");
+  TEditForm* one = openFileInNewEditor(path("one.txt"));
+  TEditForm* two = openFileInNewEditor(path("two.txt"));
+  typeText(one, "+");
+  typeText(two, "+");
+
+  // Cancel at the first question: both stay, the program keeps running.
+  ui_.answer(Answer::Cancel);
+  EXPECT_FALSE(app().form1->closeEditorsForQuit());
+  EXPECT_EQ(ui_.texts(), QStringList{changed(path("two.txt"))});
+  EXPECT_EQ(editorCount(), 2);
+
+  // No to both: every editor closes, nothing is written.
+  ui_.clear();
+  ui_.answer(Answer::No);
+  ui_.answer(Answer::No);
+  EXPECT_TRUE(app().form1->closeEditorsForQuit());
+  flush();
+  EXPECT_EQ(ui_.texts(), (QStringList{changed(path("two.txt")), changed(path("one.txt"))}));
+  EXPECT_EQ(editorCount(), 0);
+  EXPECT_EQ(readBytes(path("one.txt")), "1");
+}
+
+TEST_F(CloseTest, QuitStopsAtAnEditorWhoseSaveDidNotTakePlace) {
+  TEditForm* a = newDocument();
+  typeText(a, "unsaved");
+  TEditForm* b = newDocument();  // unchanged: closes without a question
+  (void)b;
+  ui_.answer(Answer::Yes);
+  ui_.fileName(std::nullopt);  // save as cancelled
+  EXPECT_FALSE(app().form1->closeEditorsForQuit());
+  flush();
+  EXPECT_EQ(editorCount(), 1);
+  EXPECT_EQ(lastEditor(), a);
+  EXPECT_TRUE(a->modified());
+}
+
+}  // namespace
+}  // namespace rokuza::gui::test

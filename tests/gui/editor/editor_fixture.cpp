@@ -1,0 +1,133 @@
+#include "editor_fixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "cipher/cipher.h"
+#include "gui/app/app_state.h"
+#include "gui/app/tform1.h"
+#include "gui/app/tkankyousetdlg.h"
+#include "gui/secfile/tsectitledlg.h"
+#include "passwords/password_list.h"
+#include "secfile/tail_pass.h"
+#include "secfile/title_read.h"
+#include "text/cp932.h"
+
+namespace rokuza::gui::test {
+
+std::string cp932(const QString& s) {
+  auto b = text::toCp932(s.toStdString());
+  EXPECT_TRUE(b.has_value()) << s.toStdString();
+  return b.value_or(std::string());
+}
+
+void EditorTest::SetUp() {
+  setUi(&ui_);
+  AppState& a = app();
+  if (!a.form1) {
+    a.form1 = new TForm1;
+    a.kankyouset = new Tkankyousetdlg(a.form1);
+    a.secTitleDlg = new TSecTitleDlg(a.form1);
+    a.form1->show();
+  }
+  a.passwords.StartPassChecked = true;
+  a.passwords.list = passwords::PasswordList({kOldPass, kCurPass});
+  a.EditFailFlag = false;
+  a.DlgAnswer = Answer::None;
+  setPassoutchk(true);
+  ASSERT_TRUE(dir_.isValid());
+}
+
+void EditorTest::TearDown() {
+  for (TEditForm* ed : TEditForm::editors()) {
+    ed->setModified(false);
+    ed->subWindow()->close();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(app().EditFailFlag, false);
+  setUi(nullptr);
+}
+
+std::string EditorTest::readBytes(const QString& p) {
+  QFile f(p);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray b = f.readAll();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+void EditorTest::writeBytes(const QString& p, const std::string& bytes) {
+  QFile f(p);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string EditorTest::secBytes(int type, const std::string& plain,
+                                 const secfile::HeaderFields& given) {
+  secfile::HeaderFields fields = given;
+  if (fields.date.empty()) fields.date = "2026-1-1";
+  std::string out(1, static_cast<char>(type));
+  out += secfile::makeHeaderSegment(type, fields);
+  out += cipher::engine().SecEncode(type, plain);
+  return out;
+}
+
+SecContent EditorTest::readSec(const QString& p) {
+  SecContent c;
+  std::string bytes = readBytes(p);
+  EXPECT_FALSE(bytes.empty()) << p.toStdString();
+  if (bytes.empty()) return c;
+  c.type = static_cast<unsigned char>(bytes[0]);
+  auto head = secfile::SecTitleRead(c.type, std::string_view(bytes).substr(1),
+                                    passwords::PasswordList({kOldPass, kCurPass}));
+  EXPECT_TRUE(head.opens() || head.status == secfile::HeaderStatus::UnknownPassword);
+  c.hasHeader = head.hasHeader();
+  c.fields = head.fields;
+  auto plain = cipher::engine().SecDecode(c.type, std::string_view(bytes).substr(head.bodyOffset));
+  EXPECT_TRUE(plain.has_value());
+  c.plain = plain.value_or(std::string());
+  return c;
+}
+
+void EditorTest::scriptDescriptionOk(const QString& description) {
+  ui_.dialog([description](QDialog& d) {
+    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
+    if (!description.isNull()) dlg.Title->setText(description);
+    dlg.OKBtn->click();
+    return dlg.result();
+  });
+}
+
+void EditorTest::scriptDescriptionCancel() {
+  ui_.dialog([](QDialog& d) {
+    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
+    dlg.CancelBtn->click();
+    return dlg.result();
+  });
+}
+
+TEditForm* EditorTest::lastEditor() {
+  auto list = TEditForm::editors();
+  return list.isEmpty() ? nullptr : list.last();
+}
+
+int EditorTest::editorCount() {
+  return static_cast<int>(TEditForm::editors().size());
+}
+
+void EditorTest::typeText(TEditForm* ed, const QString& text) {
+  ed->Memo1->moveCursor(QTextCursor::End);
+  ed->Memo1->insertPlainText(text);
+}
+
+void EditorTest::setPassoutchk(bool on) {
+  app().kankyouset->passoutchk->setChecked(on);
+}
+
+}  // namespace rokuza::gui::test

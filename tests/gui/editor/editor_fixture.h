@@ -1,0 +1,59 @@
+#pragma once
+// A main window with editors on the offscreen platform, a scripted Ui, a
+// password list and a scratch directory; helpers that write and read ".SEC"
+// files with the core alone, so the editor is checked against the format.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+
+#include "gui/editor/teditform.h"
+#include "gui/platform/scripted_ui.h"
+#include "secfile/header.h"
+
+namespace rokuza::gui::test {
+
+// Verifier-shaped entries: the header compares them byte for byte.
+inline const std::string kOldPass = "RZ1$" + std::string(43, 'o');
+inline const std::string kCurPass = "RZ1$" + std::string(43, 'c');
+inline const std::string kForeignPass = "RZ1$" + std::string(43, 'f');
+
+struct SecContent {
+  int type = 0;
+  bool hasHeader = false;
+  secfile::HeaderFields fields;
+  std::string plain;  // decoded body, CP932
+};
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  static std::string readBytes(const QString& path);
+  static void writeBytes(const QString& path, const std::string& bytes);
+  // A ".SEC" file as the format lays it out.
+  static std::string secBytes(int type, const std::string& plainCp932,
+                              const secfile::HeaderFields& fields);
+  // Reads a ".SEC" file back; fails the test when it does not decode.
+  static SecContent readSec(const QString& path);
+
+  // The description dialog: OK (optionally with a new description) or Cancel.
+  void scriptDescriptionOk(const QString& description = QString());
+  void scriptDescriptionCancel();
+
+  // The newest editor, or null.
+  static TEditForm* lastEditor();
+  static int editorCount();
+  static void typeText(TEditForm* ed, const QString& text);
+  void setPassoutchk(bool on);
+
+  ScriptedUi ui_;
+  QTemporaryDir dir_;
+};
+
+std::string cp932(const QString& s);
+
+}  // namespace rokuza::gui::test
