@@ -21,7 +21,9 @@ inline constexpr std::size_t kStageBufSize = 64000;
 
 inline constexpr int kMinType = 1;
 inline constexpr int kMaxType = 8;
-inline bool validType(int type) { return type >= kMinType && type <= kMaxType; }
+inline bool validType(int type) {
+  return type >= kMinType && type <= kMaxType;
+}
 // "NoType", "Type1" ... "Type8".
 const char* typeName(int type);
 
@@ -29,20 +31,74 @@ const char* typeName(int type);
 extern const std::array<std::uint8_t, 28> GroupAddTable;
 
 // rand(n): evenly distributed in [0, n), from a fixed starting state.
+// xoshiro256** (state filled by splitmix64), each 64-bit output used as two
+// 32-bit halves, low half first; bounded draws by Lemire's rejection method.
 class Random {
-public:
-  Random();                         // the program's fixed starting state
+ public:
+  Random();  // the program's fixed starting state
   explicit Random(std::uint64_t seed);
-  std::uint32_t rand(std::uint32_t n);
-private:
+  // A source whose every 32-bit output is `word`, to drive the encoders to
+  // their extreme draws in tests: 0x01000000 makes every rand(n) (n <= 256)
+  // give 0, 0xFFFFFFFF makes it give n - 1, 0x80000001 gives n / 2.  Other
+  // words may fall in the rejection zone and draw for ever (0 does).
+  static Random repeating(std::uint32_t word);
+  std::uint32_t rand(std::uint32_t n);  // n >= 1
+  std::uint32_t next32();
+  std::uint64_t next64();
+
+ private:
   std::uint64_t s_[4];
+  std::uint32_t spare_ = 0;
+  bool haveSpare_ = false;
+  std::uint32_t mask_ = 0;  // xored into every output; zero but for repeating()
 };
+
+inline std::uint64_t Random::next64() {
+  const std::uint64_t result = ((s_[1] * 5) << 7 | (s_[1] * 5) >> 57) * 9;
+  const std::uint64_t t = s_[1] << 17;
+  s_[2] ^= s_[0];
+  s_[3] ^= s_[1];
+  s_[1] ^= s_[2];
+  s_[0] ^= s_[3];
+  s_[2] ^= t;
+  s_[3] = s_[3] << 45 | s_[3] >> 19;
+  return result;
+}
+
+inline std::uint32_t Random::next32() {
+  if (haveSpare_) {
+    haveSpare_ = false;
+    return spare_ ^ mask_;
+  }
+  const std::uint64_t v = next64();
+  spare_ = static_cast<std::uint32_t>(v >> 32);
+  haveSpare_ = true;
+  return static_cast<std::uint32_t>(v) ^ mask_;
+}
+
+inline std::uint32_t Random::rand(std::uint32_t n) {
+  std::uint64_t m = static_cast<std::uint64_t>(next32()) * n;
+  std::uint32_t low = static_cast<std::uint32_t>(m);
+  if (low < n) {
+    const std::uint32_t threshold = (0u - n) % n;  // 2^32 mod n
+    while (low < threshold) {
+      m = static_cast<std::uint64_t>(next32()) * n;
+      low = static_cast<std::uint32_t>(m);
+    }
+  }
+  return static_cast<std::uint32_t>(m >> 32);
+}
 
 // Raw transforms: src holds n bytes (no zero byte), dst has room for the
 // result plus a terminating zero.  They return the result length.
 std::size_t SecInvert(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 std::size_t GroupAddEnc(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 std::size_t GroupAddDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
+// GroupAddDec that also checks the input is something GroupAddEnc can make
+// (flag bit 0 set, no flag bit for a missing column, every byte consistent
+// with its flag bit, no decoded zero, no lone flag byte); nullopt otherwise.
+std::optional<std::size_t> GroupAddDecChecked(const std::uint8_t* src, std::size_t n,
+                                              std::uint8_t* dst);
 std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 // Block decoders return nullopt for input no encoder made (truncated block,
@@ -58,7 +114,7 @@ std::size_t decodedBound(int type, std::size_t encodedLen);
 // One engine: its stage buffer and its random source.  The program has one
 // shared engine (engine()); worker threads each make their own.
 class Engine {
-public:
+ public:
   Engine();
   explicit Engine(std::uint64_t seed);
   // type 1..8.  dst must hold encodedBound(type, n) + 1 bytes.
@@ -70,7 +126,8 @@ public:
   std::string SecEncode(int type, std::string_view plain);
   std::optional<std::string> SecDecode(int type, std::string_view encoded);
   Random& random() { return rng_; }
-private:
+
+ private:
   Random rng_;
   std::vector<std::uint8_t> stage_;
 };

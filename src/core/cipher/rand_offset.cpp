@@ -1,0 +1,89 @@
+// RandOffsetEnc / RandOffsetDec: every data byte is moved up or down by a
+// random amount that the block carries beside it as a key byte.
+#include <cstring>
+
+#include "cipher/block_frame.h"
+#include "cipher/cipher.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rokuza::cipher {
+
+namespace {
+constexpr std::size_t kLastBelow = 99;  // a remainder this short is the last block
+constexpr unsigned kKeyBase = 130;
+}  // namespace
+
+std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  std::size_t consumed = 0, o = 0;
+  do {
+    const std::size_t remaining = n - consumed;
+    std::size_t len;
+    std::uint8_t marker;
+    if (remaining < kLastBelow) {
+      len = remaining + 1;
+      marker = frame::kLastMarker;
+    } else {
+      len = rng.rand(80) + 20;  // drawn before the marker
+      marker = static_cast<std::uint8_t>(rng.rand(250) + 3);
+    }
+    std::uint8_t* blk = dst + o;
+    const std::uint8_t* data = src + consumed;
+    blk[0] = static_cast<std::uint8_t>(len + frame::kLengthBias);
+    blk[len] = marker;
+    for (std::size_t i = 1; i < len; ++i) {
+      const unsigned d = data[i - 1];
+      const unsigned r = rng.rand(120) + 1;
+      // Low bytes go up, high bytes go down, so e stays in 2..254.
+      const unsigned shift = d <= kKeyBase ? r : 0u - r;
+      blk[i] = static_cast<std::uint8_t>(kKeyBase + shift);
+      blk[len + i] = static_cast<std::uint8_t>(d + shift);
+    }
+    o += 2 * len;
+    consumed += len - 1;
+  } while (consumed < n);
+  dst[o] = 0;
+  return o;
+}
+
+std::optional<std::size_t> RandOffsetDec(const std::uint8_t* src, std::size_t n,
+                                         std::uint8_t* dst) {
+  if (n == 0) return std::nullopt;
+  std::size_t p = 0, o = 0;
+  while (p < n) {
+    const std::size_t len = frame::blockLength(src, n, p);
+    if (len == 0) {
+      dst[o] = 0;
+      return std::nullopt;
+    }
+    const std::uint8_t* key = src + p + 1;
+    const std::uint8_t* enc = src + p + len + 1;
+    const std::size_t cnt = len - 1;
+    std::uint8_t* out = dst + o;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i base = _mm_set1_epi8(static_cast<char>(kKeyBase));
+    auto step = [&](std::size_t at) {
+      const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at));
+      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(enc + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                       _mm_add_epi8(_mm_sub_epi8(e, k), base));
+    };
+    if (cnt >= 16) {
+      for (; i + 16 <= cnt; i += 16) step(i);
+      if (i < cnt) step(cnt - 16);  // overlapping last step, same bytes again
+      i = cnt;
+    }
+#endif
+    for (; i < cnt; ++i) out[i] = static_cast<std::uint8_t>(enc[i] - key[i] + kKeyBase);
+    o += cnt;
+    p += 2 * len;
+  }
+  dst[o] = 0;
+  // Plain text never holds a zero byte.
+  if (std::memchr(dst, 0, o) != nullptr) return std::nullopt;
+  return o;
+}
+
+}  // namespace rokuza::cipher
