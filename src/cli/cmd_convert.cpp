@@ -1,0 +1,149 @@
+// rokuza-cli encrypt | decrypt: direct conversion with the file-pair checks
+// of the desktop program and its start-up password check.
+#include <charconv>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/cli_args.h"
+#include "cli/password_input.h"
+#include "cli/progress_line.h"
+#include "cipher/cipher.h"
+#include "fileops/direct_convert.h"
+#include "fileops/pair_checks.h"
+#include "passwords/password_state.h"
+#include "settings/settings.h"
+#include "text/cp932.h"
+#include "text/error.h"
+
+namespace rokuza::cli {
+
+namespace {
+
+int parseNumber(const std::string& s, int lo, int hi, const std::string& what) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi)
+    throw UsageError{what + " は " + std::to_string(lo) + " から " + std::to_string(hi) +
+                     " の数で指定してください: " + s};
+  return v;
+}
+
+// The dialog's checks; an existing output only with --force (the question).
+bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::string& out,
+                  bool force) {
+  fileops::PairCheck c = fileops::checkFilePair(mode, in, out);
+  if (!c.ok()) {
+    printError(c.error);
+    return false;
+  }
+  if (c.outputExists && !force) {
+    printError(out + " はすでに存在します。上書きするには --force を指定してください");
+    return false;
+  }
+  return true;
+}
+
+bool keepInput(const ArgList& a, const settings::Settings& s) {
+  exclusive(a, "--keep-input", "--delete-input");
+  if (a.has("--keep-input")) return true;
+  if (a.has("--delete-input")) return false;
+  return s.directinfilechk;
+}
+
+std::string toCp932OrFail(const std::string& utf8, const std::string& what) {
+  auto b = text::toCp932(utf8);
+  if (!b) throw UserError(what + "に Shift-JIS (CP932) で表せない文字があります: " + utf8);
+  return *b;
+}
+
+int encryptCmd(const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args = argsIn;
+  PasswordOptions popts = takePasswordOptions(args);
+  ArgList a(args, {"--no-record", "--force", "--keep-input", "--delete-input"},
+            {"--type", "--description", "--threads"});
+  a.expectOperands(2, "変換元と変換先のファイル");
+  auto typeText = a.value("--type");
+  if (!typeText) throw UsageError{"--type で暗号化タイプ (1 から 8) を指定してください"};
+  const int type = parseNumber(*typeText, 0, 8, "--type");
+  if (type == 0) {
+    printError(fileops::kNoTypeMessage);
+    return kFailed;
+  }
+  unsigned threads = a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
+  const std::string& in = a.operands()[0];
+  const std::string& out = a.operands()[1];
+
+  PasswordInput input(popts);
+  passwords::PasswordState state;
+  if (!cliStartupCheck(input, state)) return kFailed;
+  if (!pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))) return kFailed;
+
+  const settings::Settings s = settings::loadSettings();
+  fileops::EncryptOptions o;
+  o.type = type;
+  const bool record = s.passoutchk && !a.has("--no-record");
+  o.header.password = record ? state.list.current() : std::string();
+  o.header.sourceName = toCp932OrFail(in, "変換元のファイル名");
+  o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
+  o.keepInput = keepInput(a, s);
+  o.wipeDeletedInput = s.completedelchk;
+  o.threads = threads;
+  ProgressLine line("暗号化中");
+  o.progress = line.callback();
+  fileops::EncryptResult r = fileops::directEncrypt(in, out, o);
+  std::cout << out << ": " << cipher::typeName(type) << ", " << r.inputBytes << " バイト → "
+            << r.outputBytes << " バイト";
+  if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
+  std::cout << "\n";
+  return kOk;
+}
+
+int decryptCmd(const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args = argsIn;
+  PasswordOptions popts = takePasswordOptions(args);
+  ArgList a(args, {"--force", "--keep-input", "--delete-input"}, {"--threads"});
+  a.expectOperands(2, "変換元と変換先のファイル");
+  unsigned threads = a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
+  const std::string& in = a.operands()[0];
+  const std::string& out = a.operands()[1];
+
+  PasswordInput input(popts);
+  passwords::PasswordState state;
+  if (!cliStartupCheck(input, state)) return kFailed;
+  if (!pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force"))) return kFailed;
+
+  const settings::Settings s = settings::loadSettings();
+  fileops::DecryptOptions o;
+  o.list = &state.list;
+  o.startPassChecked = state.StartPassChecked;
+  o.keepInput = keepInput(a, s);
+  o.wipeDeletedInput = s.completedelchk;
+  o.threads = threads;
+  ProgressLine line("解凍中");
+  o.progress = line.callback();
+  fileops::DecryptResult r = fileops::directDecrypt(in, out, o);
+  std::cout << out << ": " << r.outputBytes << " バイト";
+  if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
+  std::cout << "\n";
+  return kOk;
+}
+
+const std::string kConvertOptions = std::string(" [--force] [--keep-input | --delete-input] [--threads N] ") +
+                                    kPasswordOptionsSynopsis;
+
+const bool registeredEncrypt = registerCommand(
+    {"encrypt",
+     "  rokuza-cli encrypt --type N [--description TEXT] [--no-record]" + kConvertOptions +
+         " IN OUT\n"
+         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)",
+     encryptCmd});
+
+const bool registeredDecrypt = registerCommand(
+    {"decrypt",
+     "  rokuza-cli decrypt" + kConvertOptions + " IN OUT\n"
+     "      暗号化ファイル (.SEC) を一般ファイルに戻します",
+     decryptCmd});
+
+}  // namespace
+
+}  // namespace rokuza::cli

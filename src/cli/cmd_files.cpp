@@ -1,0 +1,89 @@
+// rokuza-cli delete | copy | move: the file menu's operations, with an
+// encrypted file's zero-byte list taken along.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/cli_args.h"
+#include "cli/progress_line.h"
+#include "fileops/file_copy.h"
+#include "fileops/file_delete.h"
+#include "fileops/pair_checks.h"
+#include "settings/settings.h"
+
+namespace rokuza::cli {
+
+namespace {
+
+// The delete question on the terminal; only an explicit yes goes on.
+bool confirm(const std::string& question) {
+  std::cerr << question << " [y/N] " << std::flush;
+  std::string answer;
+  if (!std::getline(std::cin, answer)) return false;
+  return answer == "y" || answer == "Y" || answer == "yes" || answer == "はい";
+}
+
+int deleteCmd(const std::vector<std::string>& args) {
+  ArgList a(args, {"--wipe", "--no-wipe", "--yes"}, {});
+  a.expectOperands(1, "削除するファイル");
+  exclusive(a, "--wipe", "--no-wipe");
+  const std::string& name = a.operands()[0];
+  fileops::DeleteOptions o;
+  o.wipe = a.has("--wipe") ? true : a.has("--no-wipe") ? false : settings::loadSettings().completedelchk;
+  if (!a.has("--yes") && !confirm(fileops::deleteQuestion(name))) {
+    printError("削除を中止しました");
+    return kFailed;
+  }
+  ProgressLine line("消去中");
+  o.progress = line.callback();
+  fileops::FileDelete(name, o);
+  return kOk;
+}
+
+int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
+  ArgList a(args, {"--force"}, {});
+  a.expectOperands(2, mode == fileops::PairMode::Copy ? "複写元と複写先" : "移動元と移動先");
+  const std::string& src = a.operands()[0];
+  const std::string& dst = a.operands()[1];
+  fileops::PairCheck c = fileops::checkFilePair(mode, src, dst);
+  if (!c.ok()) {
+    printError(c.error);
+    return kFailed;
+  }
+  if (c.outputExists && !a.has("--force")) {
+    printError(dst + " はすでに存在します。上書きするには --force を指定してください");
+    return kFailed;
+  }
+  ProgressLine line(mode == fileops::PairMode::Copy ? "複写中" : "移動中");
+  fileops::CopyOptions o;
+  o.progress = line.callback();
+  if (mode == fileops::PairMode::Copy)
+    fileops::CopySyori(src, dst, o);
+  else
+    fileops::MoveSyori(src, dst, o);
+  return kOk;
+}
+
+const bool registeredDelete = registerCommand(
+    {"delete",
+     "  rokuza-cli delete [--wipe | --no-wipe] [--yes] FILE\n"
+     "      ファイルを削除します (--wipe: データを空白で上書きしてから。既定は環境設定の\n"
+     "      \"completedelchk\"。.SEC ファイルの .SCX も削除。--yes がなければ確認します)",
+     deleteCmd});
+
+const bool registeredCopy = registerCommand(
+    {"copy",
+     "  rokuza-cli copy [--force] SRC DST\n"
+     "      ファイルを複写します (.SEC ファイルは .SCX も)",
+     [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Copy, a); }});
+
+const bool registeredMove = registerCommand(
+    {"move",
+     "  rokuza-cli move [--force] SRC DST\n"
+     "      ファイルを移動します (複写が完了してから元を削除。.SEC ファイルは .SCX も)",
+     [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Move, a); }});
+
+}  // namespace
+
+}  // namespace rokuza::cli

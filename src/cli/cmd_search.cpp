@@ -1,0 +1,129 @@
+// rokuza-cli search: the encrypted file search with the results grid's four
+// columns, as tab-separated rows or as JSON.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/cli_args.h"
+#include "cli/password_input.h"
+#include "fileops/sec_search.h"
+#include "passwords/password_state.h"
+#include "text/cp932.h"
+
+namespace rokuza::cli {
+
+namespace {
+
+// Bytes that are not valid UTF-8 are shown as \xNN, so nothing is lost or
+// replaced unseen.
+std::string printable(std::string_view bytes, bool json) {
+  std::string out;
+  static const char* hex = "0123456789ABCDEF";
+  auto escapeByte = [&](unsigned char b) {
+    out += json ? "\\\\x" : "\\x";
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len > 1 && (i + len > bytes.size() || !text::isValidUtf8(bytes.substr(i, len)))) len = 0;
+    if (len == 0) {
+      escapeByte(c);
+      ++i;
+      continue;
+    }
+    if (len == 1) {
+      if (c == '\\') out += "\\\\";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (json && c == '"') out += "\\\"";
+      else if (c < 0x20 || c == 0x7F) {
+        if (json) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", c);
+          out += buf;
+        } else {
+          escapeByte(c);
+        }
+      } else out += static_cast<char>(c);
+    } else {
+      out.append(bytes.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
+
+// A header field (CP932) for the terminal: UTF-8, or its bytes escaped.
+std::string field(const std::string& cp932, bool json) {
+  auto u = text::fromCp932(cp932);
+  return printable(u ? *u : cp932, json);
+}
+
+const char* stateName(fileops::HitState s) {
+  switch (s) {
+    case fileops::HitState::Plain: return "plain";
+    case fileops::HitState::Header: return "header";
+    case fileops::HitState::Mismatch: return "mismatch";
+    case fileops::HitState::Damaged: return "damaged";
+  }
+  return "";
+}
+
+int searchCmd(const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args = argsIn;
+  PasswordOptions popts = takePasswordOptions(args);
+  ArgList a(args, {"--no-subdirs", "--json"}, {"--pattern"});
+  a.expectOperands(1, "検索ディレクトリ");
+  const std::string pattern = a.value("--pattern").value_or("*.SEC");
+  const bool json = a.has("--json");
+
+  PasswordInput input(popts);
+  passwords::PasswordState state;
+  if (!cliStartupCheck(input, state)) return kFailed;
+  fileops::SearchOutcome r =
+      fileops::searchEncryptedFiles(a.operands()[0], pattern, !a.has("--no-subdirs"), state.list);
+  if (!r.directoryExists) {
+    printError(fileops::kNoDirectoryMessage);
+    return kFailed;
+  }
+  for (const auto& h : r.hits)
+    if (h.state == fileops::HitState::Damaged) printError(printable(h.path, false) + ": " + h.message);
+  if (json) {
+    std::cout << "[";
+    for (std::size_t i = 0; i < r.hits.size(); ++i) {
+      const auto& h = r.hits[i];
+      std::cout << (i ? ",\n " : "\n ") << "{\"path\": \"" << printable(h.path, true)
+                << "\", \"source\": \"" << field(h.sourceName, true) << "\", \"description\": \""
+                << field(h.description, true) << "\", \"date\": \"" << field(h.date, true)
+                << "\", \"state\": \"" << stateName(h.state) << "\"}";
+    }
+    std::cout << (r.hits.empty() ? "]\n" : "\n]\n");
+  } else if (!r.hits.empty()) {
+    const auto& c = fileops::kHitColumnCaptions;
+    std::cout << c[0] << "\t" << c[1] << "\t" << c[2] << "\t" << c[3] << "\n";
+    for (const auto& h : r.hits)
+      std::cout << printable(h.path, false) << "\t" << field(h.sourceName, false) << "\t"
+                << field(h.description, false) << "\t" << field(h.date, false) << "\n";
+  }
+  if (r.hits.empty()) {
+    printError(fileops::kNoMatchMessage);
+    return kFailed;
+  }
+  return kOk;
+}
+
+const bool registered = registerCommand(
+    {"search",
+     std::string("  rokuza-cli search [--pattern P] [--no-subdirs] [--json] ") +
+         kPasswordOptionsSynopsis +
+         " DIR\n"
+         "      暗号化ファイルを検索し、ファイル・元のファイル・タイトル・暗号化日付を一覧します\n"
+         "      (P は DOS のワイルドカード、既定値 *.SEC)",
+     searchCmd});
+
+}  // namespace
+
+}  // namespace rokuza::cli

@@ -1,0 +1,44 @@
+#include "cli/progress_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace rokuza::cli {
+
+namespace {
+// Short operations finish before a line would help.
+constexpr auto kQuietStart = std::chrono::milliseconds(500);
+constexpr auto kRedraw = std::chrono::milliseconds(200);
+}  // namespace
+
+ProgressLine::ProgressLine(std::string label) : label_(std::move(label)) {
+  enabled_ = ::isatty(STDERR_FILENO) == 1;
+  start_ = last_ = std::chrono::steady_clock::now();
+}
+
+ProgressLine::~ProgressLine() {
+  if (drawn_) std::fputs("\r\033[K", stderr);
+}
+
+fileops::ProgressFn ProgressLine::callback() {
+  if (!enabled_) return {};
+  return [this](std::uint64_t done, std::uint64_t total) {
+    draw(done, total);
+    return true;
+  };
+}
+
+void ProgressLine::draw(std::uint64_t done, std::uint64_t total) {
+  auto now = std::chrono::steady_clock::now();
+  if (now - start_ < kQuietStart || now - last_ < kRedraw) return;
+  last_ = now;
+  const double mib = 1024.0 * 1024.0;
+  const int pct = total ? static_cast<int>(100.0 * static_cast<double>(done) / total) : 100;
+  std::fprintf(stderr, "\r%s %3d%% (%.1f / %.1f MiB)\033[K", label_.c_str(), pct, done / mib,
+               total / mib);
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+}  // namespace rokuza::cli
