@@ -1,5 +1,6 @@
 // rokuza: the desktop program.
 #include <QApplication>
+#include <QScreen>
 
 #include "gui/app/app_state.h"
 #include "gui/app/startup.h"
@@ -11,7 +12,11 @@ int main(int argc, char** argv) {
   application.setWindowIcon(rokuza::gui::programIcon());
   rokuza::gui::startProgram(application.arguments().mid(1));
   // 9. The main window, maximised; its first activation handles the parameter.
-  rokuza::gui::app().form1->showMaximized();
+  auto* form1 = rokuza::gui::app().form1;
+  // Filling the screen also where no window manager maximises it.
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    form1->setGeometry(screen->availableGeometry());
+  form1->showMaximized();
   application.exec();
   // 10.
   return 0;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "gui/app/app_state.h"
+#include "gui/platform/window_place.h"
 
 namespace rokuza::gui {
 
@@ -68,6 +69,12 @@ TAboutBox::TAboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setMinimumWidth(300);
   adjustSize();
   setFixedSize(sizeHint());
+}
+
+void TAboutBox::showEvent(QShowEvent* e) {
+  centerOnScreen(this);
+  OKButton->setFocus();
+  QDialog::showEvent(e);
 }
 
 }  // namespace rokuza::gui

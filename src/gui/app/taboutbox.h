@@ -17,6 +17,9 @@ class TAboutBox : public QDialog {
   QLabel* VersionLabel;
   QLabel* Version;  // the version text, 201 gives "2.1"
   QPushButton* OKButton;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
 };
 
 // The program icon, drawn at start.

@@ -18,6 +18,7 @@
 #include "gui/app/tform1.h"
 #include "gui/platform/help.h"
 #include "gui/platform/ui.h"
+#include "gui/platform/window_place.h"
 #include "text/cp932.h"
 #include "text/error.h"
 
@@ -183,6 +184,7 @@ void Tkankyousetdlg::showEvent(QShowEvent* e) {
   // The states are recorded when the dialog opens, even where the window
   // system reports no activation (offscreen).
   FormActivate();
+  centerOnScreen(this);
   OKcmd->setFocus();
   QDialog::showEvent(e);
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/platform/ui.h"
+#include "gui/platform/window_place.h"
 #include "passwords/password_state.h"
 
 namespace rokuza::gui {
@@ -78,6 +79,7 @@ void TPasswordDlg::reject() {
 }
 
 void TPasswordDlg::showEvent(QShowEvent* e) {
+  centerOnScreen(this);
   Password->setFocus();
   QDialog::showEvent(e);
 }

@@ -12,6 +12,7 @@
 #include "gui/app/app_state.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/ui.h"
+#include "gui/platform/window_place.h"
 
 namespace rokuza::gui {
 
@@ -76,6 +77,7 @@ Tsecpassreki::Tsecpassreki(QWidget* parent) : QDialog(parent) {
 }
 
 void Tsecpassreki::showEvent(QShowEvent* e) {
+  centerOnScreen(this);
   FormActivate();
   QDialog::showEvent(e);
 }

@@ -1,0 +1,111 @@
+#pragma once
+// Shared set-up of the shell's GUI tests: a scripted Ui, a clean data
+// directory, helpers that answer the password dialog and write a store.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gui/app/app_state.h"
+#include "gui/app/startup.h"
+#include "gui/app/tform1.h"
+#include "gui/passwords/tpassworddlg.h"
+#include "gui/platform/scripted_ui.h"
+#include "passwords/pass_store.h"
+#include "passwords/password_list.h"
+#include "passwords/verifier.h"
+
+namespace rokuza::gui::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string verifierOf(const std::string& pw) {
+  return passwords::makeVerifier(pw);
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::path(std::getenv("ROKUZA_HOME"));
+    for (const auto& e : fs::directory_iterator(home_)) fs::remove_all(e.path());
+    setUi(&sui);
+  }
+  void TearDown() override {
+    destroyForms();
+    setUi(nullptr);
+  }
+
+  fs::path storePath() const { return home_ / "rokuza.PWD"; }
+  fs::path iniPath() const { return home_ / "rokuza.INI"; }
+
+  // A store holding these passwords, oldest first.
+  void writeStore(const std::vector<std::string>& pws) {
+    std::vector<std::string> v;
+    for (const auto& p : pws) v.push_back(verifierOf(p));
+    passwords::PassStoreSave(passwords::PasswordList(v), storePath());
+  }
+  std::vector<std::string> storedEntries() {
+    auto r = passwords::parseStore(readBytes(storePath()));
+    EXPECT_TRUE(r.ok) << r.reason;
+    return r.list.entries();
+  }
+
+  // Scripted answers of TPasswordDlg; each records the question's caption.
+  void typePassword(const QString& pw) {
+    sui.dialog([this, pw](QDialog& d) {
+      auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+      labels << dlg.Label1->text();
+      EXPECT_TRUE(dlg.Password->text().isEmpty());
+      dlg.Password->setText(pw);
+      dlg.OKBtnClick();
+      return dlg.result();
+    });
+  }
+  void cancelPassword() {
+    sui.dialog([this](QDialog& d) {
+      auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+      labels << dlg.Label1->text();
+      dlg.CancelBtnClick();
+      return dlg.result();
+    });
+  }
+
+  // Runs the start-up; returns the exit status when it ended the program.
+  std::optional<int> start(const QStringList& args = {}) {
+    try {
+      startProgram(args);
+    } catch (const ProgramExit& e) {
+      return e.status;
+    }
+    return std::nullopt;
+  }
+  // Starts with a store holding "pass" and answers the check.
+  void startRunning(const std::vector<std::string>& store = {"pass"},
+                    const QStringList& args = {}) {
+    writeStore(store);
+    typePassword(QString::fromStdString(store.back()));
+    ASSERT_EQ(start(args), std::nullopt);
+    sui.clear();
+    labels.clear();
+  }
+
+  TForm1* form1() const { return app().form1; }
+
+  ScriptedUi sui;
+  QStringList labels;
+  fs::path home_;
+};
+
+}  // namespace rokuza::gui::testing

@@ -1,0 +1,212 @@
+// The password change and the history dialog.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "../app/shell_fixture.h"
+#include "gui/passwords/password_texts.h"
+#include "gui/passwords/tsecpassreki.h"
+
+namespace rokuza::gui::testing {
+namespace {
+
+const QString kChanged = "パスワードの変更が完了しました";
+const QString kMismatch = "パスワードが一致しません";
+
+class PasswordChange : public ShellTest {
+ protected:
+  // The whole change with every answer given.
+  void scriptChange(const QString& current, const QString& fresh, const QString& again) {
+    sui.answer(Answer::Yes);
+    typePassword(current);
+    typePassword(fresh);
+    typePassword(again);
+  }
+  std::vector<std::string> entries() const { return app().passwords.list.entries(); }
+};
+
+TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
+  startRunning({"A"});
+  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
+  scriptChange("A", "B", "B");
+  form1()->passupClick();
+  EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します", kChanged}));
+  EXPECT_EQ(sui.shown()[0].kind, MsgKind::QuestionYesCancel);
+  EXPECT_EQ(labels, QStringList({"現在パスワードを入力", "変更パスワードを入力",
+                                 "確認のため、もう一度入力"}));
+  EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
+  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(form1()->RekiPassBtn->isEnabled());
+  EXPECT_TRUE(form1()->rekipassdsp->isEnabled());
+
+  // Back to A: the two change places, the list does not grow.
+  scriptChange("B", "A", "A");
+  form1()->passupClick();
+  EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("B"), verifierOf("A")}));
+
+  // The close writes the new list.
+  EXPECT_TRUE(form1()->close());
+  EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B"), verifierOf("A")}));
+}
+
+TEST_F(PasswordChange, ChangeToTheCurrentOneCompletesAndKeepsTheList) {
+  startRunning({"A", "B"});
+  scriptChange("B", "B", "B");
+  form1()->passupClick();
+  EXPECT_EQ(sui.texts().last(), kChanged);
+  EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
+  EXPECT_TRUE(app().passwords.PassStoreDirty);
+}
+
+TEST_F(PasswordChange, RefusalsLeaveTheListAsItWas) {
+  startRunning({"A", "B"});
+  const auto before = entries();
+
+  // Not Yes to the first question: nothing asked.
+  sui.answer(Answer::Cancel);
+  form1()->passupClick();
+  EXPECT_TRUE(labels.isEmpty());
+
+  // A history password is not the current one.
+  sui.clear();
+  sui.answer(Answer::Yes);
+  typePassword("A");
+  form1()->passupClick();
+  EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します", kMismatch}));
+
+  // The confirmation differs.
+  sui.clear();
+  scriptChange("B", "C", "c");
+  form1()->passupClick();
+  EXPECT_EQ(sui.texts().last(), "パスワード入力ミス！　始めからやり直してください");
+
+  // Cancel in each of the three questions: silent.
+  for (int at = 0; at < 3; ++at) {
+    sui.clear();
+    sui.answer(Answer::Yes);
+    for (int i = 0; i < at; ++i) typePassword(i == 0 ? "B" : "C");
+    cancelPassword();
+    form1()->passupClick();
+    EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します"})) << at;
+    EXPECT_TRUE(sui.scriptDone());
+  }
+  EXPECT_EQ(entries(), before);
+  EXPECT_FALSE(app().passwords.PassStoreDirty);
+
+  // Closing without a change writes nothing.
+  const std::string stored = readBytes(storePath());
+  fs::last_write_time(storePath(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto stamp = fs::last_write_time(storePath());
+  EXPECT_TRUE(form1()->close());
+  EXPECT_EQ(readBytes(storePath()), stored);
+  EXPECT_EQ(fs::last_write_time(storePath()), stamp);
+}
+
+TEST_F(PasswordChange, TwentyEntriesAreRefusedBeforeAnyQuestion) {
+  std::vector<std::string> pws;
+  for (int i = 1; i <= 20; ++i) pws.push_back("p" + std::to_string(i));
+  startRunning(pws);
+  form1()->passupClick();
+  EXPECT_EQ(sui.texts(),
+            QStringList({"パスワード履歴が制限数を超えようとしています。履歴パスワードを"
+                         "どれか削除しなければ現在のパスワードは変更できません"}));
+  EXPECT_TRUE(labels.isEmpty());
+
+  // After one history deletion it is possible again.
+  app().passwords.deleteHistory({0});
+  sui.clear();
+  scriptChange("p20", "p21", "p21");
+  form1()->passupClick();
+  EXPECT_EQ(sui.texts().last(), kChanged);
+  EXPECT_EQ(app().passwords.list.PasswordCount(), 20);
+}
+
+class History : public PasswordChange {
+ protected:
+  // Opens the history dialog with this password; step runs inside it.
+  void openWith(const QString& pw, std::function<void(Tsecpassreki&)> step) {
+    typePassword(pw);
+    sui.dialog([step](QDialog& d) {
+      auto& dlg = dynamic_cast<Tsecpassreki&>(d);
+      step(dlg);
+      dlg.prekiretClick();
+      return dlg.result();
+    });
+    form1()->rekipassdspClick();
+  }
+  static QStringList lines(Tsecpassreki& d) {
+    QStringList out;
+    for (int i = 0; i < d.prekilst->count(); ++i) out << d.prekilst->item(i)->text();
+    return out;
+  }
+};
+
+TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
+  startRunning({"A", "B", "C"});
+  for (const QString& pw : {QString("A"), QString("C")}) {
+    QStringList shown;
+    QString current;
+    openWith(pw, [&](Tsecpassreki& d) {
+      shown = lines(d);
+      current = d.genpass->text();
+    });
+    EXPECT_EQ(shown, QStringList({Tsecpassreki::maskedLine(1), Tsecpassreki::maskedLine(2)}));
+    EXPECT_EQ(current, "********");
+    EXPECT_FALSE(shown.join("").contains('A'));
+  }
+  EXPECT_EQ(sui.dialogTitles().last(), "パスワード履歴　保守画面");
+
+  sui.clear();
+  typePassword("X");
+  form1()->rekipassdspClick();
+  EXPECT_EQ(sui.texts(), QStringList({kMismatch}));
+  EXPECT_TRUE(sui.scriptDone());
+}
+
+TEST_F(History, DeletesTheSelectedEntriesOnly) {
+  startRunning({"A", "B", "C", "D", "E"});
+  QStringList after;
+  openWith("E", [&](Tsecpassreki& d) {
+    // Nothing selected: a notice, no question.
+    d.prekidelClick();
+    EXPECT_EQ(sui.texts(), QStringList({"削除対象のパスワードが選択されていません"}));
+    d.prekilst->item(0)->setSelected(true);
+    d.prekilst->item(2)->setSelected(true);
+    // Cancel to the warning keeps everything and the selection.
+    sui.answer(Answer::Cancel);
+    d.prekidelClick();
+    EXPECT_EQ(d.prekilst->count(), 4);
+    EXPECT_TRUE(d.prekilst->item(2)->isSelected());
+    sui.answer(Answer::Yes);
+    d.prekidelClick();
+    after = lines(d);
+  });
+  EXPECT_EQ(sui.shown()[1].kind, MsgKind::WarningYesCancel);
+  EXPECT_EQ(
+      sui.texts()[1],
+      "このパスワードを使用して暗号化したファイルがあると、以後開けなくなります。いいですか？");
+  EXPECT_EQ(after.size(), 2);
+  EXPECT_EQ(entries(),
+            std::vector<std::string>({verifierOf("B"), verifierOf("D"), verifierOf("E")}));
+  EXPECT_TRUE(app().passwords.PassStoreDirty);
+}
+
+TEST_F(History, DeletingAllHistoryDisablesTheCommandsWhenClosed) {
+  startRunning({"A", "B", "C"});
+  openWith("C", [&](Tsecpassreki& d) {
+    d.prekilst->selectAll();
+    sui.answer(Answer::Yes);
+    d.prekidelClick();
+    EXPECT_EQ(d.prekilst->count(), 0);
+    EXPECT_EQ(d.genpass->text(), "********");
+  });
+  EXPECT_EQ(app().passwords.list.PasswordCount(), 1);
+  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
+  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
+  EXPECT_TRUE(form1()->close());
+  EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("C")}));
+}
+
+}  // namespace
+}  // namespace rokuza::gui::testing

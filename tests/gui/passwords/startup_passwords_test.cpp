@@ -1,0 +1,176 @@
+// First start and the start-up check, through the whole start-up sequence.
+#include <QAction>
+#include <QToolButton>
+
+#include "../app/shell_fixture.h"
+#include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_texts.h"
+#include "passwords/password_state.h"
+
+namespace rokuza::gui::testing {
+namespace {
+
+const QString kWelcome = QString::fromUtf8(passtexts::kWelcome);
+const QString kRegistered = QString::fromUtf8(passtexts::kRegistered);
+
+using FirstStart = ShellTest;
+
+TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
+  typePassword("MyKagiWord");
+  typePassword("MyKagiWord");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(sui.texts(), QStringList({kWelcome, kRegistered}));
+  EXPECT_EQ(labels, QStringList({"パスワードの入力:", "確認のためもう一度入力"}));
+  EXPECT_EQ(app().passwords.list.PasswordCount(), 1);
+  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(app().passwords.StartPassChecked);
+  // One password: no history commands.
+  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
+  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
+  // Nothing is written before the close.
+  EXPECT_FALSE(fs::exists(storePath()));
+  EXPECT_FALSE(fs::exists(iniPath()));
+
+  EXPECT_TRUE(form1()->close());
+  EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("MyKagiWord")}));
+  // The store never holds the typed text.
+  EXPECT_EQ(readBytes(storePath()).find("MyKagiWord"), std::string::npos);
+}
+
+TEST_F(FirstStart, MismatchEndsWithoutWriting) {
+  typePassword("abc");
+  typePassword("abd");
+  EXPECT_EQ(start(), 0);
+  EXPECT_EQ(sui.texts(), QStringList({kWelcome, "入力誤り！　処理を中止します。"}));
+  EXPECT_FALSE(fs::exists(storePath()));
+}
+
+TEST_F(FirstStart, CancelInEitherQuestionEnds) {
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    destroyForms();
+    sui.clear();
+    if (which == 0) {
+      cancelPassword();
+    } else {
+      typePassword("abc");
+      cancelPassword();
+    }
+    EXPECT_EQ(start(), 0);
+    EXPECT_EQ(sui.texts(), QStringList({kWelcome}));
+    EXPECT_FALSE(fs::exists(storePath()));
+  }
+}
+
+TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
+  sui.dialog([](QDialog& d) {
+    auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+    dlg.OKBtnClick();  // empty: refused, the dialog stays
+    EXPECT_EQ(dlg.result(), 0);
+    dlg.Password->setText("abc");
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  typePassword("abc");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(sui.texts(), QStringList({kWelcome, "パスワードが未入力です", kRegistered}));
+
+  // A character CP932 cannot hold is refused and the question comes again.
+  destroyForms();
+  fs::remove(storePath());
+  sui.clear();
+  typePassword(QString::fromUtf8("pass😀"));
+  typePassword("ok");
+  typePassword("ok");
+  ASSERT_EQ(start(), std::nullopt);
+  EXPECT_EQ(sui.texts(),
+            QStringList({kWelcome, QString::fromUtf8(kPasswordNotCp932Message), kRegistered}));
+}
+
+TEST_F(FirstStart, DamagedStoreIsReportedThenSetUpAgain) {
+  {
+    std::ofstream out(storePath(), std::ios::binary);
+    out << "\xff"
+        << "garbage that no encoder made"
+        << "\xff";
+  }
+  typePassword("new");
+  typePassword("new");
+  ASSERT_EQ(start(), std::nullopt);
+  ASSERT_EQ(sui.texts().size(), 3);
+  EXPECT_FALSE(sui.texts()[0].isEmpty());
+  EXPECT_EQ(sui.texts()[1], kWelcome);
+  EXPECT_EQ(sui.texts()[2], kRegistered);
+}
+
+using StartupCheck = ShellTest;
+
+TEST_F(StartupCheck, ArgumentsDecideWhetherThePasswordIsAsked) {
+  struct Case {
+    QStringList args;
+    bool asks;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"MEMO.TXT"}, false},
+      {{"DATA.Sec"}, false},
+      {{"/tmp/data.sec"}, true},
+      {{"A.SEC"}, true},
+      {{"D3", "A.TXT", "B.SEC"}, true},
+      {{"d0", "B.SEC"}, true},
+      {{"D9", "A", "B"}, true},
+      {{"AB"}, true},
+  };
+  writeStore({"old", "pass"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    destroyForms();
+    sui.clear();
+    labels.clear();
+    if (c.asks) typePassword("pass");
+    ASSERT_EQ(start(c.args), std::nullopt);
+    EXPECT_TRUE(sui.scriptDone());
+    EXPECT_EQ(labels, c.asks ? QStringList({"パスワードの入力:"}) : QStringList());
+    EXPECT_EQ(app().passwords.StartPassChecked, c.asks);
+    EXPECT_FALSE(app().passwords.PassStoreDirty);
+    EXPECT_TRUE(sui.texts().isEmpty());
+    // Two passwords: the history commands are there.
+    EXPECT_TRUE(form1()->RekiPassBtn->isEnabled());
+  }
+}
+
+TEST_F(StartupCheck, CancelWrongOrHistoryPasswordEndsSilentlyWritingNothing) {
+  writeStore({"old", "pass"});
+  const std::string before = readBytes(storePath());
+  const QString wrong[] = {"", "Pass", "old", "pass "};
+  for (const QString& w : wrong) {
+    SCOPED_TRACE(w.toStdString());
+    destroyForms();
+    sui.clear();
+    if (w.isEmpty())
+      cancelPassword();
+    else
+      typePassword(w);
+    EXPECT_EQ(start(), 0);
+    EXPECT_TRUE(sui.texts().isEmpty());
+    EXPECT_EQ(readBytes(storePath()), before);
+    EXPECT_FALSE(fs::exists(iniPath()));
+  }
+}
+
+TEST_F(StartupCheck, OnePasswordDisablesHistoryCommands) {
+  startRunning({"pass"});
+  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
+  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
+  EXPECT_TRUE(form1()->PassUpBtn->isEnabled());
+}
+
+TEST_F(StartupCheck, SearchIsRefusedWhenTheCheckWasSkipped) {
+  writeStore({"pass"});
+  ASSERT_EQ(start({"MEMO.TXT"}), std::nullopt);
+  form1()->SecdspClick();
+  EXPECT_EQ(sui.texts(), QStringList({"起動時パスワード未検査のため、暗号ファイルは開けません"}));
+}
+
+}  // namespace
+}  // namespace rokuza::gui::testing
