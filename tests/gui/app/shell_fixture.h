@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@
 #include "passwords/pass_store.h"
 #include "passwords/password_list.h"
 #include "passwords/verifier.h"
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace rokuza::gui::testing {
 
