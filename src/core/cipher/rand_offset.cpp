@@ -47,10 +47,36 @@ std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, s
   return o;
 }
 
+namespace {
+
+// The encoder only makes a key 131..250 with a data byte 1..130, or a key
+// 10..129 with a data byte 131..255; anything else (a zero result included)
+// is damage.
+inline bool pairValid(unsigned k, unsigned d) {
+  return (k >= 131 && k <= 250) ? (d >= 1 && d <= kKeyBase) : (k >= 10 && k <= 129 && d > kKeyBase);
+}
+
+#if defined(__SSE2__)
+// Lanes of x within [lo, hi] (unsigned) as all ones.
+inline __m128i inRange(__m128i x, std::uint8_t lo, std::uint8_t hi) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i above = _mm_subs_epu8(x, _mm_set1_epi8(static_cast<char>(hi)));
+  const __m128i below = _mm_subs_epu8(_mm_set1_epi8(static_cast<char>(lo)), x);
+  return _mm_cmpeq_epi8(_mm_or_si128(above, below), zero);
+}
+#endif
+
+}  // namespace
+
 std::optional<std::size_t> RandOffsetDec(const std::uint8_t* src, std::size_t n,
                                          std::uint8_t* dst) {
   if (n == 0) return std::nullopt;
   std::size_t p = 0, o = 0;
+  bool bad = false;
+#if defined(__SSE2__)
+  const __m128i base = _mm_set1_epi8(static_cast<char>(kKeyBase));
+  __m128i valid = _mm_set1_epi8(static_cast<char>(0xFF));
+#endif
   while (p < n) {
     const std::size_t len = frame::blockLength(src, n, p);
     if (len == 0) {
@@ -63,12 +89,15 @@ std::optional<std::size_t> RandOffsetDec(const std::uint8_t* src, std::size_t n,
     std::uint8_t* out = dst + o;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i base = _mm_set1_epi8(static_cast<char>(kKeyBase));
     auto step = [&](std::size_t at) {
       const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key + at));
       const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(enc + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
-                       _mm_add_epi8(_mm_sub_epi8(e, k), base));
+      const __m128i d = _mm_add_epi8(_mm_sub_epi8(e, k), base);
+      const __m128i ok =
+          _mm_or_si128(_mm_and_si128(inRange(k, 131, 250), inRange(d, 1, kKeyBase)),
+                       _mm_and_si128(inRange(k, 10, 129), inRange(d, kKeyBase + 1, 255)));
+      valid = _mm_and_si128(valid, ok);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), d);
     };
     if (cnt >= 16) {
       for (; i + 16 <= cnt; i += 16) step(i);
@@ -76,13 +105,19 @@ std::optional<std::size_t> RandOffsetDec(const std::uint8_t* src, std::size_t n,
       i = cnt;
     }
 #endif
-    for (; i < cnt; ++i) out[i] = static_cast<std::uint8_t>(enc[i] - key[i] + kKeyBase);
+    for (; i < cnt; ++i) {
+      const std::uint8_t d = static_cast<std::uint8_t>(enc[i] - key[i] + kKeyBase);
+      if (!pairValid(key[i], d)) bad = true;
+      out[i] = d;
+    }
     o += cnt;
     p += 2 * len;
   }
   dst[o] = 0;
-  // Plain text never holds a zero byte.
-  if (std::memchr(dst, 0, o) != nullptr) return std::nullopt;
+#if defined(__SSE2__)
+  if (_mm_movemask_epi8(valid) != 0xFFFF) bad = true;
+#endif
+  if (bad) return std::nullopt;
   return o;
 }
 

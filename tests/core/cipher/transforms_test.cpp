@@ -311,6 +311,25 @@ TEST(BlockCodesTest, DecodersRefuseMalformedBlocks) {
   // RandOffset: key 130 + r with data d + r; a result byte of zero is damage.
   EXPECT_EQ(*roDec({5, 131, 1, 'b'}), toBytes("a"));
   EXPECT_FALSE(roDec({5, 131, 1, 1}));
+  // Key and data byte pairs that the encoder cannot make.
+  const Case randOffset[] = {
+      {"key 130", {5, 130, 1, 'a'}},
+      {"key above 250", {5, 251, 1, 'a'}},
+      {"key below 10", {5, 9, 1, 0xF0}},
+      {"low key with a low result", {5, 100, 1, 'a' - 30}},
+      {"high key with a high result", {5, 140, 1, 0xF0}},
+      {"high key with a wrapped result", {5, 250, 1, 50}},
+  };
+  for (const Case& c : randOffset) EXPECT_FALSE(roDec(c.in)) << c.what;
+  // The same faults inside a long block, where 16 bytes go at a time.
+  Random rng;
+  Bytes longBlock = roEnc(rng, textLike(90, 3));
+  ASSERT_TRUE(roDec(longBlock));
+  for (std::size_t at : {1, 17, 40, 90}) {
+    Bytes bad = longBlock;
+    bad[at] = 130;
+    EXPECT_FALSE(roDec(bad)) << at;
+  }
 }
 
 TEST(BlockCodesTest, DamagedEncodingsNeverCrashOrGiveZero) {
