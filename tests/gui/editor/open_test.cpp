@@ -57,6 +57,12 @@ TEST_F(EditorTest, SecFileSizeLimitIsSixtyThousandBytes) {
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kSecTooLarge)});
   EXPECT_EQ(editorCount(), 1);
   EXPECT_EQ(app().ActiveEditForm, lastEditor());
+
+  // 60000 bytes pass the size check; such a body cannot decode.
+  writeBytes(path("exact.SEC"), readBytes(path("at.SEC")) + "x");
+  ui_.clear();
+  EXPECT_EQ(openFileInNewEditor(path("exact.SEC")), nullptr);
+  EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kBodyDamaged)});
 }
 
 TEST_F(EditorTest, TypeOneFileIsRefusedWhenItsTextWouldNotFitBeforeDecoding) {
