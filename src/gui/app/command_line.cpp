@@ -1,17 +1,91 @@
 #include "gui/app/command_line.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
+#include "fileops/direct_convert.h"
+#include "fileops/pair_checks.h"
 #include "gui/app/app_state.h"
+#include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
+#include "gui/secfile/sec_title_make.h"
+#include "gui/secfile/tsectitledlg.h"
+#include "passwords/password_state.h"
+#include "secfile/header.h"
+#include "text/cp932.h"
+#include "text/error.h"
 
 namespace rokuza::gui {
 
+namespace {
+
+QString u8(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// The file-pair checks without the dialog; false when the run must stop.
+bool pairAccepted(fileops::PairMode mode, const QString& in, const QString& out) {
+  fileops::PairCheck c = fileops::checkFilePair(mode, in.toStdString(), out.toStdString());
+  if (!c.ok()) {
+    ui().notice(u8(c.error));
+    return false;
+  }
+  if (c.outputExists && ui().question(u8(c.overwriteQuestion)) != Answer::Yes) return false;
+  return true;
+}
+
+void encryptFromCommandLine(int type, const QString& in, const QString& out) {
+  if (!pairAccepted(fileops::PairMode::Encrypt, in, out)) return;
+  fileops::EncryptOptions o;
+  o.type = type;
+  o.header.password = passoutchkOn() ? app().passwords.list.current() : std::string();
+  o.header.sourceName = secfile::cutSourceName(labelToCp932(in));
+  o.header.date = secfile::dateText(secfile::today());
+  // The description, as every direct encryption asks it.
+  TSecTitleDlg& dlg = secTitleDialog();
+  dlg.Orfile->setText(in);
+  dlg.setDescriptionLimit(
+      secfile::maxDescriptionBytes(type, o.header.password, o.header.sourceName, o.header.date));
+  if (ui().execDialog(dlg) != QDialog::Accepted) return;
+  std::optional<std::string> description = text::toCp932(dlg.Title->text().toStdString());
+  if (!description) return;  // the dialog refuses such a text before OK
+  o.header.description = *description;
+  o.keepInput = directinfilechkOn();
+  o.wipeDeletedInput = completeDelChkOn();
+  BusyCursor cursor(conversionCursor());
+  fileops::directEncrypt(in.toStdString(), out.toStdString(), o);
+}
+
+void decryptFromCommandLine(const QString& in, const QString& out) {
+  if (!app().passwords.StartPassChecked) {
+    ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+    return;
+  }
+  fileops::DecryptOptions o;
+  o.list = &app().passwords.list;
+  o.startPassChecked = app().passwords.StartPassChecked;
+  o.keepInput = directinfilechkOn();
+  o.wipeDeletedInput = completeDelChkOn();
+  BusyCursor cursor(conversionCursor());
+  fileops::directDecrypt(in.toStdString(), out.toStdString(), o);
+}
+
+}  // namespace
+
 void commandLineConversion(int digit, const QString& in, const QString& out, int mode) {
-  (void)digit;
-  (void)in;
-  (void)out;
-  // The file-pair dialog and the conversion itself come with the direct
-  // conversion; until then the run says so instead of pretending.
-  ui().notice(QString::fromUtf8(mode == 1 ? kPairDialogMissing : kConversionMissing));
+  if (mode != 2) {
+    // The file-pair dialog comes with the direct conversion dialog.
+    ui().notice(QString::fromUtf8(kPairDialogMissing));
+    return;
+  }
+  try {
+    if (digit == 0)
+      decryptFromCommandLine(in, out);
+    else
+      encryptFromCommandLine(digit, in, out);
+  } catch (const UserError& e) {
+    ui().notice(QString::fromUtf8(e.what()));
+  }
 }
 
 }  // namespace rokuza::gui

@@ -5,14 +5,15 @@
 
 namespace rokuza::gui {
 
-// digit 0 decrypts, 1 to 8 encrypts under that type.  mode is the
-// command-line mode: 2 with both names, 1 with a name missing.
+// digit 0 decrypts, 1 to 8 encrypts under that type (already chosen in the
+// main window).  mode is the command-line mode: 2 with both names, which
+// runs the pair checks and the conversion without the file-pair dialog; 1
+// with a name missing, which needs that dialog.
 void commandLineConversion(int digit, const QString& in, const QString& out, int mode);
 
 inline constexpr const char* kParameterError = "パラメータエラー: ";
 inline constexpr const char* kPairDialogMissing =
     "ダイレクト変換のファイル指定ダイアログは、この版ではまだ使えません。\n"
     "変換元と変換先の両方のファイル名を指定して起動してください。";
-inline constexpr const char* kConversionMissing = "ダイレクト変換は、この版ではまだ使えません。";
 
 }  // namespace rokuza::gui

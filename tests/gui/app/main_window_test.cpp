@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "gui/app/command_line.h"
 #include "gui/app/taboutbox.h"
 #include "gui/app/tkankyousetdlg.h"
+#include "gui/secfile/tsectitledlg.h"
 #include "shell_fixture.h"
 
 namespace rokuza::gui::testing {
@@ -156,17 +158,55 @@ TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
   EXPECT_EQ(app().commandLineMode, 0);
 }
 
-TEST_F(CommandLine, ConversionCallSetsTypeModeAndEnds) {
+TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
+  const fs::path plain = home_ / "A.TXT", sec = home_ / "B.SEC", back = home_ / "C.TXT";
+  {
+    std::ofstream out(plain, std::ios::binary);
+    out << std::string("line 1\r\n\0zero\r\n", 16);
+  }
+  const QString a = QString::fromStdString(plain.string());
+  const QString b = QString::fromStdString(sec.string());
+  const QString c = QString::fromStdString(back.string());
+
+  // D3: type 3 chosen, the description asked, B.SEC written, the program ends.
+  startRunning({"pass"}, {"D3", a, b});
+  form1()->show();
+  sui.dialog([](QDialog& d) {
+    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
+    EXPECT_EQ(dlg.Orfile->text().toStdString(),
+              (fs::path(std::getenv("ROKUZA_HOME")) / "A.TXT").string());
+    dlg.Title->setText("memo");
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  form1()->FormActivate();
+  EXPECT_TRUE(form1()->SecType[3]->isChecked());
+  EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
+  EXPECT_FALSE(form1()->isVisible());
+  ASSERT_TRUE(fs::exists(sec));
+  EXPECT_EQ(readBytes(sec)[0], '\x03');
+  EXPECT_TRUE(fs::exists(plain));  // directinfilechk is on
+
+  // d0 with both names: decrypted without a dialog.
+  destroyForms();
+  startRunning({"pass"}, {"d0", b, c});
+  form1()->show();
+  form1()->FormActivate();
+  EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
+  EXPECT_EQ(readBytes(back), readBytes(plain));
+  EXPECT_FALSE(form1()->isVisible());
+}
+
+TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
   struct Case {
     QStringList args;
     int type;
-    int mode;
-    const char* notice;
+    QString notice;
   };
   const Case cases[] = {
-      {{"D3", "A.TXT", "B.SEC"}, 3, 2, kConversionMissing},
-      {{"d0", "B.SEC"}, 0, 1, kPairDialogMissing},
-      {{"D8", "", "B.SEC"}, 8, 1, kPairDialogMissing},
+      {{"d0", "B.SEC"}, 0, QString::fromUtf8(kPairDialogMissing)},
+      {{"D8", "", "B.SEC"}, 8, QString::fromUtf8(kPairDialogMissing)},
+      {{"D2", "/nonexistent/A.TXT", "/nonexistent/B.SEC"}, 2, "変換元ファイルが存在しません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -175,7 +215,7 @@ TEST_F(CommandLine, ConversionCallSetsTypeModeAndEnds) {
     form1()->show();
     form1()->FormActivate();
     EXPECT_TRUE(form1()->SecType[c.type]->isChecked());
-    EXPECT_EQ(sui.texts(), QStringList({QString::fromUtf8(c.notice)}));
+    EXPECT_EQ(sui.texts(), QStringList({c.notice}));
     EXPECT_FALSE(form1()->isVisible());
   }
 }
