@@ -66,8 +66,10 @@ void ZeroMapDecoder::feed(std::string_view bytes, std::vector<std::uint64_t>& ou
         continue;
       }
       if (v & 0x80000000u) damaged();
-    } else if (v >> 63) {
-      damaged();
+    } else if (v >> 63 || v < kNarrowLimit) {
+      damaged();  // the writer goes wide only for offsets that need it
+    } else {
+      wideSeen_ = true;
     }
     if (any_ && v <= last_) damaged();
     any_ = true;
@@ -77,7 +79,7 @@ void ZeroMapDecoder::feed(std::string_view bytes, std::vector<std::uint64_t>& ou
 }
 
 void ZeroMapDecoder::finish() const {
-  if (pendingLen_ != 0) damaged();
+  if (pendingLen_ != 0 || (wide_ && !wideSeen_)) damaged();
 }
 
 std::string encodeZeroMap(const std::vector<std::uint64_t>& offsets) {

@@ -28,7 +28,8 @@ private:
 
 // Decodes a list fed in arbitrary slices; throws UserError(message) for
 // bytes no writer made: a negative value other than the one escape, offsets
-// that do not increase, or a value cut short at the end.
+// that do not increase, a wide offset below 2^31, an escape with nothing
+// after it, or a value cut short at the end.
 class ZeroMapDecoder {
 public:
   explicit ZeroMapDecoder(std::string damagedMessage = "ゼロバイト一覧ファイルが不正です");
@@ -42,6 +43,7 @@ private:
   unsigned char pending_[8] = {};
   std::size_t pendingLen_ = 0;
   bool wide_ = false;
+  bool wideSeen_ = false;
   bool any_ = false;
   std::uint64_t last_ = 0;
 };

@@ -33,6 +33,8 @@ TEST(ZeroMap, RefusesWhatNoWriterMade) {
                           std::string("\0\0\0\x80", 4),                // negative
                           std::string("\1\0\0", 3),                    // cut short
                           std::string("\xFF\xFF\xFF\xFF\1\0\0\0", 8),  // wide value cut short
+                          std::string("\xFF\xFF\xFF\xFF\5\0\0\0\0\0\0\0", 12),  // needless wide
+                          std::string("\xFF\xFF\xFF\xFF", 4),      // escape alone
                           std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12)})
     EXPECT_THROW(decodeZeroMap(bad), UserError) << bad.size();
 }
