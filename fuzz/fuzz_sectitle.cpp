@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     secfile::HeaderReadResult r = secfile::SecTitleRead(type, rest, list);
     if (r.hasHeader()) {
       if (r.bodyOffset < 9 || r.bodyOffset > 1 + secfile::kTitleWindow) __builtin_trap();
-      for (const auto* f : {&r.fields.password, &r.fields.sourceName, &r.fields.description,
-                            &r.fields.date})
+      for (const auto* f :
+           {&r.fields.password, &r.fields.sourceName, &r.fields.description, &r.fields.date})
         if (f->size() > secfile::kMaxFieldBytes) __builtin_trap();
     }
   }

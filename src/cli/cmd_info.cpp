@@ -28,7 +28,10 @@ std::string printable(std::string_view cp932) {
   while (i < cp932.size()) {
     auto c = static_cast<unsigned char>(cp932[i]);
     if (c < 0x20 || c == 0x7F || c == '\\') {
-      if (c == '\\') out += "\\\\"; else hex(c);
+      if (c == '\\')
+        out += "\\\\";
+      else
+        hex(c);
       ++i;
       continue;
     }
@@ -74,9 +77,10 @@ bool showOne(const std::string& path, const passwords::PasswordList& list) {
     std::cout << "  元ﾌｧｲﾙ: " << printable(f.sourceName) << "\n";
   std::cout << "  説明: " << printable(f.description) << "\n";
   std::cout << "  日付: " << printable(f.date) << "\n";
-  const char* pw = f.password.empty()                              ? "記録なし"
-                   : r.status == secfile::HeaderStatus::Ok ? "一覧にあります"
-                                                                   : "一覧にありません(このファイルは開けません)";
+  const char* pw = f.password.empty() ? "記録なし"
+                   : r.status == secfile::HeaderStatus::Ok
+                       ? "一覧にあります"
+                       : "一覧にありません(このファイルは開けません)";
   std::cout << "  パスワード: " << pw << "\n";
   return true;
 }
@@ -108,7 +112,8 @@ int infoCmd(const std::vector<std::string>& argsIn) {
 const bool registered = registerCommand(
     {"info",
      std::string("  rokuza-cli info ") + kPasswordOptionsSynopsis +
-         " FILE...\n      暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付と記録パスワードの有無を表示します",
+         " FILE...\n      "
+         "暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付と記録パスワードの有無を表示します",
      infoCmd});
 
 }  // namespace

@@ -86,10 +86,12 @@ const bool registered = registerCommand(
      std::string("  rokuza-cli password init ") + kPasswordOptionsSynopsis +
          "\n      最初のパスワードを設定します(保管ファイルがないときだけ)\n"
          "  rokuza-cli password check " +
-         kPasswordOptionsSynopsis + "\n      パスワードを検査します\n"
+         kPasswordOptionsSynopsis +
+         "\n      パスワードを検査します\n"
          "  rokuza-cli password change " +
          kPasswordOptionsSynopsis +
-         "\n      パスワードを変更します(現在、変更後、確認の順に入力。前のパスワードは履歴に残ります)",
+         "\n      "
+         "パスワードを変更します(現在、変更後、確認の順に入力。前のパスワードは履歴に残ります)",
      passwordCmd});
 
 }  // namespace

@@ -1,15 +1,15 @@
 #include "cli/password_input.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
-#include <termios.h>
-#include <unistd.h>
 
 #include "cli/cli.h"
 #include "passwords/verifier.h"
@@ -40,7 +40,8 @@ bool readLine(int fd, std::string& line) {
   while (true) {
     ssize_t n = ::read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw UserError(std::string("パスワードを読み込めません (") + std::strerror(errno) + ")");
+    if (n < 0)
+      throw UserError(std::string("パスワードを読み込めません (") + std::strerror(errno) + ")");
     if (n == 0) break;
     any = true;
     if (c == '\n') break;
@@ -108,7 +109,8 @@ struct PasswordInput::Impl {
     int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (tty < 0)
       throw UserError(
-          "端末からパスワードを入力できません。--password-file か --password-fd を指定してください");
+          "端末からパスワードを入力できません。--password-file か --password-fd "
+          "を指定してください");
     termios old{};
     bool haveTty = tcgetattr(tty, &old) == 0;
     std::string line;
@@ -154,7 +156,8 @@ struct PasswordInput::Impl {
 
   std::string readScripted() {
     std::string line;
-    if (!readLine(fd, line)) throw UserError("パスワードの入力が足りません(入力の終わりに達しました)");
+    if (!readLine(fd, line))
+      throw UserError("パスワードの入力が足りません(入力の終わりに達しました)");
     if (line.empty()) throw UserError(passwords::kEmptyPasswordMessage);
     return line;
   }
@@ -180,8 +183,8 @@ PasswordInput::PasswordInput(const PasswordOptions& options) : impl_(std::make_u
 PasswordInput::~PasswordInput() = default;
 
 std::string PasswordInput::next(const std::string& prompt) {
-  std::string utf8 = impl_->mode == Impl::Mode::Terminal ? impl_->readTerminal(prompt)
-                                                         : impl_->readScripted();
+  std::string utf8 =
+      impl_->mode == Impl::Mode::Terminal ? impl_->readTerminal(prompt) : impl_->readScripted();
   text::ConvertResult cp = text::utf8ToCp932(utf8);
   wipe(utf8);
   if (!cp.ok) {

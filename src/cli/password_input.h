@@ -22,11 +22,10 @@ struct PasswordOptions {
 PasswordOptions takePasswordOptions(std::vector<std::string>& args);
 
 // Usage lines of the options, for the commands' synopses.
-inline constexpr const char* kPasswordOptionsSynopsis =
-    "[--password-file F | --password-fd N]";
+inline constexpr const char* kPasswordOptionsSynopsis = "[--password-file F | --password-fd N]";
 
 class PasswordInput {
-public:
+ public:
   explicit PasswordInput(const PasswordOptions& options);
   ~PasswordInput();
   PasswordInput(const PasswordInput&) = delete;
@@ -38,7 +37,7 @@ public:
   // character CP932 cannot hold.
   std::string next(const std::string& prompt);
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "passwords/verifier.h"
 #include "password_cli_harness.h"
+#include "passwords/verifier.h"
 #include "secfile/header.h"
 
 using namespace rokuza;
@@ -15,7 +15,7 @@ bool contains(const std::string& hay, const std::string& needle) {
 }
 
 class CliInfo : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(home.run({"password", "init", "--password-fd", "0"}, "pw\npw\n").status, 0);
   }
@@ -25,7 +25,8 @@ protected:
     return p;
   }
   std::string secFile(int type, const std::string& recorded) {
-    secfile::HeaderFields f{recorded, "\x83\x81\x83\x82.TXT", "\x8c\x8e\x97\xe1\x89\xef", "1997-5-3"};
+    secfile::HeaderFields f{recorded, "\x83\x81\x83\x82.TXT", "\x8c\x8e\x97\xe1\x89\xef",
+                            "1997-5-3"};
     return std::string(1, static_cast<char>(type)) + secfile::makeHeaderSegment(type, f) + "body";
   }
   clitest::CliRun info(std::vector<std::string> files, const std::string& pw = "pw") {
@@ -33,7 +34,8 @@ protected:
     args.insert(args.end(), files.begin(), files.end());
     return home.run(args, pw + "\n");
   }
-  CliHome home{"info_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+  CliHome home{"info_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 }  // namespace
@@ -44,9 +46,10 @@ TEST_F(CliInfo, ShowsTheHeaderFields) {
   auto other = writeFile("other.SEC", secFile(1, passwords::makeVerifier("someone else")));
   auto r = info({known.string(), open.string(), other.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(contains(r.out, "ファイル: " + known.string() + "\n  暗号化ﾀｲﾌﾟ: Type8\n"
-                              "  元ﾌｧｲﾙ: メモ.TXT\n  説明: 月例会\n  日付: 1997-5-3\n"
-                              "  パスワード: 一覧にあります\n"))
+  EXPECT_TRUE(contains(r.out, "ファイル: " + known.string() +
+                                  "\n  暗号化ﾀｲﾌﾟ: Type8\n"
+                                  "  元ﾌｧｲﾙ: メモ.TXT\n  説明: 月例会\n  日付: 1997-5-3\n"
+                                  "  パスワード: 一覧にあります\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "暗号化ﾀｲﾌﾟ: Type3"));
   EXPECT_TRUE(contains(r.out, "パスワード: 記録なし"));
@@ -62,7 +65,9 @@ TEST_F(CliInfo, NeedsThePasswordFirst) {
 }
 
 TEST_F(CliInfo, DamagedAndForeignFilesGiveClearMessages) {
-  auto noHeader = writeFile("plain.SEC", "\x05" "abcdef");
+  auto noHeader = writeFile("plain.SEC",
+                            "\x05"
+                            "abcdef");
   auto noEnd = writeFile("noend.SEC", "\x08QKFR" + std::string(5000, 'x'));
   auto badType = writeFile("type.SEC", "\x09QKFRxxQKTO");
   auto empty = writeFile("empty.SEC", "");
@@ -77,7 +82,10 @@ TEST_F(CliInfo, DamagedAndForeignFilesGiveClearMessages) {
 }
 
 TEST_F(CliInfo, ControlCharactersOfAFileDoNotReachTheTerminal) {
-  secfile::HeaderFields f{"", "a\x1b[2Jb", "c\x07" "d\\", "2024-1-1"};
+  secfile::HeaderFields f{"", "a\x1b[2Jb",
+                          "c\x07"
+                          "d\\",
+                          "2024-1-1"};
   auto p = writeFile("esc.SEC", "\x04" + secfile::makeHeaderSegment(4, f));
   auto r = info({p.string()});
   ASSERT_EQ(r.status, 0);

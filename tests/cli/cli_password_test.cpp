@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "cipher/cipher.h"
+#include "password_cli_harness.h"
 #include "passwords/pass_store.h"
 #include "passwords/verifier.h"
-#include "password_cli_harness.h"
 
 using namespace rokuza;
 using rokuza::clitest::CliHome;
@@ -86,7 +86,8 @@ TEST(CliPassword, PasswordsFromAFileAndItsErrors) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_TRUE(contains(r.err, c.message)) << c.what << ": " << r.err;
   }
-  EXPECT_EQ(home.run({"password", "check", "--password-file", (home.dir() / "none").string()}).status, 1);
+  EXPECT_EQ(
+      home.run({"password", "check", "--password-file", (home.dir() / "none").string()}).status, 1);
   // No terminal and no option: a clear message, not a hang.
   auto tty = home.run({"password", "check"});
   EXPECT_EQ(tty.status, 1);
@@ -130,7 +131,6 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   EXPECT_EQ(loaded.list.current(), passwords::makeVerifier(pw(19)));
   // Only the current password passes the check.
   EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
-
 }
 
 TEST(CliPassword, DamagedStoreIsReportedAndKeptAside) {

@@ -56,7 +56,7 @@ inline CliRun runCli(const std::filesystem::path& home, const std::vector<std::s
 }
 
 class CliHome {
-public:
+ public:
   explicit CliHome(const std::string& name)
       : dir_(std::filesystem::temp_directory_path() /
              ("rokuza_cli_" + name + "_" + std::to_string(::getpid()))) {
@@ -70,7 +70,7 @@ public:
     return runCli(dir_, args, input);
   }
 
-private:
+ private:
   std::filesystem::path dir_;
 };
 

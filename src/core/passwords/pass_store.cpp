@@ -49,14 +49,16 @@ fs::path keepAside(const fs::path& path) {
     target = base + "-" + std::to_string(i);
   }
   if (::rename(path.c_str(), target.c_str()) != 0)
-    throw UserError("パスワード保管ファイルが壊れていますが、退避できませんでした: " + path.string() +
-                    " (" + std::strerror(errno) + ")");
+    throw UserError("パスワード保管ファイルが壊れていますが、退避できませんでした: " +
+                    path.string() + " (" + std::strerror(errno) + ")");
   return target;
 }
 
 }  // namespace
 
-fs::path defaultStorePath() { return text::dataFile(".PWD"); }
+fs::path defaultStorePath() {
+  return text::dataFile(".PWD");
+}
 
 std::string storeText(const PasswordList& list) {
   std::string out;
@@ -139,8 +141,7 @@ StoreLoadResult PassStoreLoad(const fs::path& path) {
       throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
                       std::strerror(errno) + ")");
     bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad())
-      throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
+    if (in.bad()) throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
   }
   ParseResult parsed = tooLarge ? bad("too large") : parseStore(bytes);
   if (parsed.ok) {

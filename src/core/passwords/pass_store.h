@@ -29,8 +29,8 @@ ParseResult parseStore(std::string_view fileBytes);
 
 struct StoreLoadResult {
   StoreStatus status = StoreStatus::NoStore;
-  PasswordList list;                  // filled when Loaded
-  std::filesystem::path keptAside;    // Damaged: where the damaged file now is
+  PasswordList list;                // filled when Loaded
+  std::filesystem::path keptAside;  // Damaged: where the damaged file now is
   // Damaged: the notice the caller shows before going on as at a first start.
   std::string message;
 };

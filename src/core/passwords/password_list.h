@@ -12,7 +12,7 @@ namespace rokuza::passwords {
 inline constexpr int kMaxPasswords = 20;
 
 class PasswordList {
-public:
+ public:
   PasswordList() = default;
   // Throws UserError for more than 20 entries or an empty entry.
   explicit PasswordList(std::vector<std::string> entries);
@@ -45,7 +45,7 @@ public:
 
   friend bool operator==(const PasswordList&, const PasswordList&) = default;
 
-private:
+ private:
   std::vector<std::string> entries_;
 };
 

@@ -37,7 +37,8 @@ bool isBase64UrlChar(char c) {
 
 std::string passwordRuleMessage(std::string_view pw) {
   if (pw.empty()) return "パスワードが未入力です";
-  if (pw.size() > kMaxPasswordBytes) return "パスワードが長すぎます。255バイト以内で入力してください";
+  if (pw.size() > kMaxPasswordBytes)
+    return "パスワードが長すぎます。255バイト以内で入力してください";
   for (char c : pw)
     if (c == '\0' || c == '\x01') return "パスワードに使えない文字が含まれています";
   return {};

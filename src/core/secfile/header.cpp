@@ -82,8 +82,7 @@ std::string makeHeaderSegment(int type, const HeaderFields& in, cipher::Engine& 
   f.sourceName = cutSourceName(in.sourceName);
   if (f.password.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.password))
     throw UserError("記録するパスワードが正しくありません");
-  if (holdsSeparatorOrZero(f.sourceName))
-    throw UserError("元ﾌｧｲﾙ名に使えない文字が含まれています");
+  if (holdsSeparatorOrZero(f.sourceName)) throw UserError("元ﾌｧｲﾙ名に使えない文字が含まれています");
   if (holdsSeparatorOrZero(f.description))
     throw UserError("ファイルの説明に使えない文字が含まれています");
   if (f.date.empty() || f.date.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.date))

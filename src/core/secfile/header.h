@@ -31,8 +31,8 @@ struct Date {
   int month = 1;
   int day = 1;
 };
-Date today();                   // local date
-std::string dateText(Date d);   // 1997-5-3: no leading zeros
+Date today();                  // local date
+std::string dateText(Date d);  // 1997-5-3: no leading zeros
 
 // The source name is only a label: cut to 255 bytes at a character boundary.
 std::string cutSourceName(std::string_view cp932Name);

@@ -40,8 +40,8 @@ HeaderFields splitFields(std::string_view text) {
 }  // namespace
 
 std::string badTypeMessage(int type) {
-  return "暗号化ファイルではないか、対応していない暗号化ﾀｲﾌﾟです(ﾀｲﾌﾟ番号 " +
-         std::to_string(type) + ")";
+  return "暗号化ファイルではないか、対応していない暗号化ﾀｲﾌﾟです(ﾀｲﾌﾟ番号 " + std::to_string(type) +
+         ")";
 }
 
 bool PassKnownChk(std::string_view password, const passwords::PasswordList& list) {
@@ -74,8 +74,8 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
   if (!decoded) return damaged(r);
   r.fields = splitFields(*decoded);
   r.bodyOffset = 1 + end + kEndTag.size();
-  r.status = PassKnownChk(r.fields.password, list) ? HeaderStatus::Ok
-                                                    : HeaderStatus::UnknownPassword;
+  r.status =
+      PassKnownChk(r.fields.password, list) ? HeaderStatus::Ok : HeaderStatus::UnknownPassword;
   return r;
 }
 
@@ -85,7 +85,8 @@ HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
   if (std::filesystem::is_directory(path, ec))
     throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(EISDIR) + ")");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(errno) + ")");
+  if (!in)
+    throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(errno) + ")");
   std::string bytes(1 + kTitleWindow, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) throw UserError("ファイルを読み込めません: " + path.string());

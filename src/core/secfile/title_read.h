@@ -27,7 +27,9 @@ struct HeaderReadResult {
   std::uint64_t bodyOffset = 1;  // file offset of the first body byte
   std::string message;           // UTF-8, for Damaged and BadType
 
-  bool hasHeader() const { return status == HeaderStatus::Ok || status == HeaderStatus::UnknownPassword; }
+  bool hasHeader() const {
+    return status == HeaderStatus::Ok || status == HeaderStatus::UnknownPassword;
+  }
   // The body may be decoded: no header, or a sound one with a known password.
   bool opens() const { return status == HeaderStatus::NoHeader || status == HeaderStatus::Ok; }
 };

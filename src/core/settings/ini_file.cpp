@@ -93,8 +93,8 @@ IniFile IniFile::load(const std::filesystem::path& path, bool forUpdate) {
     int err = errno;
     std::error_code ec;
     if (forUpdate && std::filesystem::exists(path, ec))
-      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" +
-                      std::strerror(err) + ")");
+      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" + std::strerror(err) +
+                      ")");
     return {};
   }
   std::ostringstream ss;

@@ -12,7 +12,7 @@
 namespace rokuza::settings {
 
 class IniFile {
-public:
+ public:
   IniFile() = default;
   // A missing file gives an empty profile; so does an unreadable one unless
   // forUpdate, which throws UserError then (writing would lose its content).
@@ -32,7 +32,7 @@ public:
   // Atomic; throws UserError on failure, leaving the old file as it was.
   void save(const std::filesystem::path& path) const;
 
-private:
+ private:
   struct Line {
     std::string raw;      // without the line end
     std::string section;  // the section this line belongs to (its own name for a header)

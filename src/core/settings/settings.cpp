@@ -43,9 +43,13 @@ std::string utf8Prefix(std::string_view s, std::size_t max) {
 
 }  // namespace
 
-std::filesystem::path defaultIniPath() { return text::dataFile(".INI"); }
+std::filesystem::path defaultIniPath() {
+  return text::dataFile(".INI");
+}
 
-std::string defaultTitle() { return std::string("Rokuza R") + text::kVersionText; }
+std::string defaultTitle() {
+  return std::string("Rokuza R") + text::kVersionText;
+}
 
 std::string cutTitle(std::string_view utf8Title) {
   auto cp = text::toCp932(utf8Title);

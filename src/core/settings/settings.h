@@ -29,8 +29,8 @@ struct Settings {
   bool completedelchk = true;   // wipe a file's data before deleting it
   bool toolbar = true;
   bool statusbar = true;
-  bool winsizekeep = false;     // save the window rectangle at close
-  bool pauseminimize = false;   // minimise the main window during the screen pause
+  bool winsizekeep = false;               // save the window rectangle at close
+  bool pauseminimize = false;             // minimise the main window during the screen pause
   std::string systitle = defaultTitle();  // UTF-8
   WindowRect window;
   friend bool operator==(const Settings&, const Settings&) = default;

@@ -1,9 +1,10 @@
 #pragma once
 // Writing a whole file so that readers see either the old or the new content:
 // a temporary file in the same directory, flushed, then renamed over the target.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
-#include <sys/types.h>
 
 namespace rokuza::text {
 

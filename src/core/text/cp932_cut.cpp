@@ -2,7 +2,9 @@
 
 namespace rokuza::text {
 
-bool isCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isCp932LeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 std::string_view cp932Prefix(std::string_view s, std::size_t maxBytes) {
   std::size_t i = 0;

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "passwords/pass_store.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <fstream>
 
 #include "cipher/cipher.h"
-#include "passwords/pass_store.h"
 #include "passwords/password_state.h"
 #include "text/error.h"
 
@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fakeVerifier(char c) { return "RZ1$" + std::string(43, c); }
+std::string fakeVerifier(char c) {
+  return "RZ1$" + std::string(43, c);
+}
 
 std::vector<std::string> twentyVerifiers() {
   std::vector<std::string> v;
@@ -43,7 +45,7 @@ std::string storeOf(const std::string& text) {
 }
 
 class StoreDir : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("rokuza_store_" + std::to_string(::getpid()) + "_" +
@@ -62,7 +64,10 @@ protected:
 }  // namespace
 
 TEST(StoreText, EntriesEachFollowedBySeparator) {
-  EXPECT_EQ(storeText(PasswordList({"A", "B", "C"})), "A\x01" "B\x01" "C\x01");
+  EXPECT_EQ(storeText(PasswordList({"A", "B", "C"})),
+            "A\x01"
+            "B\x01"
+            "C\x01");
   EXPECT_EQ(storeText(PasswordList()), "");
 }
 

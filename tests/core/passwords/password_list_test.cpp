@@ -1,6 +1,7 @@
+#include "passwords/password_list.h"
+
 #include <gtest/gtest.h>
 
-#include "passwords/password_list.h"
 #include "passwords/password_state.h"
 #include "text/error.h"
 

@@ -1,7 +1,8 @@
+#include "passwords/verifier.h"
+
 #include <gtest/gtest.h>
 
 #include "passwords/password_state.h"
-#include "passwords/verifier.h"
 #include "text/error.h"
 
 using namespace rokuza;
@@ -24,7 +25,8 @@ TEST(Verifier, LongestPasswordGivesAStorableVerifier) {
 
 TEST(Verifier, RefusesPasswordsOutsideTheRules) {
   for (const std::string& pw : {std::string(), std::string(256, 'a'), std::string("a\0b", 3),
-                                std::string("a\x01" "b")}) {
+                                std::string("a\x01"
+                                            "b")}) {
     EXPECT_THROW(makeVerifier(pw), UserError) << pw.size();
     EXPECT_FALSE(passwordRuleMessage(pw).empty());
   }

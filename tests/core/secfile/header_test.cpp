@@ -1,7 +1,8 @@
+#include "secfile/header.h"
+
 #include <gtest/gtest.h>
 
 #include "cipher/cipher.h"
-#include "secfile/header.h"
 #include "secfile/title_read.h"
 #include "text/error.h"
 
@@ -13,7 +14,9 @@ namespace {
 const std::string kVerifier = "RZ1$" + std::string(43, 'v');
 const std::string kSjisName = "\x83\x81\x83\x82.TXT";  // "メモ.TXT"
 
-passwords::PasswordList listWith(std::string v) { return passwords::PasswordList({std::move(v)}); }
+passwords::PasswordList listWith(std::string v) {
+  return passwords::PasswordList({std::move(v)});
+}
 
 // type byte + segment + body, as the writers lay a file out.
 std::string fileBytes(int type, const std::string& segment, const std::string& body) {
@@ -104,7 +107,11 @@ TEST(HeaderSegment, RefusesFieldsAndTypesItCannotWrite) {
   const std::string date = "2024-1-1";
   for (int type : {0, 9, 255, -1})
     EXPECT_THROW(makeHeaderSegment(type, {"", "", "d", date}), UserError) << type;
-  EXPECT_THROW(makeHeaderSegment(3, {"", "", "a\xFF" "b", date}), UserError);
+  EXPECT_THROW(makeHeaderSegment(3, {"", "",
+                                     "a\xFF"
+                                     "b",
+                                     date}),
+               UserError);
   EXPECT_THROW(makeHeaderSegment(3, {"", "", std::string("a\0b", 3), date}), UserError);
   EXPECT_THROW(makeHeaderSegment(3, {"", "a\xFF", "d", date}), UserError);
   EXPECT_THROW(makeHeaderSegment(3, {"", "", "d", ""}), UserError);

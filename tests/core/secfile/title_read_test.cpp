@@ -1,3 +1,5 @@
+#include "secfile/title_read.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "secfile/companion.h"
 #include "secfile/header.h"
 #include "secfile/tail_pass.h"
-#include "secfile/title_read.h"
 #include "text/error.h"
 
 using namespace rokuza;
@@ -92,10 +93,10 @@ TEST(SecTitleRead, RecordedPasswordMustBeInTheList) {
   };
   std::string lowerCase = kCurrent;
   lowerCase[0] = 'r';
-  for (const auto& c : {Case{"", HeaderStatus::Ok}, Case{kCurrent, HeaderStatus::Ok},
-                        Case{kOld, HeaderStatus::Ok},
-                        Case{"RZ1$" + std::string(43, 'x'), HeaderStatus::UnknownPassword},
-                        Case{lowerCase, HeaderStatus::UnknownPassword}}) {
+  for (const auto& c :
+       {Case{"", HeaderStatus::Ok}, Case{kCurrent, HeaderStatus::Ok}, Case{kOld, HeaderStatus::Ok},
+        Case{"RZ1$" + std::string(43, 'x'), HeaderStatus::UnknownPassword},
+        Case{lowerCase, HeaderStatus::UnknownPassword}}) {
     auto r = SecTitleRead(6, segment(6, c.recorded), kList);
     EXPECT_EQ(r.status, c.expected) << c.recorded;
     EXPECT_EQ(r.fields.password, c.recorded);
@@ -112,8 +113,17 @@ TEST(SecTitleRead, SplitsAtTheFirstThreeSeparators) {
   auto read = [&](const std::string& text) {
     return SecTitleRead(1, "QKFR" + e.SecEncode(1, text) + "QKTO", kList).fields;
   };
-  EXPECT_EQ(read("\xFF" "a\xFF" "b\xFF" "c\xFF" "d"), (HeaderFields{"", "a", "b", "c\xFF" "d"}));
-  EXPECT_EQ(read("\xFF" "only"), (HeaderFields{"", "only", "", ""}));
+  EXPECT_EQ(read("\xFF"
+                 "a\xFF"
+                 "b\xFF"
+                 "c\xFF"
+                 "d"),
+            (HeaderFields{"", "a", "b",
+                          "c\xFF"
+                          "d"}));
+  EXPECT_EQ(read("\xFF"
+                 "only"),
+            (HeaderFields{"", "only", "", ""}));
   EXPECT_EQ(read(std::string(300, 'q')).password, std::string(255, 'q'));
 }
 
@@ -148,7 +158,8 @@ TEST(SecTailPassChk, RecordIsLookedForOnlyWithoutHeader) {
   };
   const std::string ff = "\xFF";
   for (const auto& c : {
-           Case{"header: body ending in 0xFF is data", "bin" + ff + "x" + ff, true, "bin" + ff + "x" + ff, true, false},
+           Case{"header: body ending in 0xFF is data", "bin" + ff + "x" + ff, true,
+                "bin" + ff + "x" + ff, true, false},
            Case{"known record", "text" + ff + kOld + ff, false, "text", true, true},
            Case{"unknown record", "text" + ff + "other" + ff, false, "text", false, true},
            Case{"empty record", "text" + ff + ff, false, "text", true, true},

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "settings/settings.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "settings/ini_file.h"
-#include "settings/settings.h"
 #include "text/error.h"
 
 using namespace rokuza;
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IniDir : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("rokuza_ini_" + std::to_string(::getpid()) + "_" +
@@ -88,7 +88,9 @@ TEST_F(IniDir, TitleIsCutTo99BytesWithoutSplittingACharacter) {
 }
 
 TEST_F(IniDir, RegisteringKeepsTheRestOfTheFile) {
-  write("; my notes\r\n[window]\r\nx=1\r\n\r\n[kagira]\r\nToolbar = 1\r\nfoo=bar\r\n\r\n[last]\r\ny=2\r\n");
+  write(
+      "; my notes\r\n[window]\r\nx=1\r\n\r\n[kagira]\r\nToolbar = "
+      "1\r\nfoo=bar\r\n\r\n[last]\r\ny=2\r\n");
   Settings s;
   s.toolbar = false;
   s.winsizekeep = true;
@@ -98,7 +100,8 @@ TEST_F(IniDir, RegisteringKeepsTheRestOfTheFile) {
             "; my notes\r\n[window]\r\nx=1\r\n\r\n[kagira]\r\nToolbar=0\r\nfoo=bar\r\n"
             "passoutchk=1\r\ndirectinfilechk=1\r\ncompletedelchk=1\r\nstatusbar=1\r\n"
             "winsizekeep=1\r\npauseminimize=0\r\nsystitle=機密メモ\r\n\r\n[last]\r\ny=2\r\n");
-  EXPECT_EQ(loadSettings(ini), (Settings{true, true, true, false, true, true, false, "機密メモ", {}}));
+  EXPECT_EQ(loadSettings(ini),
+            (Settings{true, true, true, false, true, true, false, "機密メモ", {}}));
 }
 
 TEST_F(IniDir, RegisteringIntoANewFileWritesTheSection) {
@@ -135,8 +138,9 @@ TEST(IniFile, ProfileIntegers) {
     const char* v;
     int n;
   };
-  for (auto c : {Case{"123", 123}, Case{"123abc", 123}, Case{"x", 0}, Case{" -5", -5},
-                 Case{"+7", 7}, Case{"99999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}})
+  for (auto c :
+       {Case{"123", 123}, Case{"123abc", 123}, Case{"x", 0}, Case{" -5", -5}, Case{"+7", 7},
+        Case{"99999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}})
     EXPECT_EQ(profileInt(c.v), c.n) << c.v;
 }
 
