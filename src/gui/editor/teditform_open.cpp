@@ -13,6 +13,7 @@
 #include "gui/app/tform1.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/file_read.h"
+#include "gui/editor/normal_cursor.h"
 #include "gui/editor/teditform.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
@@ -105,6 +106,7 @@ TEditForm* openFileInNewEditor(const QString& givenPath) {
 
 void TEditForm::openFailed(const QString& message) {
   app().EditFailFlag = true;
+  NormalCursor arrow;
   if (!message.isEmpty()) ui().notice(message);
 }
 
@@ -138,8 +140,10 @@ void TEditForm::SecOpen(const QString& fileName) {
     return;
   }
   if (!head.opens()) {
-    if (head.status == secfile::HeaderStatus::Damaged)
+    if (head.status == secfile::HeaderStatus::Damaged) {
+      NormalCursor arrow;
       ui().notice(QString::fromStdString(head.message));
+    }
     openFailed(QString::fromUtf8(et::kPassMismatch));
     return;
   }

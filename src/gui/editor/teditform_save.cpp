@@ -6,6 +6,7 @@
 #include "cipher/cipher.h"
 #include "gui/app/app_state.h"
 #include "gui/editor/editor_texts.h"
+#include "gui/editor/normal_cursor.h"
 #include "gui/editor/teditform.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
@@ -38,6 +39,7 @@ bool nameStartsWithDot(const QString& name) {
 
 void saveFailed(const QString& message) {
   app().EditFailFlag = true;
+  NormalCursor arrow;
   if (!message.isEmpty()) ui().notice(message);
 }
 

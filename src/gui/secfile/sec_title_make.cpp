@@ -1,13 +1,12 @@
 #include "gui/secfile/sec_title_make.h"
 
-#include <QCursor>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
+#include "gui/editor/normal_cursor.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/tsectitledlg.h"
 #include "secfile/header.h"
@@ -33,17 +32,6 @@ std::string labelToCp932(const QString& label) {
   return out;
 }
 
-namespace {
-
-// The arrow while the dialog is up, whatever the flow showed before.
-class ArrowWhileAsking {
- public:
-  ArrowWhileAsking() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
-  ~ArrowWhileAsking() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
-
 std::string SecTitleMake(const std::string& password, int type, EditorTitleFields* fromEditor) {
   TSecTitleDlg& dlg = secTitleDialog();
   if (fromEditor) {
@@ -57,7 +45,7 @@ std::string SecTitleMake(const std::string& password, int type, EditorTitleField
   dlg.setDescriptionLimit(
       secfile::maxDescriptionBytes(type, fields.password, fields.sourceName, fields.date));
   {
-    ArrowWhileAsking arrow;
+    NormalCursor arrow;  // whatever the flow showed before
     if (ui().execDialog(dlg) != QDialog::Accepted) return {};
   }
   if (fromEditor) {
