@@ -1,4 +1,6 @@
 // Saving: SecWrite, TextWrite, the overwrite save and the save as.
+#include <sys/stat.h>
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -49,6 +51,17 @@ bool takeSucceeded() {
   app().EditFailFlag = false;
   return ok;
 }
+
+// A new text file gets what the user's umask allows, as with any editor.
+mode_t newTextFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A new ".SEC" file is the owner's alone: its header carries the password's
+// verifier, and the keyless body opens for anyone holding the program.
+inline constexpr mode_t kNewSecFileMode = 0600;
 
 }  // namespace
 
@@ -118,7 +131,7 @@ void TEditForm::secWriteAs(const QString& fileName, int type) {
   file += segment;
   file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
   try {
-    text::writeFileAtomic(fileName.toStdString(), file);
+    text::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {
     saveFailed(QString::fromUtf8(e.what()));
     return;
@@ -134,7 +147,7 @@ void TEditForm::TextWrite(const QString& fileName) {
   }
   BusyCursor busy;
   try {
-    text::writeFileAtomic(fileName.toStdString(), enc.bytes);
+    text::writeFileAtomic(fileName.toStdString(), enc.bytes, newTextFileMode());
   } catch (const UserError& e) {
     saveFailed(QString::fromUtf8(e.what()));
   }

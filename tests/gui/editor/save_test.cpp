@@ -1,6 +1,7 @@
 // Saving: the overwrite-save table, the save-as checks, the recorded
 // password, the description dialog, limits and failed writes.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -370,6 +371,36 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
     EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), type);
   }
   EXPECT_TRUE(ui_.scriptDone());
+}
+
+TEST_F(SaveTest, NewFilesGetTheirPermissionsAndOldOnesKeepThem) {
+  mode_t old = ::umask(022);
+  TEditForm* ed = newDocument();
+  typeText(ed, "p");
+  ui_.fileName(path("new.txt"));
+  ed->writesyoriClick();
+  app().form1->typeHandler(4);
+  ui_.answer(Answer::Yes);
+  ui_.fileName(path("new.SEC"));
+  scriptDescriptionOk();
+  ed->writesyoriClick();
+  writeBytes(path("shared.SEC"), "x");
+  QFile::setPermissions(path("shared.SEC"), QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::WriteGroup);
+  ui_.fileName(path("shared.SEC"));
+  ui_.answer(Answer::Yes);  // replace it
+  scriptDescriptionOk();
+  ed->writesyoriClick();
+  ::umask(old);
+  auto mode = [&](const char* n) {
+    struct stat st {};
+    ::stat(path(n).toLocal8Bit().constData(), &st);
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(mode("new.txt"), 0644u);
+  EXPECT_EQ(mode("new.SEC"), 0600u);
+  EXPECT_EQ(mode("shared.SEC"), 0660u);
+  EXPECT_EQ(readSec(path("shared.SEC")).plain, "p");
 }
 
 TEST_F(SaveTest, FailedWriteKeepsTheOldFileAndTheDocument) {
