@@ -183,6 +183,7 @@ bool Tkankyousetdlg::event(QEvent* e) {
 void Tkankyousetdlg::showEvent(QShowEvent* e) {
   // The states are recorded when the dialog opens, even where the window
   // system reports no activation (offscreen).
+  setResult(0);
   FormActivate();
   centerOnScreen(this);
   OKcmd->setFocus();

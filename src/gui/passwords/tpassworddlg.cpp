@@ -79,6 +79,7 @@ void TPasswordDlg::reject() {
 }
 
 void TPasswordDlg::showEvent(QShowEvent* e) {
+  setResult(0);
   centerOnScreen(this);
   Password->setFocus();
   QDialog::showEvent(e);

@@ -1,0 +1,207 @@
+// The settings dialog, its INI file and the window rectangle.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "gui/app/tkankyousetdlg.h"
+#include "settings/ini_file.h"
+#include "shell_fixture.h"
+
+namespace rokuza::gui::testing {
+namespace {
+
+class SettingsDialog : public ShellTest {
+ protected:
+  Tkankyousetdlg& dlg() { return *app().kankyouset; }
+  // Opens the dialog from the main window; step runs inside it.
+  void open(std::function<void(Tkankyousetdlg&)> step) {
+    sui.dialog([step](QDialog& d) {
+      step(dynamic_cast<Tkankyousetdlg&>(d));
+      return d.result();
+    });
+    form1()->kankyousetClick();
+  }
+  void writeIni(const std::string& text) {
+    std::ofstream out(iniPath(), std::ios::binary);
+    out << text;
+  }
+};
+
+TEST_F(SettingsDialog, DefaultsWithoutIniFile) {
+  startRunning();
+  Tkankyousetdlg& d = dlg();
+  EXPECT_EQ(d.windowTitle(), "Rokuza　環境設定");
+  EXPECT_EQ(d.notebook->count(), 3);
+  EXPECT_EQ(d.notebook->tabText(0), "パスワード");
+  EXPECT_EQ(d.notebook->tabText(1), "ファイル");
+  EXPECT_EQ(d.notebook->tabText(2), "画面");
+  EXPECT_TRUE(d.kidoupasschk->isChecked());
+  EXPECT_FALSE(d.kidoupasschk->isEnabled());
+  for (QCheckBox* b : {d.passoutchk, d.directinfilechk, d.CompleteDelChk, d.toolbar, d.StatusBar})
+    EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+  EXPECT_FALSE(d.WinSizeKeep->isChecked());
+  EXPECT_FALSE(d.PauseMinimize->isChecked());
+  EXPECT_EQ(d.TitleText->text(), "Rokuza R2.1");
+  EXPECT_EQ(form1()->windowTitle(), "Rokuza R2.1");
+  EXPECT_EQ(app().applicationTitle, "Rokuza R2.1");
+  EXPECT_TRUE(passoutchkOn());
+  EXPECT_FALSE(pauseMinimizeOn());
+  EXPECT_FALSE(fs::exists(iniPath()));
+}
+
+TEST_F(SettingsDialog, IniValuesAreReadAtStart) {
+  writeIni(
+      "[kagira]\r\ntoolbar=0\r\ncompletedelchk=2\r\nstatusbar=1\r\n"
+      "pauseminimize=1\r\nsystitle=わたしの金庫\r\n");
+  startRunning();
+  EXPECT_FALSE(dlg().toolbar->isChecked());
+  EXPECT_TRUE(form1()->toolpanel->isHidden());
+  EXPECT_FALSE(form1()->StatusPanel->isHidden());
+  EXPECT_FALSE(dlg().CompleteDelChk->isChecked());  // 2 reads as off
+  EXPECT_FALSE(completeDelChkOn());
+  EXPECT_TRUE(pauseMinimizeOn());
+  EXPECT_EQ(form1()->windowTitle(), "わたしの金庫");
+}
+
+TEST_F(SettingsDialog, OkAppliesForThisRunOnly) {
+  startRunning();
+  open([](Tkankyousetdlg& d) {
+    d.toolbar->setChecked(false);
+    d.passoutchk->setChecked(false);
+    d.TitleText->setText("秘密の箱");
+    d.OKcmdClick();
+  });
+  EXPECT_TRUE(form1()->toolpanel->isHidden());
+  EXPECT_FALSE(passoutchkOn());
+  EXPECT_EQ(form1()->windowTitle(), "秘密の箱");
+  EXPECT_FALSE(fs::exists(iniPath()));
+  EXPECT_TRUE(sui.texts().isEmpty());
+}
+
+TEST_F(SettingsDialog, CancelReturnsToTheStatesOfThisOpening) {
+  startRunning();
+  open([](Tkankyousetdlg& d) {
+    d.StatusBar->setChecked(false);
+    d.OKcmdClick();
+  });
+  open([](Tkankyousetdlg& d) {
+    d.StatusBar->setChecked(true);
+    d.WinSizeKeep->setChecked(true);
+    d.TitleText->setText("取消される題");
+    d.CancelcmdClick();
+  });
+  // The state accepted with OK stays; what was cancelled is gone.
+  EXPECT_FALSE(dlg().StatusBar->isChecked());
+  EXPECT_FALSE(dlg().WinSizeKeep->isChecked());
+  EXPECT_TRUE(dlg().kidoupasschk->isChecked());
+  EXPECT_EQ(form1()->windowTitle(), "Rokuza R2.1");
+  EXPECT_EQ(dlg().TitleText->text(), "Rokuza R2.1");
+  EXPECT_TRUE(form1()->StatusPanel->isHidden());
+
+  // Esc is Cancel too.
+  open([](Tkankyousetdlg& d) {
+    d.passoutchk->setChecked(false);
+    d.reject();
+  });
+  EXPECT_TRUE(dlg().passoutchk->isChecked());
+}
+
+TEST_F(SettingsDialog, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
+  writeIni("; mine\n[other]\nx=1\n[kagira]\nwintop=40\n");
+  startRunning();
+  open([](Tkankyousetdlg& d) {
+    d.toolbar->setChecked(false);
+    d.WinSizeKeep->setChecked(true);
+    d.TitleText->setText("登録した題");
+    d.iniwrtcmdClick();
+  });
+  EXPECT_EQ(sui.texts(),
+            QStringList({"既定値として登録しました。次回システム起動時からはこの設定が有効です"}));
+  EXPECT_TRUE(form1()->toolpanel->isHidden());
+  auto ini = settings::IniFile::load(iniPath());
+  const std::pair<const char*, const char*> expected[] = {
+      {"passoutchk", "1"}, {"directinfilechk", "1"}, {"completedelchk", "1"}, {"toolbar", "0"},
+      {"statusbar", "1"},  {"winsizekeep", "1"},     {"pauseminimize", "0"}};
+  for (auto [key, value] : expected) EXPECT_EQ(ini.value("kagira", key), value) << key;
+  EXPECT_EQ(ini.value("kagira", "systitle"), std::string("登録した題"));
+  EXPECT_EQ(ini.value("kagira", "wintop"), std::string("40"));
+  EXPECT_EQ(ini.value("other", "x"), std::string("1"));
+
+  // The next start shows the registered state.
+  destroyForms();
+  startRunning({"pass"});
+  EXPECT_FALSE(dlg().toolbar->isChecked());
+  EXPECT_TRUE(form1()->toolpanel->isHidden());
+  EXPECT_EQ(form1()->windowTitle(), "登録した題");
+}
+
+TEST_F(SettingsDialog, TitleIsKeptAsTheFileKeepsIt) {
+  startRunning();
+  open([](Tkankyousetdlg& d) {
+    d.TitleText->setText(QString(60, QChar(0x3042)));  // 120 bytes in CP932
+    d.OKcmdClick();
+  });
+  EXPECT_EQ(dlg().TitleText->text(), QString(49, QChar(0x3042)));
+  // A character CP932 cannot hold is refused; the dialog stays open.
+  open([](Tkankyousetdlg& d) {
+    d.TitleText->setText(QString::fromUtf8("題😀"));
+    d.OKcmdClick();
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(d.notebook->currentIndex(), 2);
+    d.CancelcmdClick();
+  });
+  ASSERT_EQ(sui.texts().size(), 1);
+}
+
+TEST_F(SettingsDialog, WindowRectangleAtFirstActivationAndAtClose) {
+  writeIni("[kagira]\nwintop=30\nwinleft=20\nwinheight=400\nwinwidth=600\n");
+  startRunning();
+  TForm1* f = form1();
+  f->setWindowState(Qt::WindowNoState);
+  f->FormActivate();
+  EXPECT_EQ(f->pos(), QPoint(20, 30));
+  EXPECT_EQ(f->size(), QSize(600, 400));
+  // Later activations keep what the user did.
+  f->move(100, 110);
+  f->resize(640, 480);
+  f->FormActivate();
+  EXPECT_EQ(f->pos(), QPoint(100, 110));
+  EXPECT_EQ(f->size(), QSize(640, 480));
+
+  // WinSizeKeep off: nothing written at close.
+  const std::string before = readBytes(iniPath());
+  f->show();
+  EXPECT_TRUE(f->close());
+  EXPECT_EQ(readBytes(iniPath()), before);
+
+  // On: the four keys are written.
+  destroyForms();
+  startRunning({"pass"});
+  f = form1();
+  f->setWindowState(Qt::WindowNoState);
+  f->FormActivate();
+  dlg().WinSizeKeep->setChecked(true);
+  f->move(50, 60);
+  f->resize(700, 500);
+  f->show();
+  EXPECT_TRUE(f->close());
+  auto ini = settings::IniFile::load(iniPath());
+  EXPECT_EQ(ini.value("kagira", "winleft"), std::string("50"));
+  EXPECT_EQ(ini.value("kagira", "wintop"), std::string("60"));
+  EXPECT_EQ(ini.value("kagira", "winwidth"), std::string("700"));
+  EXPECT_EQ(ini.value("kagira", "winheight"), std::string("500"));
+}
+
+TEST_F(SettingsDialog, MaximisedWindowKeepsTheRectangleForRestore) {
+  startRunning();
+  TForm1* f = form1();
+  ASSERT_TRUE(f->windowState() & Qt::WindowMaximized);
+  f->FormActivate();
+  EXPECT_EQ(f->restoreRect(), QRect(0, 0, 750, 500));
+}
+
+}  // namespace
+}  // namespace rokuza::gui::testing
