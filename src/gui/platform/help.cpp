@@ -42,7 +42,7 @@ class ContextHelpFilter : public QObject {
         watched->isWidgetType() && !handling_) {
       // Answered once, at the first widget the key reaches.
       handling_ = true;
-      int context = currentHelpContext();
+      int context = currentHelpContext(static_cast<QWidget*>(watched));
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
       showHelp(context);
       handling_ = false;
@@ -57,7 +57,7 @@ class ContextHelpFilter : public QObject {
 
 }  // namespace
 
-int currentHelpContext() {
+int currentHelpContext(QWidget* receiver) {
   // An open menu: its highlighted item, else the menu, else the menus it
   // came from.
   if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -69,6 +69,8 @@ int currentHelpContext() {
         if (int n = contextOf(m->menuAction())) return n;
     }
   }
+  for (QWidget* w = receiver; w; w = w->parentWidget())
+    if (int n = contextOf(w)) return n;
   for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
     if (int n = contextOf(w)) return n;
   if (QWidget* w = QApplication::activeWindow())

@@ -4,6 +4,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+// The help file lives in a static library's resources: they must be pulled in.
+static void initHelpResources() {
+  Q_INIT_RESOURCE(rokuza);
+}
+
 namespace rokuza::gui {
 
 namespace {
@@ -47,6 +52,8 @@ HelpFile HelpFile::parse(const QString& source, const QString& contextMap) {
 }
 
 const HelpFile& HelpFile::instance() {
+  static const bool loaded = (initHelpResources(), true);
+  (void)loaded;
   static const HelpFile h = parse(readResource(QStringLiteral(":/help/rokuza_help.md")),
                                   readResource(QStringLiteral(":/help/contexts.map")));
   return h;
