@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,13 +21,26 @@ namespace rokuza::fileops {
 
 namespace {
 
-constexpr std::size_t kBodyBuffer = 4u << 20;  // holds many pieces, and the longest one
-constexpr std::size_t kMaxBatchPieces = 2048;
+// Two slots of body and decoded bytes are in hand at a time (one decoded
+// while the other is read or written): about 8 MB whatever the file size.
+// A slot holds many pieces, and always the longest one.
+constexpr std::size_t kBodyBuffer = 2u << 20;
+constexpr std::size_t kMaxBatchPieces = 1024;
+static_assert(kBodyBuffer >= kMaxPieceBytes + 2 * 252);
 constexpr std::size_t kTailKeep = 2 + 255;  // the longest record: 0xFF, password, 0xFF
 
 struct Piece {
   std::size_t at = 0, len = 0;      // in the body buffer
   std::size_t outAt = 0, outLen = 0;  // in the decode buffer
+};
+
+struct Slot {
+  std::vector<unsigned char> body = std::vector<unsigned char>(kBodyBuffer);
+  std::vector<unsigned char> decoded = std::vector<unsigned char>(kBodyBuffer + 2 * kMaxBatchPieces);
+  std::vector<Piece> pieces;
+  std::size_t fill = 0;  // body bytes held
+  std::size_t used = 0;  // body bytes in the pieces
+  std::function<void(unsigned, std::size_t)> job;
 };
 
 // Where the last two 0xFF bytes of the output stand, and its last bytes: a
@@ -91,14 +105,15 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです");
 
   InputFile in(input);
-  std::vector<unsigned char> body(kBodyBuffer);
-  std::size_t fill = in.read(body.data(), 1 + secfile::kTitleWindow);
+  Slot slots[2];
+  std::vector<unsigned char>& first = slots[0].body;
+  std::size_t fill = in.read(first.data(), 1 + secfile::kTitleWindow);
   bool eof = fill < 1 + secfile::kTitleWindow;
   if (fill == 0) throw UserError(secfile::badTypeMessage(0));
-  const int type = body[0];
+  const int type = first[0];
   if (!cipher::validType(type)) throw UserError(secfile::badTypeMessage(type));
   const secfile::HeaderReadResult head = secfile::SecTitleRead(
-      type, std::string_view(reinterpret_cast<const char*>(body.data()) + 1, fill - 1),
+      type, std::string_view(reinterpret_cast<const char*>(first.data()) + 1, fill - 1),
       *options.list);
   switch (head.status) {
     case secfile::HeaderStatus::NoHeader:
@@ -115,66 +130,86 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
   result.header = head.fields;
   result.hadHeader = head.hasHeader();
   if (head.bodyOffset > fill) damagedBody();
-  std::memmove(body.data(), body.data() + head.bodyOffset, fill - head.bodyOffset);
-  fill -= head.bodyOffset;
+  std::memmove(first.data(), first.data() + head.bodyOffset, fill - head.bodyOffset);
+  slots[0].fill = fill - head.bodyOffset;
   std::uint64_t consumed = head.bodyOffset;
 
   ZeroMapRestore zeros(listPath);
   AtomicOutput out(output);
-  PieceWorkers workers(options.threads);
   TailWatch tail;
-  std::vector<unsigned char> decoded(kBodyBuffer + kMaxBatchPieces * 2);
-  std::vector<Piece> batch;
-  batch.reserve(kMaxBatchPieces);
   const std::uint64_t total = in.size();
+  // Declared after the buffers: destroyed first, it waits for its workers.
+  PieceWorkers workers(options.threads);
 
-  for (;;) {
-    if (!eof && fill < body.size()) {
-      std::size_t want = body.size() - fill;
-      std::size_t got = in.read(body.data() + fill, want);
-      fill += got;
+  // Tops the slot up from the file and cuts it into whole pieces; false when
+  // the body is at its end.
+  auto scanSlot = [&](Slot& sl) {
+    if (!eof && sl.fill < sl.body.size()) {
+      std::size_t want = sl.body.size() - sl.fill;
+      std::size_t got = in.read(sl.body.data() + sl.fill, want);
+      sl.fill += got;
       eof = got < want;
     }
-    batch.clear();
+    sl.pieces.clear();
     std::size_t pos = 0, outPos = 0;
-    while (pos < fill && batch.size() < kMaxBatchPieces) {
-      PieceScan s = scanPiece(type, body.data() + pos, fill - pos, eof);
-      if (s.status == PieceStatus::Damaged) damagedBody();
-      if (s.status == PieceStatus::NeedMore) break;
-      Piece p;
-      p.at = pos;
-      p.len = s.length;
-      p.outAt = outPos;
-      outPos += cipher::decodedBound(type, s.length) + 1;
-      batch.push_back(p);
-      pos += s.length;
+    while (pos < sl.fill && sl.pieces.size() < kMaxBatchPieces) {
+      PieceScan sc = scanPiece(type, sl.body.data() + pos, sl.fill - pos, eof);
+      if (sc.status == PieceStatus::Damaged) damagedBody();
+      if (sc.status == PieceStatus::NeedMore) break;
+      sl.pieces.push_back({pos, sc.length, outPos, 0});
+      outPos += cipher::decodedBound(type, sc.length) + 1;
+      pos += sc.length;
     }
-    if (batch.empty()) {
-      if (pos >= fill && eof) break;
-      damagedBody();  // a piece longer than the buffer: no encoder made it
-    }
-    workers.run(batch.size(), [&](unsigned w, std::size_t i) {
-      Piece& p = batch[i];
-      const unsigned char* src = body.data() + p.at;
+    sl.used = pos;
+    if (!sl.pieces.empty()) return true;
+    if (pos >= sl.fill && eof) return false;
+    damagedBody();  // a piece longer than the slot: no encoder made it
+  };
+  auto startSlot = [&](Slot& sl) {
+    sl.job = [&sl, &workers, type](unsigned w, std::size_t i) {
+      Piece& p = sl.pieces[i];
+      const unsigned char* src = sl.body.data() + p.at;
       if (std::memchr(src, 0, p.len)) damagedBody();
-      unsigned char* dst = decoded.data() + p.outAt;
+      unsigned char* dst = sl.decoded.data() + p.outAt;
       auto n = workers.engine(w).SecDecode(type, src, p.len, dst);
       if (!n || std::memchr(dst, 0, *n)) damagedBody();
       p.outLen = *n;
-    });
-    for (const Piece& p : batch) {
-      unsigned char* d = decoded.data() + p.outAt;
+    };
+    workers.start(sl.pieces.size(), sl.job);
+  };
+  auto writeSlot = [&](Slot& sl) {
+    for (const Piece& p : sl.pieces) {
+      unsigned char* d = sl.decoded.data() + p.outAt;
       const std::uint64_t at = out.size();
       zeros.apply(at, d, p.outLen);
       if (!result.hadHeader) tail.see(at, d, p.outLen);
       out.write(d, p.outLen);
     }
-    result.pieces += batch.size();
-    consumed += pos;
-    std::memmove(body.data(), body.data() + pos, fill - pos);
-    fill -= pos;
+    result.pieces += sl.pieces.size();
+    consumed += sl.used;
+  };
+  // What follows the slot's pieces begins the other slot.
+  auto carry = [](const Slot& from, Slot& to) {
+    to.fill = from.fill - from.used;
+    std::memcpy(to.body.data(), from.body.data() + from.used, to.fill);
+  };
+
+  // Decode one slot while the next is read and the previous written.
+  int cur = 0;
+  bool have = scanSlot(slots[cur]);
+  if (have) startSlot(slots[cur]);
+  while (have) {
+    Slot& next = slots[1 - cur];
+    carry(slots[cur], next);
+    const bool haveNext = scanSlot(next);
+    workers.wait();
+    if (haveNext) startSlot(next);
+    writeSlot(slots[cur]);
     reportProgress(options.progress, consumed, total);
+    cur = 1 - cur;
+    have = haveNext;
   }
+  workers.wait();
 
   std::uint64_t length = out.size();
   if (!result.hadHeader) {

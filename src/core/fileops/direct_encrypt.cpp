@@ -1,5 +1,8 @@
 #include "fileops/direct_convert.h"
 
+#include <sys/uio.h>
+
+#include <functional>
 #include <vector>
 
 #include "cipher/cipher.h"
@@ -16,9 +19,21 @@
 namespace rokuza::fileops {
 
 namespace {
-// Pieces read, encoded and written together: about 4.7 MB of buffers under
-// the longest types, whatever the file size.
-constexpr std::size_t kBatchPieces = 256;
+
+// Pieces read, encoded and written together.  Two batches are in hand at a
+// time (one being encoded while the other is read or written): about 5 MB of
+// buffers under the longest types, whatever the file size.
+constexpr std::size_t kBatchPieces = 128;
+
+struct Batch {
+  std::vector<unsigned char> plain;
+  std::vector<unsigned char> coded;
+  std::vector<std::size_t> codedLen;
+  std::size_t bytes = 0;   // plain bytes read
+  std::size_t pieces = 0;
+  std::function<void(unsigned, std::size_t)> job;
+};
+
 }  // namespace
 
 EncryptResult directEncrypt(const std::string& input, const std::string& output,
@@ -33,8 +48,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
 
   secfile::HeaderFields fields = options.header;
   if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
-  PieceWorkers workers(options.threads);
-  const std::string segment = secfile::makeHeaderSegment(type, fields, workers.engine(0));
+  const std::string segment = secfile::makeHeaderSegment(type, fields);
 
   InputFile in(input);
   EncryptResult result;
@@ -46,29 +60,62 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
   out.write(segment.data(), segment.size());
 
   const std::size_t stride = cipher::encodedBound(type, kPlainPieceSize) + 1;
-  std::vector<unsigned char> plain(kBatchPieces * kPlainPieceSize + 1);
-  std::vector<unsigned char> coded(kBatchPieces * stride);
-  std::vector<std::size_t> codedLen(kBatchPieces);
-  std::uint64_t offset = 0;
-  for (;;) {
-    const std::size_t n = in.read(plain.data(), kBatchPieces * kPlainPieceSize);
-    // An empty source still gives one (empty) piece; a source that ends on a
-    // piece boundary gives no empty piece after it.
-    if (n == 0 && result.pieces > 0) break;
-    zeros.scan(offset, plain.data(), n);
-    const std::size_t pieces = n == 0 ? 1 : (n + kPlainPieceSize - 1) / kPlainPieceSize;
-    workers.run(pieces, [&](unsigned w, std::size_t i) {
-      const std::size_t start = i * kPlainPieceSize;
-      const std::size_t len = std::min(kPlainPieceSize, n - std::min(n, start));
-      codedLen[i] = workers.engine(w).SecEncode(type, plain.data() + start, len,
-                                                coded.data() + i * stride);
-    });
-    for (std::size_t i = 0; i < pieces; ++i) out.write(coded.data() + i * stride, codedLen[i]);
-    result.pieces += pieces;
-    offset += n;
-    reportProgress(options.progress, offset, result.inputBytes);
-    if (n < kBatchPieces * kPlainPieceSize) break;
+  Batch batches[2];
+  for (Batch& b : batches) {
+    b.plain.resize(kBatchPieces * kPlainPieceSize + 1);
+    b.coded.resize(kBatchPieces * stride);
+    b.codedLen.resize(kBatchPieces);
   }
+  // Declared after the buffers: destroyed first, it waits for its workers.
+  PieceWorkers workers(options.threads);
+  std::uint64_t offset = 0;
+  bool sourceDone = false;
+  // Reads the next batch; false when the source has nothing more to give.
+  auto readBatch = [&](Batch& b) {
+    b.pieces = 0;
+    if (sourceDone) return false;
+    b.bytes = in.read(b.plain.data(), kBatchPieces * kPlainPieceSize);
+    sourceDone = b.bytes < kBatchPieces * kPlainPieceSize;
+    // An empty source still gives one (empty) piece; a source that ends on
+    // a piece boundary gives no empty piece after it.
+    if (b.bytes == 0 && result.pieces + (offset > 0) > 0) return false;
+    zeros.scan(offset, b.plain.data(), b.bytes);
+    offset += b.bytes;
+    b.pieces = b.bytes == 0 ? 1 : (b.bytes + kPlainPieceSize - 1) / kPlainPieceSize;
+    result.pieces += b.pieces;
+    return true;
+  };
+  auto startBatch = [&](Batch& b) {
+    b.job = [&b, &workers, type, stride](unsigned w, std::size_t i) {
+      const std::size_t start = i * kPlainPieceSize;
+      const std::size_t len = std::min(kPlainPieceSize, b.bytes - std::min(b.bytes, start));
+      b.codedLen[i] = workers.engine(w).SecEncode(type, b.plain.data() + start, len,
+                                                  b.coded.data() + i * stride);
+    };
+    workers.start(b.pieces, b.job);
+  };
+  std::vector<struct iovec> iov(kBatchPieces);
+  auto writeBatch = [&](Batch& b) {
+    for (std::size_t i = 0; i < b.pieces; ++i)
+      iov[i] = {b.coded.data() + i * stride, b.codedLen[i]};
+    out.writeBlocks(iov.data(), b.pieces);
+  };
+
+  // Encode one batch while the next is read and the previous written.
+  int cur = 0;
+  bool have = readBatch(batches[cur]);
+  if (have) startBatch(batches[cur]);
+  while (have) {
+    Batch& next = batches[1 - cur];
+    const bool haveNext = readBatch(next);
+    workers.wait();
+    if (haveNext) startBatch(next);
+    writeBatch(batches[cur]);
+    reportProgress(options.progress, offset, result.inputBytes);
+    cur = 1 - cur;
+    have = haveNext;
+  }
+  workers.wait();
   result.outputBytes = out.size();
 
   // Both files complete on disk before either name changes.  A new list goes

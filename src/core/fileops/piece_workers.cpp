@@ -1,6 +1,7 @@
 #include "fileops/piece_workers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rokuza::fileops {
 
@@ -20,10 +21,14 @@ PieceWorkers::PieceWorkers(unsigned threads) {
   if (count_ == 1) return;
   for (unsigned w = 0; w < count_; ++w)
     engines_.push_back(std::make_unique<cipher::Engine>(kWorkerSeedBase + w));
-  for (unsigned w = 1; w < count_; ++w) threads_.emplace_back([this, w] { loop(w); });
+  for (unsigned w = 0; w < count_; ++w) threads_.emplace_back([this, w] { loop(w); });
 }
 
 PieceWorkers::~PieceWorkers() {
+  if (running_ && count_ > 1) {
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+  }
   {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
@@ -62,9 +67,16 @@ void PieceWorkers::loop(unsigned worker) {
   }
 }
 
-void PieceWorkers::run(std::size_t n, const std::function<void(unsigned, std::size_t)>& fn) {
-  if (count_ == 1 || n <= 1) {
-    for (std::size_t i = 0; i < n; ++i) fn(static_cast<unsigned>(i % count_), i);
+void PieceWorkers::start(std::size_t n, const std::function<void(unsigned, std::size_t)>& fn) {
+  if (count_ == 1) {
+    // One worker: the calling thread with the program-wide engine.
+    error_ = nullptr;
+    try {
+      for (std::size_t i = 0; i < n; ++i) fn(0, i);
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+    running_ = true;
     return;
   }
   {
@@ -72,15 +84,27 @@ void PieceWorkers::run(std::size_t n, const std::function<void(unsigned, std::si
     job_ = &fn;
     jobSize_ = n;
     error_ = nullptr;
-    busy_ = count_ - 1;
+    busy_ = count_;
     ++generation_;
   }
+  running_ = true;
   wake_.notify_all();
-  share(0);
-  std::unique_lock<std::mutex> lock(mu_);
-  done_.wait(lock, [&] { return busy_ == 0; });
-  job_ = nullptr;
-  if (error_) std::rethrow_exception(error_);
+}
+
+void PieceWorkers::wait() {
+  if (!running_) return;
+  running_ = false;
+  if (count_ > 1) {
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    job_ = nullptr;
+  }
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void PieceWorkers::run(std::size_t n, const std::function<void(unsigned, std::size_t)>& fn) {
+  start(n, fn);
+  wait();
 }
 
 }  // namespace rokuza::fileops

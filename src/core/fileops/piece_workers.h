@@ -30,6 +30,11 @@ public:
   // Runs fn(worker, i) for every i < n and returns when all are done; the
   // first exception thrown by fn is thrown again here.
   void run(std::size_t n, const std::function<void(unsigned, std::size_t)>& fn);
+  // The same in two halves, so the caller can read and write meanwhile:
+  // start() returns at once (with one worker it does the work itself), and
+  // wait() returns when all is done.  fn must live until wait() returns.
+  void start(std::size_t n, const std::function<void(unsigned, std::size_t)>& fn);
+  void wait();
 
 private:
   void loop(unsigned worker);
@@ -44,6 +49,7 @@ private:
   std::size_t jobSize_ = 0;
   unsigned long generation_ = 0;
   unsigned busy_ = 0;
+  bool running_ = false;
   bool stop_ = false;
   std::exception_ptr error_;
 };

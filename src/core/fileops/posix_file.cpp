@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <climits>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 constexpr std::size_t kWriteBuffer = 1 << 20;
 // Start the write-back of what is written every so often, so that the final
 // sync does not have to push the whole file at once.
-constexpr std::uint64_t kWritebackStep = 8u << 20;
+constexpr std::uint64_t kWritebackStep = ~0ull;
 
 std::string tempNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -191,6 +192,31 @@ void AtomicOutput::write(const void* data, std::size_t n) {
     p += take;
     n -= take;
     if (used_ == buf_.size()) flushBuffer();
+  }
+}
+
+void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
+  flushBuffer();
+  std::vector<struct iovec> iov(blocks, blocks + count);
+  std::size_t first = 0;
+  while (first < iov.size() && iov[first].iov_len == 0) ++first;
+  while (first < iov.size()) {
+    const int n = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+    ssize_t w = ::writev(fd_, iov.data() + first, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    if (w == 0) fail(ENOSPC);
+    written_ += static_cast<std::uint64_t>(w);
+    // Step past what went out, also part of a block after a short write.
+    std::size_t left = static_cast<std::size_t>(w);
+    while (first < iov.size() && left >= iov[first].iov_len) left -= iov[first++].iov_len;
+    if (first < iov.size() && left > 0) {
+      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+      iov[first].iov_len -= left;
+    }
+    while (first < iov.size() && iov[first].iov_len == 0) ++first;
   }
 }
 

@@ -2,6 +2,7 @@
 // File descriptors owned for one operation.  Every failure becomes a
 // UserError that names the file and gives the system's reason in Japanese.
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
   AtomicOutput& operator=(const AtomicOutput&) = delete;
 
   void write(const void* data, std::size_t n);
+  // Many blocks at once, without copying them.
+  void writeBlocks(const struct iovec* blocks, std::size_t count);
   std::uint64_t size() const { return written_ + used_; }
   // Cuts the content to len bytes (len <= size()).
   void truncate(std::uint64_t len);
