@@ -45,6 +45,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setProperty("helpContext", 1000);
   setWindowIcon(programIcon());
+  // Toolbar hints also while the help window is in front.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   mdiArea_ = new QMdiArea;
   mdiArea_->setBackground(QColor(128, 128, 128));
   mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

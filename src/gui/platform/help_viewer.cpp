@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "gui/platform/help_file.h"
+#include "gui/platform/window_place.h"
 
 namespace rokuza::gui {
 
@@ -60,6 +62,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   root->addWidget(split);
 
   fillKeywords(QString());
+  for (QKeySequence k : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
+    connect(new QShortcut(k, this), &QShortcut::activated, this, &QWidget::close);
   connect(contentsList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
     if (it) showTopic(it->data(kTopicRole).toString());
   });
@@ -137,6 +141,10 @@ void HelpViewer::present() {
     bool wasVisible = isVisible();
     setParent(modal, Qt::Window);
     if (wasVisible) show();
+  }
+  if (!placed_) {
+    placed_ = true;
+    centerOnScreen(this);
   }
   show();
   raise();

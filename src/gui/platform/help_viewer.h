@@ -36,6 +36,7 @@ class HelpViewer : public QWidget {
   void present();
 
   QString current_;
+  bool placed_ = false;
 };
 
 // The program's one help window.
