@@ -185,6 +185,9 @@ void TForm1::buildMenus() {
 }
 
 void TForm1::mergeEditorMenus() {
+  // Editors carry the program's icon, also in the menu bar when maximised.
+  if (QMdiSubWindow* sub = mdiArea_->activeSubWindow())
+    if (sub->windowIcon().cacheKey() != windowIcon().cacheKey()) sub->setWindowIcon(windowIcon());
   QMenuBar* bar = menuBar();
   bar->clear();
   bar->addMenu(filemenu);
