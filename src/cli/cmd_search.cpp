@@ -1,6 +1,7 @@
 // rokuza-cli search: the encrypted file search with the results grid's four
 // columns, as tab-separated rows or as JSON.
 #include <cstdio>
+#include <future>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -82,9 +83,21 @@ int searchCmd(const std::vector<std::string>& argsIn) {
 
   PasswordInput input(popts);
   passwords::PasswordState state;
-  if (!cliStartupCheck(input, state)) return kFailed;
-  fileops::SearchOutcome r =
-      fileops::searchEncryptedFiles(a.operands()[0], pattern, !a.has("--no-subdirs"), state.list);
+  // The walk and the header reads need no password: they run while the
+  // password is checked, and nothing is shown unless the check passes.
+  auto walk = std::async(std::launch::async, [&] {
+    return fileops::searchBeforePasswordCheck(a.operands()[0], pattern, !a.has("--no-subdirs"));
+  });
+  const bool checked = cliStartupCheck(input, state);
+  fileops::SearchOutcome r;
+  try {
+    r = walk.get();
+  } catch (...) {
+    if (!checked) return kFailed;
+    throw;
+  }
+  if (!checked) return kFailed;
+  fileops::checkHitPasswords(r.hits, state.list);
   if (!r.directoryExists) {
     printError(fileops::kNoDirectoryMessage);
     return kFailed;

@@ -1,29 +1,64 @@
 #include "fileops/sec_search.h"
 
-#include <array>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <thread>
+
+#include "cipher/cipher.h"
 #include "fileops/file_list.h"
 #include "fileops/posix_file.h"
 #include "secfile/header.h"
 #include "secfile/title_read.h"
 #include "text/cp932.h"
+#include "text/error.h"
 #include "text/filename.h"
 
 namespace rokuza::fileops {
 
 namespace {
 
+constexpr std::size_t kParallelReadFrom = 64;
+
 const std::string& mismatchMarkCp932() {
   static const std::string mark = text::toCp932(kMismatchMark).value_or(kMismatchMark);
   return mark;
 }
 
-void readHeader(SearchHit& hit, const passwords::PasswordList& list) {
+// Reads the type byte and the 3000 bytes after it; on failure the hit's
+// message holds the error and false is returned.
+bool readFirstBytes(const std::string& path, char* buf, std::size_t size, std::size_t& n) {
+  // Non-blocking: a FIFO put in place of the listed file must not hang the search.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  n = 0;
+  bool ok = true;
+  while (n < size) {
+    ssize_t r = ::read(fd, buf + n, size - n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ok = false;
+      break;
+    }
+    if (r == 0) break;
+    n += static_cast<std::size_t>(r);
+  }
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  return ok;
+}
+
+void readHeader(SearchHit& hit, cipher::Engine& engine) {
+  static const passwords::PasswordList noPasswords;
   std::array<char, 1 + secfile::kTitleWindow> buf{};
-  std::size_t n;
-  {
-    InputFile in(hit.path, "ファイル " + hit.path + " を読み込めません");
-    n = in.read(buf.data(), buf.size());
+  std::size_t n = 0;
+  if (!readFirstBytes(hit.path, buf.data(), buf.size(), n)) {
+    hit.message = "ファイル " + hit.path + " を読み込めません (" + ioReason(errno) + ")";
+    return;
   }
   const int type = n > 0 ? static_cast<unsigned char>(buf[0]) : 0;
   std::string_view rest = n > 0 ? std::string_view(buf.data() + 1, n - 1) : std::string_view();
@@ -32,7 +67,7 @@ void readHeader(SearchHit& hit, const passwords::PasswordList& list) {
     r.status = secfile::HeaderStatus::BadType;
     r.message = secfile::badTypeMessage(0);
   } else {
-    r = secfile::SecTitleRead(type, rest, list);
+    r = secfile::SecTitleRead(type, rest, noPasswords, engine);
   }
   switch (r.status) {
     case secfile::HeaderStatus::NoHeader:
@@ -45,6 +80,7 @@ void readHeader(SearchHit& hit, const passwords::PasswordList& list) {
     case secfile::HeaderStatus::UnknownPassword:
       hit.state = HitState::Mismatch;
       hit.description = mismatchMarkCp932();
+      hit.pending = r.fields;
       break;
     case secfile::HeaderStatus::Damaged:
     case secfile::HeaderStatus::BadType:
@@ -57,25 +93,64 @@ void readHeader(SearchHit& hit, const passwords::PasswordList& list) {
 
 }  // namespace
 
+std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths) {
+  std::vector<SearchHit> hits(paths.size());
+  std::vector<char> failed(paths.size(), 0);
+  auto readRange = [&](std::size_t from, std::size_t step) {
+    cipher::Engine engine;  // decoding only: each thread its own stage buffer
+    for (std::size_t i = from; i < paths.size(); i += step) {
+      hits[i].path = paths[i];
+      if (!text::extensionIsExact(paths[i], text::kSecExt)) continue;
+      readHeader(hits[i], engine);
+      failed[i] = hits[i].state == HitState::Plain && !hits[i].message.empty();
+    }
+  };
+  // Opening many small files is mostly waiting: a few threads share them.
+  const unsigned threads =
+      paths.size() < kParallelReadFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(readRange, t, threads);
+  readRange(0, threads);
+  for (auto& t : pool) t.join();
+  // The first file in list order that could not be read ends the search.
+  for (std::size_t i = 0; i < hits.size(); ++i)
+    if (failed[i]) throw UserError(hits[i].message);
+  return hits;
+}
+
+void checkHitPasswords(std::vector<SearchHit>& hits, const passwords::PasswordList& list) {
+  for (auto& h : hits) {
+    if (h.state != HitState::Mismatch) continue;
+    if (secfile::PassKnownChk(h.pending.password, list)) {
+      h.state = HitState::Header;
+      h.sourceName = h.pending.sourceName;
+      h.description = h.pending.description;
+      h.date = h.pending.date;
+    }
+    h.pending = {};
+  }
+}
+
 std::vector<SearchHit> HitGridFill(const std::vector<std::string>& paths,
                                    const passwords::PasswordList& list) {
-  std::vector<SearchHit> hits;
-  hits.reserve(paths.size());
-  for (const auto& p : paths) {
-    SearchHit hit;
-    hit.path = p;
-    if (text::extensionIsExact(p, text::kSecExt)) readHeader(hit, list);
-    hits.push_back(std::move(hit));
-  }
+  std::vector<SearchHit> hits = readHitHeaders(paths);
+  checkHitPasswords(hits, list);
   return hits;
+}
+
+SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view pattern,
+                                        bool withSubdirs) {
+  SearchOutcome out;
+  std::vector<std::string> paths;
+  out.directoryExists = SecSearch(dir, pattern, withSubdirs, paths);
+  if (out.directoryExists) out.hits = readHitHeaders(paths);
+  return out;
 }
 
 SearchOutcome searchEncryptedFiles(const std::string& dir, std::string_view pattern,
                                    bool withSubdirs, const passwords::PasswordList& list) {
-  SearchOutcome out;
-  std::vector<std::string> paths;
-  out.directoryExists = SecSearch(dir, pattern, withSubdirs, paths);
-  if (out.directoryExists) out.hits = HitGridFill(paths, list);
+  SearchOutcome out = searchBeforePasswordCheck(dir, pattern, withSubdirs);
+  checkHitPasswords(out.hits, list);
   return out;
 }
 

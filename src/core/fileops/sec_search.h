@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "passwords/password_list.h"
+#include "secfile/header.h"
 
 namespace rokuza::fileops {
 
@@ -23,6 +24,9 @@ struct SearchHit {
   std::string date;         // column 3 (CP932)
   HitState state = HitState::Plain;
   std::string message;      // UTF-8: the notice of a damaged header
+  // Between readHitHeaders() and checkHitPasswords(): the header of a file
+  // whose recorded password the list has yet to judge.
+  secfile::HeaderFields pending;
 };
 
 // The header of the results grid; the first column's caption of a search.
@@ -38,6 +42,12 @@ inline constexpr const char* kNoMatchMessage = "対象ファイルが存在し�
 std::vector<SearchHit> HitGridFill(const std::vector<std::string>& paths,
                                    const passwords::PasswordList& list);
 
+// HitGridFill in two steps, so the files can be read while the password is
+// still being checked: every recorded password is left Mismatch with its
+// header pending until checkHitPasswords() compares it with the list.
+std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths);
+void checkHitPasswords(std::vector<SearchHit>& hits, const passwords::PasswordList& list);
+
 struct SearchOutcome {
   bool directoryExists = false;
   std::vector<SearchHit> hits;
@@ -46,5 +56,8 @@ struct SearchOutcome {
 // SecSearch, then HitGridFill.
 SearchOutcome searchEncryptedFiles(const std::string& dir, std::string_view pattern,
                                    bool withSubdirs, const passwords::PasswordList& list);
+// SecSearch, then readHitHeaders: checkHitPasswords() must follow.
+SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view pattern,
+                                        bool withSubdirs);
 
 }  // namespace rokuza::fileops

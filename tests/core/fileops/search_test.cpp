@@ -128,3 +128,30 @@ TEST_F(SearchTree, HeaderColumnsForEachKindOfHit) {
   }
   EXPECT_TRUE(by["lower.sec"].description.empty());
 }
+
+TEST_F(SearchTree, ManyHitsReadTogetherKeepTheirOrderAndHeaders) {
+  const std::string known = "RZ1$known-verifier";
+  passwords::PasswordList list({known});
+  auto make = [&](int type, const std::string& password, const std::string& desc) {
+    secfile::HeaderFields f{password, "src", desc, "2000-1-2"};
+    return std::string(1, static_cast<char>(type)) + secfile::makeHeaderSegment(type, f) +
+           cipher::engine().SecEncode(type, std::string(500, 'b'));
+  };
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = d / ("f" + std::to_string(i) + ".SEC");
+    writeFile(name, make(1 + i % 8, i % 3 ? known : "RZ1$other", "d" + std::to_string(i)));
+    paths.push_back(name);
+  }
+  auto hits = HitGridFill(paths, list);
+  ASSERT_EQ(hits.size(), paths.size());
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(hits[i].path, paths[i]);
+    if (i % 3) {
+      EXPECT_EQ(hits[i].state, HitState::Header) << i;
+      EXPECT_EQ(hits[i].description, "d" + std::to_string(i));
+    } else {
+      EXPECT_EQ(hits[i].state, HitState::Mismatch) << i;
+    }
+  }
+}
