@@ -1,3 +1,5 @@
+#include <sys/uio.h>
+
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -22,7 +24,8 @@ namespace rokuza::fileops {
 namespace {
 
 // Two slots of body and decoded bytes are in hand at a time (one decoded
-// while the other is read or written): about 8 MB whatever the file size.
+// while the other is read or written): at most about 7.5 MB whatever the
+// file size.
 // A slot holds many pieces, and always the longest one.
 constexpr std::size_t kBodyBuffer = 2u << 20;
 constexpr std::size_t kMaxBatchPieces = 1024;
@@ -36,7 +39,7 @@ struct Piece {
 
 struct Slot {
   std::vector<unsigned char> body = std::vector<unsigned char>(kBodyBuffer);
-  std::vector<unsigned char> decoded = std::vector<unsigned char>(kBodyBuffer + 2 * kMaxBatchPieces);
+  std::vector<unsigned char> decoded;  // grown to what the type's pieces need
   std::vector<Piece> pieces;
   std::size_t fill = 0;  // body bytes held
   std::size_t used = 0;  // body bytes in the pieces
@@ -161,6 +164,7 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
       pos += sc.length;
     }
     sl.used = pos;
+    if (sl.decoded.size() < outPos) sl.decoded.resize(outPos);
     if (!sl.pieces.empty()) return true;
     if (pos >= sl.fill && eof) return false;
     damagedBody();  // a piece longer than the slot: no encoder made it
@@ -177,14 +181,18 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     };
     workers.start(sl.pieces.size(), sl.job);
   };
+  std::vector<struct iovec> iov(kMaxBatchPieces);
   auto writeSlot = [&](Slot& sl) {
-    for (const Piece& p : sl.pieces) {
+    std::uint64_t at = out.size();
+    for (std::size_t i = 0; i < sl.pieces.size(); ++i) {
+      const Piece& p = sl.pieces[i];
       unsigned char* d = sl.decoded.data() + p.outAt;
-      const std::uint64_t at = out.size();
       zeros.apply(at, d, p.outLen);
       if (!result.hadHeader) tail.see(at, d, p.outLen);
-      out.write(d, p.outLen);
+      iov[i] = {d, p.outLen};
+      at += p.outLen;
     }
+    out.writeBlocks(iov.data(), sl.pieces.size());
     result.pieces += sl.pieces.size();
     consumed += sl.used;
   };

@@ -20,7 +20,8 @@ namespace rokuza::fileops {
 
 namespace {
 
-constexpr std::size_t kWriteBuffer = 1 << 20;
+// Small writes only (headers, lists); the pieces go out as blocks.
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 // Start the write-back of what is written every so often, so that the final
 // sync does not have to push the whole file at once.
 constexpr std::uint64_t kWritebackStep = ~0ull;

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Side by side, in one run: rokuza-cli's direct conversion of every cipher
+# type against age, openssl enc -aes-256-ctr, gpg --symmetric and dd bs=1M on
+# a file of random bytes and a file of text; then rokuza-cli search over
+# 10,000 ".SEC" files in 100 directories against find | xargs head -c 3000.
+# Prints medians, ratios (rokuza / age, search / find) and peak memory.
+# Run by hand, not in CI:
+#
+#   bash bench/compare.sh [SIZE_MIB]          (default 256)
+#
+# Environment: RUNS (3), TYPES ("1 2 3 4 5 6 7 8"), CLI (build/rokuza-cli),
+# BENCH (build/bench_fileops, for the conversion's own peak memory),
+# WORK (a scratch directory; default a new one under /var/tmp).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SIZE_MIB=${1:-256}
+RUNS=${RUNS:-3}
+TYPES=${TYPES:-"1 2 3 4 5 6 7 8"}
+CLI=$(realpath "${CLI:-build/rokuza-cli}")
+BENCH=${BENCH:-build/bench_fileops}
+[ -x "$CLI" ] || { echo "build rokuza-cli first (bash scripts/build.sh)" >&2; exit 2; }
+
+# --- tools -----------------------------------------------------------------
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+need=()
+command -v age >/dev/null || need+=(age)
+command -v gpg >/dev/null || need+=(gnupg)
+command -v openssl >/dev/null || need+=(openssl)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+# --- scratch space -----------------------------------------------------------
+WORK=${WORK:-$(mktemp -d /var/tmp/rokuza-bench.XXXXXX)}
+mkdir -p "$WORK"
+trap 'rm -rf "$WORK"' EXIT
+export ROKUZA_HOME="$WORK/home" GNUPGHOME="$WORK/gnupg"
+mkdir -p "$ROKUZA_HOME" "$GNUPGHOME"
+chmod 700 "$GNUPGHOME"
+printf 'bench-password\n' > "$WORK/pw"
+printf 'bench-password\nbench-password\n' > "$WORK/pw2"
+"$CLI" password init --password-file "$WORK/pw2" > /dev/null 2>&1
+age-keygen -o "$WORK/age.key" 2> /dev/null
+AGE_R=$(grep -o 'age1[0-9a-z]*' "$WORK/age.key" | head -1)
+PW=(--password-file "$WORK/pw")
+
+echo "ファイル作成中 / making the inputs: ${SIZE_MIB} MiB of random bytes and of text"
+head -c $((SIZE_MIB << 20)) /dev/urandom > "$WORK/random.bin"
+LC_ALL=C awk -v n=$((SIZE_MIB << 20)) 'BEGIN {
+  line = "暗号化ファイルの検索・表示 The quick brown fox jumps over the lazy dog 0123456789\n"
+  chunk = ""; for (i = 0; i < 1024; i++) chunk = chunk sprintf("%06d ", i) line
+  for (done = 0; done < n; done += length(chunk)) printf "%s", chunk }' \
+  | head -c $((SIZE_MIB << 20)) > "$WORK/text.txt"
+
+RESULTS="$WORK/results"
+: > "$RESULTS"
+
+# run LABEL OP CMD...: wall time (s) and peak memory (KB) of one command.
+run() {
+  local label=$1 op=$2
+  shift 2
+  local t0 t1
+  t0=$(date +%s.%N)
+  /usr/bin/time -f "%M" -o "$WORK/mem" "$@" > /dev/null 2>&1 || {
+    echo "failed: $*" >&2
+    exit 1
+  }
+  t1=$(date +%s.%N)
+  echo "$KIND $label $op $(awk "BEGIN { print $t1 - $t0 }") $(cat "$WORK/mem")" >> "$RESULTS"
+}
+
+round() {
+  local in=$1
+  run dd copy dd if="$in" of="$WORK/dd.out" bs=1M status=none
+  run age enc age -r "$AGE_R" -o "$WORK/x.age" "$in"
+  run age dec age -d -i "$WORK/age.key" -o "$WORK/x.out" "$WORK/x.age"
+  run openssl enc openssl enc -aes-256-ctr -pbkdf2 -pass "file:$WORK/pw" -in "$in" -out "$WORK/x.ossl"
+  run openssl dec openssl enc -d -aes-256-ctr -pbkdf2 -pass "file:$WORK/pw" -in "$WORK/x.ossl" \
+    -out "$WORK/x.out"
+  run gpg enc gpg --batch --yes --pinentry-mode loopback --passphrase-file "$WORK/pw" \
+    --symmetric --cipher-algo AES256 --compress-algo none -o "$WORK/x.gpg" "$in"
+  run gpg dec gpg --batch --yes --pinentry-mode loopback --passphrase-file "$WORK/pw" \
+    -d -o "$WORK/x.out" "$WORK/x.gpg"
+  for t in $TYPES; do
+    run "type$t" enc "$CLI" encrypt --type "$t" --force "${PW[@]}" "$in" "$WORK/x.SEC"
+    run "type$t" dec "$CLI" decrypt --force "${PW[@]}" "$WORK/x.SEC" "$WORK/x.out"
+    if [ "${CHECK:-1}" = 1 ]; then
+      cmp -s "$in" "$WORK/x.out" || { echo "round trip differs: type $t $in" >&2; exit 1; }
+    fi
+  done
+}
+
+for KIND in random text; do
+  in="$WORK/$KIND.bin"
+  [ "$KIND" = text ] && in="$WORK/text.txt"
+  echo "測定中 / measuring: $KIND (${RUNS} runs after a warm-up run)"
+  KIND_REAL=$KIND
+  KIND=warmup CHECK=1 round "$in"
+  KIND=$KIND_REAL
+  for ((r = 0; r < RUNS; r++)); do CHECK=0 round "$in"; done
+done
+
+# --- the search ----------------------------------------------------------------
+echo "検索の準備 / making 10,000 .SEC files in 100 directories"
+head -c 2000 /dev/urandom | base64 > "$WORK/small.txt"
+"$CLI" encrypt --type 3 --description "検索ベンチ" "${PW[@]}" "$WORK/small.txt" "$WORK/small.SEC" > /dev/null
+for d in $(seq 1 100); do
+  mkdir -p "$WORK/tree/d$d"
+  for f in $(seq 1 100); do cp "$WORK/small.SEC" "$WORK/tree/d$d/f$f.SEC"; done
+done
+KIND=search
+run rokuza search "$CLI" search "${PW[@]}" "$WORK/tree"  # warm-up
+sed -i '$d' "$RESULTS"
+for ((r = 0; r < RUNS; r++)); do
+  run rokuza search "$CLI" search "${PW[@]}" "$WORK/tree"
+  run find search sh -c "find '$WORK/tree' -name '*.SEC' -print0 | xargs -0 head -c 3000 > /dev/null"
+done
+KIND=baseline
+for ((r = 0; r < RUNS; r++)); do run rokuza check "$CLI" password check "${PW[@]}"; done
+
+# --- report ----------------------------------------------------------------------
+grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
+  { key = $1 " " $2 " " $3; n[key]++; t[key, n[key]] = $4; if ($5 > mem[key]) mem[key] = $5 }
+  function median(key,   i, j, v, m, a) {
+    m = n[key]; for (i = 1; i <= m; i++) a[i] = t[key, i]
+    for (i = 2; i <= m; i++) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
+    return (m % 2) ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
+  }
+  END {
+    split("random text", kinds, " ")
+    for (k = 1; k <= 2; k++) {
+      kind = kinds[k]
+      printf "\n== %s, %d MiB: median seconds (ratio to age), peak memory ==\n", kind, size
+      printf "%-8s %22s %22s %12s\n", "tool", "encrypt", "decrypt", "peak KB"
+      ae = median(kind " age enc"); ad = median(kind " age dec")
+      split("age openssl gpg type1 type2 type3 type4 type5 type6 type7 type8", tools, " ")
+      for (i = 1; i <= 11; i++) {
+        tool = tools[i]; e = kind " " tool " enc"; d = kind " " tool " dec"
+        if (!(e in n)) continue
+        m = mem[e] > mem[d] ? mem[e] : mem[d]
+        printf "%-8s %10.3f (%6.2f x) %10.3f (%6.2f x) %12d\n", tool, median(e), median(e) / ae,
+               median(d), median(d) / ad, m
+      }
+      c = kind " dd copy"
+      printf "%-8s %10.3f (%6.2f x) %22s %12d\n", "dd", median(c), median(c) / ae, "", mem[c]
+    }
+    rs = median("search rokuza search"); fs = median("search find search")
+    printf "\n== search of 10,000 .SEC files in 100 directories ==\n"
+    printf "rokuza-cli search %8.3f s  (%5.2f x find | xargs head -c 3000: %.3f s), peak %d KB\n",
+           rs, rs / fs, fs, mem["search rokuza search"]
+    printf "rokuza-cli password check alone (the store check every command above includes): %.3f s, peak %d KB\n",
+           median("baseline rokuza check"), mem["baseline rokuza check"]
+  }'
+
+if [ -x "$BENCH" ]; then
+  echo
+  echo "== the conversion's own peak memory (in-process, without the store check) =="
+  ROKUZA_BENCH_MIB=$SIZE_MIB "$BENCH" --benchmark_filter='Peak' 2>/dev/null | grep -E 'Peak|peak' || true
+fi
