@@ -50,10 +50,11 @@ PW=(--password-file "$WORK/pw")
 
 echo "ファイル作成中 / making the inputs: ${SIZE_MIB} MiB of random bytes and of text"
 head -c $((SIZE_MIB << 20)) /dev/urandom > "$WORK/random.bin"
-LC_ALL=C awk -v n=$((SIZE_MIB << 20)) 'BEGIN {
+# (head ends the pipe early: awk's broken pipe is expected)
+(LC_ALL=C awk -v n=$((SIZE_MIB << 20)) 'BEGIN {
   line = "暗号化ファイルの検索・表示 The quick brown fox jumps over the lazy dog 0123456789\n"
   chunk = ""; for (i = 0; i < 1024; i++) chunk = chunk sprintf("%06d ", i) line
-  for (done = 0; done < n; done += length(chunk)) printf "%s", chunk }' \
+  for (done = 0; done < n; done += length(chunk)) printf "%s", chunk }' || true) \
   | head -c $((SIZE_MIB << 20)) > "$WORK/text.txt"
 
 RESULTS="$WORK/results"
