@@ -31,26 +31,32 @@ const char* typeName(int type);
 extern const std::array<std::uint8_t, 28> GroupAddTable;
 
 // rand(n): evenly distributed in [0, n), from a fixed starting state.
-// xoshiro256** (state filled by splitmix64), each 64-bit output used as two
-// 32-bit halves, low half first; bounded draws by Lemire's rejection method.
+// xoshiro256** (state filled by splitmix64); each 64-bit output is cut into
+// four 16-bit chunks, lowest first.  A draw with n <= 65536 takes one chunk,
+// a larger one two (low chunk first), each by Lemire's rejection method, so
+// no value is favoured.
 class Random {
  public:
   Random();  // the program's fixed starting state
   explicit Random(std::uint64_t seed);
-  // A source whose every 32-bit output is `word`, to drive the encoders to
-  // their extreme draws in tests: 0x01000000 makes every rand(n) (n <= 256)
-  // give 0, 0xFFFFFFFF makes it give n - 1, 0x80000001 gives n / 2.  Other
-  // words may fall in the rejection zone and draw for ever (0 does).
-  static Random repeating(std::uint32_t word);
+  // A source whose every chunk is `chunk`, to drive the encoders to their
+  // extreme draws in tests: 0x0001 makes every rand(n) (n < 65536) give 0,
+  // 0xFFFF gives n - 1 (n <= 32768), 0x8001 gives n / 2.  Chunk 0 falls in
+  // the rejection zone and draws for ever.
+  static Random repeating(std::uint16_t chunk);
   std::uint32_t rand(std::uint32_t n);  // n >= 1
+  // out[i] = rand(n) for i < count, the same draws as count calls, faster.
+  // n in 1..256.
+  void fill(std::uint32_t n, std::size_t count, std::uint8_t* out);
   std::uint32_t next32();
   std::uint64_t next64();
 
  private:
+  std::uint32_t chunk16();
   std::uint64_t s_[4];
-  std::uint32_t spare_ = 0;
-  bool haveSpare_ = false;
-  std::uint32_t mask_ = 0;  // xored into every output; zero but for repeating()
+  std::uint64_t pool_ = 0;  // chunks not used yet, lowest first
+  unsigned left_ = 0;       // how many
+  std::uint32_t mask_ = 0;  // xored into every chunk; zero but for repeating()
 };
 
 inline std::uint64_t Random::next64() {
@@ -65,26 +71,37 @@ inline std::uint64_t Random::next64() {
   return result;
 }
 
-inline std::uint32_t Random::next32() {
-  if (haveSpare_) {
-    haveSpare_ = false;
-    return spare_ ^ mask_;
+inline std::uint32_t Random::chunk16() {
+  if (left_ == 0) {
+    pool_ = next64();
+    left_ = 4;
   }
-  const std::uint64_t v = next64();
-  spare_ = static_cast<std::uint32_t>(v >> 32);
-  haveSpare_ = true;
-  return static_cast<std::uint32_t>(v) ^ mask_;
+  const std::uint32_t c = static_cast<std::uint32_t>(pool_ & 0xFFFF);
+  pool_ >>= 16;
+  --left_;
+  return c ^ mask_;
+}
+
+inline std::uint32_t Random::next32() {
+  const std::uint32_t low = chunk16();
+  return low | chunk16() << 16;
 }
 
 inline std::uint32_t Random::rand(std::uint32_t n) {
-  std::uint64_t m = static_cast<std::uint64_t>(next32()) * n;
-  std::uint32_t low = static_cast<std::uint32_t>(m);
-  if (low < n) {
-    const std::uint32_t threshold = (0u - n) % n;  // 2^32 mod n
-    while (low < threshold) {
-      m = static_cast<std::uint64_t>(next32()) * n;
-      low = static_cast<std::uint32_t>(m);
+  if (n <= 0x10000) {
+    // chunk * n < 2^32: the high 16 bits are the draw, the low 16 decide
+    // whether the chunk fell in the uneven remainder.
+    std::uint32_t m = chunk16() * n;
+    if ((m & 0xFFFF) < n) {
+      const std::uint32_t threshold = (0x10000 - n) % n;  // 2^16 mod n
+      while ((m & 0xFFFF) < threshold) m = chunk16() * n;
     }
+    return m >> 16;
+  }
+  std::uint64_t m = static_cast<std::uint64_t>(next32()) * n;
+  if (static_cast<std::uint32_t>(m) < n) {
+    const std::uint32_t threshold = (0u - n) % n;  // 2^32 mod n
+    while (static_cast<std::uint32_t>(m) < threshold) m = static_cast<std::uint64_t>(next32()) * n;
   }
   return static_cast<std::uint32_t>(m >> 32);
 }

@@ -16,6 +16,7 @@ constexpr unsigned kKeyBase = 130;
 }  // namespace
 
 std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  std::uint8_t draw[kLastBelow];  // rand(120) of each data byte, in order
   std::size_t consumed = 0, o = 0;
   do {
     const std::size_t remaining = n - consumed;
@@ -28,20 +29,44 @@ std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, s
       len = rng.rand(80) + 20;  // drawn before the marker
       marker = static_cast<std::uint8_t>(rng.rand(250) + 3);
     }
+    const std::size_t cnt = len - 1;
+    rng.fill(120, cnt, draw);
     std::uint8_t* blk = dst + o;
+    std::uint8_t* key = blk + 1;
+    std::uint8_t* enc = blk + len + 1;
     const std::uint8_t* data = src + consumed;
     blk[0] = static_cast<std::uint8_t>(len + frame::kLengthBias);
     blk[len] = marker;
-    for (std::size_t i = 1; i < len; ++i) {
-      const unsigned d = data[i - 1];
-      const unsigned r = rng.rand(120) + 1;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (cnt >= 16) {
+      const __m128i one = _mm_set1_epi8(1), base = _mm_set1_epi8(static_cast<char>(kKeyBase));
+      const __m128i zero = _mm_setzero_si128();
+      auto step = [&](std::size_t at) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i r =
+            _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(draw + at)), one);
+        const __m128i low = _mm_cmpeq_epi8(_mm_subs_epu8(d, base), zero);
+        const __m128i shift =
+            _mm_or_si128(_mm_and_si128(low, r), _mm_andnot_si128(low, _mm_sub_epi8(zero, r)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(key + at), _mm_add_epi8(base, shift));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(enc + at), _mm_add_epi8(d, shift));
+      };
+      for (; i + 16 <= cnt; i += 16) step(i);
+      if (i < cnt) step(cnt - 16);  // overlapping last step, same bytes again
+      i = cnt;
+    }
+#endif
+    for (; i < cnt; ++i) {
+      const unsigned d = data[i];
+      const unsigned r = draw[i] + 1u;
       // Low bytes go up, high bytes go down, so e stays in 2..254.
       const unsigned shift = d <= kKeyBase ? r : 0u - r;
-      blk[i] = static_cast<std::uint8_t>(kKeyBase + shift);
-      blk[len + i] = static_cast<std::uint8_t>(d + shift);
+      key[i] = static_cast<std::uint8_t>(kKeyBase + shift);
+      enc[i] = static_cast<std::uint8_t>(d + shift);
     }
     o += 2 * len;
-    consumed += len - 1;
+    consumed += cnt;
   } while (consumed < n);
   dst[o] = 0;
   return o;

@@ -1,9 +1,13 @@
 // ShuffleEnc / ShuffleDec: the data bytes of a block are stored in an order
 // given by a permutation that the block carries as its position bytes.
+#include <algorithm>
 #include <cstring>
 
 #include "cipher/block_frame.h"
 #include "cipher/cipher.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rokuza::cipher {
 
@@ -11,31 +15,32 @@ namespace {
 
 constexpr std::size_t kLastBelow = 249;  // a remainder this short is the last block
 
-// Free slots 2..L of one block.  next(j) gives the slot the linear probe
-// "from j upwards, from L back to 2" would stop at, in a few word steps.
+// Free slots 2..L of one block as a 256-bit set in four words.  take(j)
+// gives the slot the linear probe "from j upwards, from L back to 2" stops
+// at: the lowest free slot >= j, or else the lowest free slot of all.  Nine
+// probes in ten end in the word they start in.
 class FreeSlots {
  public:
   explicit FreeSlots(std::size_t len) {
     // Slots 2..len are free (len <= 249 < 256).
-    for (std::size_t w = 0; w < 4; ++w) {
-      const std::size_t lo = 64 * w;
-      std::uint64_t bits = 0;
-      for (std::size_t b = 0; b < 64; ++b)
-        if (lo + b >= 2 && lo + b <= len) bits |= std::uint64_t{1} << b;
-      words_[w] = bits;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::size_t lo = std::max<std::size_t>(2, 64 * k), hi = std::min(len, 64 * k + 63);
+      words_[k] = lo > hi ? 0
+                          : (~std::uint64_t{0} >> (63 - (hi - 64 * k))) &
+                                (~std::uint64_t{0} << (lo - 64 * k));
     }
   }
-  // j in 1..L; at least one slot must be free.
+
+  // At least one slot must be free.
   std::size_t take(std::size_t j) {
     std::size_t w = j >> 6;
     std::uint64_t bits = words_[w] & (~std::uint64_t{0} << (j & 63));
-    while (bits == 0) {
-      w = (w + 1) & 3;  // past the last word: wrap to slot 2 (0 and 1 are never free)
+    while (__builtin_expect(bits == 0, 0)) {
+      w = (w + 1) & 3;  // past the last word: on to slot 2 (0 and 1 are never free)
       bits = words_[w];
     }
-    const std::size_t slot = 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits));
-    words_[w] &= ~(bits & (0 - bits));  // the slot is taken now
-    return slot;
+    words_[w] ^= bits & (0 - bits);
+    return 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
 
  private:
@@ -45,6 +50,7 @@ class FreeSlots {
 }  // namespace
 
 std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  std::uint8_t start[kLastBelow];  // the probe of value v starts at slot start[v - 2] + 1
   std::size_t consumed = 0, o = 0;
   do {
     const std::size_t remaining = n - consumed;
@@ -57,13 +63,14 @@ std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std:
       len = rng.rand(150) + 100;  // drawn before the marker
       marker = static_cast<std::uint8_t>(rng.rand(250) + 3);
     }
+    rng.fill(static_cast<std::uint32_t>(len), len - 1, start);
     std::uint8_t* blk = dst + o;
     const std::uint8_t* data = src + consumed;
     blk[0] = static_cast<std::uint8_t>(len + frame::kLengthBias);
     blk[len] = marker;
     FreeSlots slots(len);
     for (std::size_t v = 2; v <= len; ++v) {
-      const std::size_t j = slots.take(rng.rand(static_cast<std::uint32_t>(len)) + 1);
+      const std::size_t j = slots.take(start[v - 2] + 1u);
       // Slot j is position byte j - 1, which belongs to data byte j - 1.
       blk[j - 1] = static_cast<std::uint8_t>(v);
       blk[len + v - 1] = data[j - 2];
@@ -75,46 +82,92 @@ std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std:
   return o;
 }
 
+namespace {
+
+// pos[0, cnt) all within 2..len.
+bool positionsInRange(const std::uint8_t* pos, std::size_t cnt, std::size_t len) {
+  std::size_t i = 0;
+  unsigned outside = 0;
+#if defined(__SSE2__)
+  if (cnt >= 16) {
+    const __m128i lo = _mm_set1_epi8(2), hi = _mm_set1_epi8(static_cast<char>(len));
+    __m128i bad = _mm_setzero_si128();
+    auto step = [&](std::size_t at) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + at));
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_subs_epu8(p, hi), _mm_subs_epu8(lo, p)));
+    };
+    for (; i + 16 <= cnt; i += 16) step(i);
+    if (i < cnt) step(cnt - 16);
+    i = cnt;
+    outside = _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF;
+  }
+#endif
+  for (; i < cnt; ++i) outside |= (pos[i] - 2u) > (len - 2);
+  return outside == 0;
+}
+
+// seen[2..len] all equal to stamp.
+bool allSeen(const std::uint16_t* seen, std::size_t len, std::uint16_t stamp) {
+  std::size_t v = 2;
+  unsigned missing = 0;
+#if defined(__SSE2__)
+  const __m128i want = _mm_set1_epi16(static_cast<short>(stamp));
+  __m128i all = _mm_set1_epi16(-1);
+  for (; v + 8 <= len + 1; v += 8)
+    all = _mm_and_si128(
+        all, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + v)), want));
+  missing = _mm_movemask_epi8(all) != 0xFFFF;
+#endif
+  for (; v <= len; ++v) missing |= seen[v] != stamp;
+  return missing == 0;
+}
+
+}  // namespace
+
 std::optional<std::size_t> ShuffleDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
   if (n == 0) return std::nullopt;
-  // seen[v] == stamp: position v already used in the current block.
+  // seen[v] == stamp: position v was used in the current block.
   std::uint16_t seen[256];
   std::memset(seen, 0, sizeof seen);
   std::uint16_t stamp = 0;
   std::size_t p = 0, o = 0;
-  bool bad = false;
-  while (p < n && !bad) {
+  auto damaged = [&] {
+    dst[0] = 0;
+    return std::nullopt;
+  };
+  while (p < n) {
     const std::size_t len = frame::blockLength(src, n, p);
-    if (len == 0) {
-      bad = true;
-      break;
-    }
+    if (len == 0) return damaged();
+    const std::uint8_t* pos = src + p + 1;
+    const std::uint8_t* data = src + p + len - 1;  // data[v] is the byte at position v
+    const std::size_t cnt = len - 1;
+    // Every position within 2..L before any is followed ...
+    if (!positionsInRange(pos, cnt, len)) return damaged();
     if (++stamp == 0) {
       std::memset(seen, 0, sizeof seen);
       stamp = 1;
     }
-    const std::uint8_t* blk = src + p;
     std::uint8_t* out = dst + o;
-    unsigned dup = 0;
-    for (std::size_t i = 1; i < len; ++i) {
-      const std::size_t pos = blk[i];
-      if (pos - 2 > len - 2) {  // outside 2..L (also catches 0 and 1)
-        bad = true;
-        break;
-      }
-      dup |= seen[pos] == stamp;
-      seen[pos] = stamp;
-      out[i - 1] = blk[len + pos - 1];
+    std::size_t i = 0;
+    // Loads ahead of stores: a byte store could alias any of them.
+    for (; i + 4 <= cnt; i += 4) {
+      const unsigned p0 = pos[i], p1 = pos[i + 1], p2 = pos[i + 2], p3 = pos[i + 3];
+      const std::uint8_t b0 = data[p0], b1 = data[p1], b2 = data[p2], b3 = data[p3];
+      out[i] = b0, out[i + 1] = b1, out[i + 2] = b2, out[i + 3] = b3;
+      seen[p0] = stamp, seen[p1] = stamp, seen[p2] = stamp, seen[p3] = stamp;
     }
-    if (dup) bad = true;
-    o += len - 1;
+    for (; i < cnt; ++i) {
+      const unsigned p0 = pos[i];
+      out[i] = data[p0];
+      seen[p0] = stamp;
+    }
+    // ... and all L - 1 of them different: a permutation of 2..L.
+    if (!allSeen(seen, len, stamp)) return damaged();
+    o += cnt;
     p += 2 * len;
   }
-  if (bad) {
-    dst[0] = 0;
-    return std::nullopt;
-  }
   dst[o] = 0;
+  // Plain text never holds a zero byte.
   if (std::memchr(dst, 0, o) != nullptr) return std::nullopt;
   return o;
 }

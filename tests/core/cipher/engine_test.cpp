@@ -88,7 +88,7 @@ TEST(EngineTest, EveryTypeRoundTripsAndMatchesTheReferenceChain) {
 
 TEST(EngineTest, ExtremeDrawsNeverGiveAZeroByte) {
   Bytes in = allValues(2000);
-  for (std::uint32_t word : {0x01000000u, 0xFFFFFFFFu, 0x80000001u}) {
+  for (std::uint16_t word : {0x0001u, 0xFFFFu, 0x8001u}) {
     Engine e;
     e.random() = Random::repeating(word);
     for (int type = 1; type <= 8; ++type) {
@@ -124,7 +124,7 @@ TEST(EngineTest, AFreshSourceRepeatsItsDraws) {
 
 TEST(EngineTest, RandIsInRangeAndEven) {
   Random r;
-  for (std::uint32_t n : {1u, 2u, 3u, 80u, 120u, 249u, 250u, 0x80000001u}) {
+  for (std::uint32_t n : {1u, 2u, 3u, 80u, 120u, 249u, 250u, 0x8001u}) {
     for (int i = 0; i < 1000; ++i) EXPECT_LT(r.rand(n), n);
   }
   // 3 does not divide 2^32: an unevenly cut range would show here.
@@ -136,6 +136,31 @@ TEST(EngineTest, RandIsInRangeAndEven) {
   int low = 0;
   for (int i = 0; i < 100000; ++i) low += r.rand(0x80000001u) < 0x40000000u;
   EXPECT_NEAR(low, 50000, 1500);
+}
+
+TEST(EngineTest, FillMakesTheSameDrawsAsRand) {
+  // Every bound the encoders use and the edges; several starting offsets
+  // within a 64-bit output; long enough runs that rejections happen.
+  for (std::uint32_t n : {1u, 2u, 3u, 80u, 120u, 150u, 175u, 249u, 250u, 256u}) {
+    for (std::size_t skip = 0; skip < 4; ++skip) {
+      for (std::size_t count :
+           {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{98}, std::size_t{200000}}) {
+        Random a(n * 31 + skip), b(n * 31 + skip);
+        for (std::size_t i = 0; i < skip; ++i) a.rand(7), b.rand(7);
+        std::vector<std::uint8_t> got(count);
+        a.fill(n, count, got.data());
+        for (std::size_t i = 0; i < count; ++i)
+          ASSERT_EQ(got[i], b.rand(n)) << n << " " << skip << " " << count << " at " << i;
+        EXPECT_EQ(a.rand(1000), b.rand(1000)) << "left in a different state";
+      }
+    }
+  }
+  Random low = Random::repeating(0x0001), high = Random::repeating(0xFFFF);
+  std::vector<std::uint8_t> v(9);
+  low.fill(249, v.size(), v.data());
+  EXPECT_EQ(v, std::vector<std::uint8_t>(9, 0));
+  high.fill(249, v.size(), v.data());
+  EXPECT_EQ(v, std::vector<std::uint8_t>(9, 248));
 }
 
 TEST(EngineTest, PiecesDecodeAsOneText) {
@@ -224,7 +249,7 @@ TEST(EngineTest, WorstCaseResultsFitTheirBuffers) {
                         {5, 30000}, {6, 15000}, {7, 15000}, {8, 15000}};
   for (const Case& c : cases) {
     Engine e;
-    e.random() = Random::repeating(0x01000000);
+    e.random() = Random::repeating(0x0001);
     WorkBuffers buf;
     Bytes in = textLike(c.len, 1);
     std::copy(in.begin(), in.end(), buf.plain.begin());

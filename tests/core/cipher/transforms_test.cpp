@@ -48,9 +48,9 @@ std::vector<Random> drawSources() {
   return {Random(),
           Random(7),
           Random(0xDEADBEEF),
-          Random::repeating(0x01000000),
-          Random::repeating(0xFFFFFFFF),
-          Random::repeating(0x80000001)};
+          Random::repeating(0x0001),
+          Random::repeating(0xFFFF),
+          Random::repeating(0x8001)};
 }
 
 const std::vector<std::size_t> kLengths = {
@@ -237,7 +237,7 @@ TEST(BlockCodesTest, MatchReferenceForTheSameDraws) {
 
 TEST(BlockCodesTest, ExtremeDrawsGiveExtremeBlocks) {
   Bytes in = textLike(1000, 2);
-  Random low = Random::repeating(0x01000000), high = Random::repeating(0xFFFFFFFF);
+  Random low = Random::repeating(0x0001), high = Random::repeating(0xFFFF);
   // Shortest blocks reach the size bound exactly; longest blocks the least size.
   EXPECT_EQ(roEnc(low, in).size(), bounds::randOffsetEncoded(in.size()));
   EXPECT_EQ(shEnc(low, in).size(), bounds::shuffleEncoded(in.size()));
