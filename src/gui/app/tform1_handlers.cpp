@@ -57,6 +57,13 @@ bool TForm1::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
+void TForm1::showEvent(QShowEvent* e) {
+  // Where no window manager hands out activation, the first showing stands
+  // for the first activation.
+  if (!activatedOnce_) QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+  QMainWindow::showEvent(e);
+}
+
 void TForm1::FormActivate() {
   app().commandLineMode = 0;
   QString param = startParameter_;
@@ -176,6 +183,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
   }
   e->accept();
   QMainWindow::closeEvent(e);
+  // The run ends with the main window, whatever else is still open (help).
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // --- handlers ---
