@@ -1,0 +1,6 @@
+// SecDecode under Type8 on arbitrary bytes.
+#include "secdecode_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return rokuza::fuzz::runSecDecode(8, data, size);
+}

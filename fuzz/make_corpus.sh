@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the cipher fuzz targets from encodings made by
+# rokuza-cli (path as the first argument, default build/rokuza-cli).  The
+# seeds are committed; run this again only when the format changes.
+set -euo pipefail
+cd "$(dirname "$0")"
+CLI=${1:-../build/rokuza-cli}
+texts=(
+  ""
+  "a"
+  $'\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r\n'  # a Japanese greeting, CR LF
+  "$(printf 'The quick brown fox %.0s' {1..10})"   # 200 bytes, past the short-block limits
+)
+seed() {  # seed DIR NAME TYPE TEXT
+  mkdir -p "corpus/$1"
+  printf '%s' "$4" | "$CLI" cipher encode --type "$3" > "corpus/$1/$2"
+}
+for i in "${!texts[@]}"; do
+  for t in 1 2 3 4 5 6 7 8; do seed "fuzz_secdecode_type$t" "text$i" "$t" "${texts[$i]}"; done
+  seed fuzz_groupadd_dec "text$i" 1 "${texts[$i]}"
+  seed fuzz_shuffle_dec "text$i" 4 "${texts[$i]}"
+  seed fuzz_randoffset_dec "text$i" 5 "${texts[$i]}"
+  mkdir -p corpus/fuzz_cipher_roundtrip
+  printf '%s%s' "$(printf "\\x$(printf %02x $((i + 1)))")" "${texts[$i]}" > "corpus/fuzz_cipher_roundtrip/text$i"
+done
