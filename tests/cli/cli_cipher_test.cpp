@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../core/cipher/reference.h"
 #include "cipher/cipher.h"
 #include "password_cli_harness.h"
 
@@ -45,6 +46,24 @@ TEST_F(CliCipher, RoundTripsEveryTypeAndDecodesInOneRun) {
       CliRun dec = cipher("decode", type, enc.out);
       ASSERT_EQ(dec.status, 0) << dec.err;
       EXPECT_EQ(dec.out, plain) << type << " " << n;
+    }
+  }
+}
+
+TEST_F(CliCipher, ThePlainReferenceDecodesEveryLengthNearTheLimits) {
+  // Block and group limits, piece ends, and both at once.
+  std::vector<std::size_t> lengths;
+  for (std::size_t base : {7, 28, 98, 248, 3500, 7000})
+    for (std::size_t n = base - 2; n <= base + 2; ++n) lengths.push_back(n);
+  for (int type = 1; type <= 8; ++type) {
+    for (std::size_t n : lengths) {
+      const std::string plain = textOf(n, n * 8 + type);
+      CliRun enc = cipher("encode", type, plain);
+      ASSERT_EQ(enc.status, 0) << enc.err;
+      rokuza::cipher::ref::Bytes bytes(enc.out.begin(), enc.out.end());
+      EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 0);
+      const auto dec = rokuza::cipher::ref::decodeType(type, bytes);
+      ASSERT_EQ(std::string(dec.begin(), dec.end()), plain) << type << " " << n;
     }
   }
 }

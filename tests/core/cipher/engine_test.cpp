@@ -25,29 +25,7 @@ std::optional<Bytes> decode(Engine& e, int type, const Bytes& in) {
                     [&](auto s, auto n, auto d) { return e.SecDecode(type, s, n, d); });
 }
 
-// The decode chains of the table of types, on the reference transforms.
-Bytes refDecode(int type, const Bytes& in) {
-  using namespace ref;
-  switch (type) {
-    case 1:
-      return invert(groupAddDec(in));
-    case 2:
-      return groupAddDec(invert(in));
-    case 3:
-      return groupAddDec(invert(shuffleDec(in)));
-    case 4:
-      return invert(shuffleDec(in));
-    case 5:
-      return invert(randOffsetDec(in));
-    case 6:
-      return randOffsetDec(shuffleDec(in));
-    case 7:
-      return invert(randOffsetDec(shuffleDec(in)));
-    case 8:
-      return randOffsetDec(invert(shuffleDec(in)));
-  }
-  return {};
-}
+using ref::decodeType;
 
 TEST(EngineTest, SizesOfEmptyAndOneByteTexts) {
   const std::size_t empty[] = {0, 0, 0, 2, 2, 2, 6, 6, 6};
@@ -77,7 +55,7 @@ TEST(EngineTest, EveryTypeRoundTripsAndMatchesTheReferenceChain) {
       for (const Bytes& in : {textLike(n, n * 8 + type), allValues(n)}) {
         Bytes enc = encode(e, type, in);
         ASSERT_FALSE(hasZero(enc)) << type << " " << n;
-        ASSERT_EQ(refDecode(type, enc), in) << type << " " << n;
+        ASSERT_EQ(decodeType(type, enc), in) << type << " " << n;
         auto dec = decode(e, type, enc);
         ASSERT_TRUE(dec) << type << " " << n;
         ASSERT_EQ(*dec, in) << type << " " << n;

@@ -157,4 +157,27 @@ inline Bytes shuffleDec(const Bytes& in) {
   return out;
 }
 
+// The decode chains of the table of types.
+inline Bytes decodeType(int type, const Bytes& in) {
+  switch (type) {
+    case 1:
+      return invert(groupAddDec(in));
+    case 2:
+      return groupAddDec(invert(in));
+    case 3:
+      return groupAddDec(invert(shuffleDec(in)));
+    case 4:
+      return invert(shuffleDec(in));
+    case 5:
+      return invert(randOffsetDec(in));
+    case 6:
+      return randOffsetDec(shuffleDec(in));
+    case 7:
+      return invert(randOffsetDec(shuffleDec(in)));
+    case 8:
+      return randOffsetDec(invert(shuffleDec(in)));
+  }
+  return {};
+}
+
 }  // namespace rokuza::cipher::ref
