@@ -59,7 +59,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The editors go with the MDI area; the menu bar must not follow them.
+  disconnect(mdiArea_, nullptr, this, nullptr);
+}
 
 void TForm1::FormCreate() {
   setWindowState(Qt::WindowMaximized);

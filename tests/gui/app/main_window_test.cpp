@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "gui/app/command_line.h"
 #include "gui/app/taboutbox.h"
 #include "gui/app/tkankyousetdlg.h"
+#include "gui/editor/teditform.h"
 #include "gui/secfile/tsectitledlg.h"
 #include "shell_fixture.h"
 
@@ -265,6 +268,51 @@ TEST_F(CloseSequence, FailedStoreWriteAsksBeforeLosingTheChange) {
   EXPECT_TRUE(app().passwords.PassStoreDirty);
   sui.answer(Answer::Yes);
   EXPECT_TRUE(form1()->close());
+}
+
+TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
+  startRunning({"A", "B"});
+  TForm1* f = form1();
+  f->show();
+  f->sinkisyoriClick();
+  f->sinkisyoriClick();
+  ASSERT_EQ(f->editorCount(), 2);
+  for (QMdiSubWindow* w : f->mdiArea()->subWindowList())
+    dynamic_cast<TEditForm*>(w->widget())->setModified(true);
+  app().passwords.deleteHistory({0});
+  const std::string before = readBytes(storePath());
+
+  // Cancel at the first question: both stay, nothing written.
+  sui.answer(Answer::Cancel);
+  EXPECT_FALSE(f->close());
+  EXPECT_EQ(sui.texts().size(), 1);
+  EXPECT_EQ(f->editorCount(), 2);
+  EXPECT_EQ(readBytes(storePath()), before);
+
+  // No to both: the program closes and the store is written.
+  sui.clear();
+  sui.answer(Answer::No);
+  sui.answer(Answer::No);
+  EXPECT_TRUE(f->close());
+  EXPECT_EQ(sui.texts().size(), 2);
+  EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B")}));
+}
+
+TEST_F(MainWindow, TypeChoiceSetsTheActiveEditorsType) {
+  startRunning();
+  TForm1* f = form1();
+  f->show();
+  f->sinkisyoriClick();
+  ASSERT_EQ(f->editorCount(), 1);
+  f->typeHandler(5);
+  auto* ed = dynamic_cast<TEditForm*>(f->mdiArea()->subWindowList().first()->widget());
+  EXPECT_EQ(ed->tag(), 5);
+  EXPECT_TRUE(f->writebtn->isEnabled());
+  // The merged bar: the editor's menus right after "ﾌｧｲﾙ".
+  QStringList bar = captions(f->menuBar()->actions());
+  EXPECT_EQ(bar.first(), "ﾌｧｲﾙ");
+  EXPECT_EQ(bar.mid(bar.size() - 4), QStringList({"ｵﾌﾟｼｮﾝ", "Window", "ﾍﾙﾌﾟ", "★"}));
+  EXPECT_EQ(bar.size(), 5 + f->activeEditorMenus().size());
 }
 
 TEST_F(MainWindow, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
