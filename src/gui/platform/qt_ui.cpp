@@ -1,5 +1,6 @@
 #include "gui/platform/qt_ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cstdlib>
+#include <utility>
 
 namespace rokuza::gui {
 
@@ -31,10 +33,9 @@ Answer QtUi::message(MsgKind kind, const QString& text) {
                                                                  : B::Yes | B::No | B::Cancel);
       break;
   }
-  box.setButtonText(B::Yes, QStringLiteral("はい(&Y)"));
-  box.setButtonText(B::No, QStringLiteral("いいえ(&N)"));
-  box.setButtonText(B::Cancel, QStringLiteral("キャンセル"));
-  box.setButtonText(B::Ok, QStringLiteral("OK"));
+  for (auto [b, text] : {std::pair{B::Yes, "はい(&Y)"}, std::pair{B::No, "いいえ(&N)"},
+                         std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
+    if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(text));
   switch (box.exec()) {
     case B::Ok: return Answer::Ok;
     case B::Yes: return Answer::Yes;
