@@ -118,9 +118,11 @@ std::optional<std::size_t> GroupAddDecChecked(const std::uint8_t* src, std::size
                                               std::uint8_t* dst);
 std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
-// Block decoders return nullopt for input no encoder made (truncated block,
-// a length byte below 4, a position byte outside its block); they never read
-// or write outside src[0, n) and dst[0, n].
+// Block decoders return nullopt for input no encoder made: an empty input, a
+// truncated block, a length byte below 4, a position byte outside its block
+// or a repeated one (ShuffleDec), a key byte that no draw gives for its data
+// byte (RandOffsetDec), a zero result byte.  They never read outside
+// src[0, n) nor write outside dst[0, n / 2].
 std::optional<std::size_t> RandOffsetDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 std::optional<std::size_t> ShuffleDec(const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
 
@@ -134,9 +136,12 @@ class Engine {
  public:
   Engine();
   explicit Engine(std::uint64_t seed);
-  // type 1..8.  dst must hold encodedBound(type, n) + 1 bytes.
+  // type 1..8.  dst must hold encodedBound(type, n) + 1 bytes.  Throws
+  // UserError for another type or a source holding a zero byte.
   std::size_t SecEncode(int type, const std::uint8_t* src, std::size_t n, std::uint8_t* dst);
-  // dst must hold decodedBound(type, n) + 1 bytes; nullopt = damaged input.
+  // dst must hold decodedBound(type, n) + 1 bytes; it receives only the final
+  // text (the middle stages stay in the stage buffer).  nullopt: damaged
+  // input (anything no encoder makes, a zero byte included) or another type.
   std::optional<std::size_t> SecDecode(int type, const std::uint8_t* src, std::size_t n,
                                        std::uint8_t* dst);
   // Conveniences on strings.
@@ -153,7 +158,8 @@ class Engine {
 Engine& engine();
 
 // The input limit of a type for an editor text of len bytes: nullopt when it
-// may be encoded, otherwise the message to show (UTF-8).
+// may be encoded, otherwise the message to show (UTF-8).  Types 1 and 2 have
+// no limit of their own (the plain buffer bounds them).
 std::optional<std::string> inputLimitMessage(int type, std::size_t len);
 
 }  // namespace rokuza::cipher
