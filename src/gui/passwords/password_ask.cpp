@@ -5,6 +5,7 @@
 
 #include "gui/app/app_state.h"
 #include "gui/passwords/tpassworddlg.h"
+#include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "passwords/verifier.h"
 #include "text/cp932.h"
@@ -49,6 +50,7 @@ std::optional<std::string> typedVerifier(const QString& typed) {
   std::optional<std::string> bytes = usableBytes(typed);
   if (!bytes) return std::nullopt;
   try {
+    BusyCursor busy;  // the hash takes a moment
     return passwords::makeVerifier(*bytes);
   } catch (const UserError& e) {
     ui().notice(QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/passwords/tsecpassreki.h"
+#include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "passwords/password_list.h"
 #include "passwords/verifier.h"
@@ -27,6 +28,7 @@ QString tr8(const char* s) {
 std::optional<std::string> lookupVerifier(const QString& typed) {
   std::optional<std::string> bytes = text::toCp932(typed.toStdString());
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty()) return std::nullopt;
+  BusyCursor busy;
   return passwords::makeVerifier(*bytes);
 }
 

@@ -8,6 +8,7 @@
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/passwords/tpassworddlg.h"
+#include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "passwords/password_state.h"
 #include "passwords/verifier.h"
@@ -55,6 +56,7 @@ void startupPasswordCheck(const QStringList& args) {
   std::optional<QString> typed = askPassword(tr8(kPasswordDefaultLabel));
   if (!typed) ui().exitNow(0);
   std::optional<std::string> bytes = text::toCp932(typed->toStdString());
+  BusyCursor busy;
   // A text CP932 cannot hold was never a password of the list.
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty() ||
       !passwords::startupPasswordMatches(app().passwords.list, *bytes))
