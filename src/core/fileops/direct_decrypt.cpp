@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,18 +203,21 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     std::memcpy(to.body.data(), from.body.data() + from.used, to.fill);
   };
 
-  // Decode one slot while the next is read and the previous written.
+  // While one slot is decoded and then written, the next is read on a
+  // thread of its own: reading the (up to four times larger) body and
+  // writing the output go on at once.
   int cur = 0;
   bool have = scanSlot(slots[cur]);
   if (have) startSlot(slots[cur]);
   while (have) {
     Slot& next = slots[1 - cur];
     carry(slots[cur], next);
-    const bool haveNext = scanSlot(next);
+    std::future<bool> reading = std::async(std::launch::async, [&] { return scanSlot(next); });
     workers.wait();
-    if (haveNext) startSlot(next);
     writeSlot(slots[cur]);
     reportProgress(options.progress, consumed, total);
+    const bool haveNext = reading.get();
+    if (haveNext) startSlot(next);
     cur = 1 - cur;
     have = haveNext;
   }

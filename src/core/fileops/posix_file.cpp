@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -24,7 +25,8 @@ namespace {
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 // Start the write-back of what is written every so often, so that the final
 // sync does not have to push the whole file at once.
-constexpr std::uint64_t kWritebackStep = ~0ull;
+constexpr std::uint64_t kWritebackStep = ~0ull;  // measured: early write-back did not help
+constexpr std::size_t kDirectBlock = 1 << 20;  // a multiple of every sector size
 
 std::string tempNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -137,6 +139,14 @@ AtomicOutput::AtomicOutput(const std::string& target, const std::string& createM
   }
   if (fd_ < 0) throwIo(msg, EEXIST);
   if (existed) {
+    // The old content is on the disk and stays there until the rename; its
+    // cached copy is let go now, so the new content reuses that memory
+    // instead of taking fresh pages.
+    int old = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (old >= 0) {
+      ::posix_fadvise(old, 0, 0, POSIX_FADV_DONTNEED);
+      ::close(old);
+    }
     // The replacement keeps what the user had set on the file.
     if (::fchown(fd_, st.st_uid, st.st_gid) != 0) { /* not ours to give away: keep ours */ }
     ::fchmod(fd_, st.st_mode & 07777);
@@ -165,11 +175,50 @@ void AtomicOutput::writeRaw(const unsigned char* p, std::size_t n) {
     off += static_cast<std::size_t>(w);
   }
   written_ += n;
-  if (written_ - synced_ >= kWritebackStep) {
+  if (!direct_ && written_ - synced_ >= kWritebackStep) {
     ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
                       SYNC_FILE_RANGE_WRITE);
     synced_ = written_;
   }
+}
+
+void AtomicOutput::FreeDeleter::operator()(void* p) const { std::free(p); }
+
+void AtomicOutput::useDirectWrites() {
+  if (direct_ || written_ + used_ > 0) return;
+  int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_DIRECT) != 0) return;
+  void* p = nullptr;
+  if (::posix_memalign(&p, 4096, kDirectBlock) != 0) {
+    ::fcntl(fd_, F_SETFL, flags);
+    return;
+  }
+  direct_.reset(static_cast<unsigned char*>(p));
+}
+
+void AtomicOutput::stage(const unsigned char* p, std::size_t n) {
+  while (n > 0) {
+    std::size_t take = std::min(n, kDirectBlock - staged_);
+    std::memcpy(direct_.get() + staged_, p, take);
+    staged_ += take;
+    p += take;
+    n -= take;
+    if (staged_ == kDirectBlock) {
+      staged_ = 0;
+      writeRaw(direct_.get(), kDirectBlock);
+    }
+  }
+}
+
+// The last partial block goes out as a normal write.
+void AtomicOutput::endDirect() {
+  if (!direct_) return;
+  int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0) fail(errno);
+  std::size_t n = staged_;
+  staged_ = 0;
+  auto block = std::move(direct_);
+  writeRaw(block.get(), n);
 }
 
 void AtomicOutput::flushBuffer() {
@@ -181,6 +230,10 @@ void AtomicOutput::flushBuffer() {
 
 void AtomicOutput::write(const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
+  if (direct_) {
+    stage(p, n);
+    return;
+  }
   if (n >= buf_.size()) {  // large blocks go out directly
     flushBuffer();
     writeRaw(p, n);
@@ -197,6 +250,11 @@ void AtomicOutput::write(const void* data, std::size_t n) {
 }
 
 void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
+  if (direct_) {
+    for (std::size_t i = 0; i < count; ++i)
+      stage(static_cast<const unsigned char*>(blocks[i].iov_base), blocks[i].iov_len);
+    return;
+  }
   flushBuffer();
   std::vector<struct iovec> iov(blocks, blocks + count);
   std::size_t first = 0;
@@ -222,6 +280,7 @@ void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
 }
 
 void AtomicOutput::truncate(std::uint64_t len) {
+  endDirect();
   flushBuffer();
   if (::ftruncate(fd_, static_cast<off_t>(len)) != 0) fail(errno);
   if (::lseek(fd_, static_cast<off_t>(len), SEEK_SET) < 0) fail(errno);
@@ -231,6 +290,7 @@ void AtomicOutput::truncate(std::uint64_t len) {
 
 void AtomicOutput::finish() {
   if (finished_) return;
+  endDirect();
   flushBuffer();
   if (::fsync(fd_) != 0) fail(errno);
   int fd = fd_;

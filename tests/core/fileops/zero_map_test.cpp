@@ -57,3 +57,24 @@ TEST(ZeroMap, RestoreChecksTheListBelongsToTheData) {
   ZeroMapRestore none(d / "absent.SCX");
   EXPECT_FALSE(none.active());
 }
+
+TEST(ZeroMap, WriterAndRestorerAcrossThe2GiBBoundary) {
+  TempDir d;
+  // The bytes around offset 2^31 of a large source, as the pieces stream past.
+  const std::uint64_t at = kNarrowLimit - 3;
+  std::string data("a\0\0b\0\0c", 7);  // zeros at 2^31-2, 2^31-1, 2^31+1, 2^31+2
+  {
+    ZeroMapMake make(d / "x.SCX");
+    make.scan(5, reinterpret_cast<unsigned char*>(data.data()), 1);  // a piece without zeros
+    make.scan(at, reinterpret_cast<unsigned char*>(data.data()), data.size());
+    make.commit();
+  }
+  EXPECT_EQ(data, "a\1\1b\1\1c");
+  EXPECT_EQ(decodeZeroMap(readFile(d / "x.SCX")),
+            (std::vector<std::uint64_t>{at + 1, at + 2, at + 4, at + 5}));
+  ZeroMapRestore restore(d / "x.SCX");
+  restore.apply(at, reinterpret_cast<unsigned char*>(data.data()), data.size());
+  restore.finish(at + data.size());
+  EXPECT_EQ(data, std::string("a\0\0b\0\0c", 7));
+  EXPECT_EQ(restore.restored(), 4u);
+}
