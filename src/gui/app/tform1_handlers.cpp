@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "gui/app/app_state.h"
 #include "gui/app/command_line.h"
