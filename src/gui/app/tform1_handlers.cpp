@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -108,6 +109,9 @@ void TForm1::WinSizeGet() {
   if (!app().kankyouset) return;
   settings::WindowRect r = app().kankyouset->WinSizeGet();
   QRect rect(r.left, r.top, std::max(r.width, 100), std::max(r.height, 100));
+  // A rectangle stored on a screen that is gone comes back onto this one.
+  if (QScreen* s = screen(); s && !s->availableVirtualGeometry().intersects(rect))
+    rect.moveTopLeft(s->availableGeometry().topLeft());
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
     // Maximised at start: the rectangle is where the window goes when the
     // user restores it.
