@@ -174,10 +174,9 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   // D3: type 3 chosen, the description asked, B.SEC written, the program ends.
   startRunning({"pass"}, {"D3", a, b});
   form1()->show();
-  sui.dialog([](QDialog& d) {
+  sui.dialog([a](QDialog& d) {
     auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
-    EXPECT_EQ(dlg.Orfile->text().toStdString(),
-              (fs::path(std::getenv("ROKUZA_HOME")) / "A.TXT").string());
+    EXPECT_EQ(dlg.Orfile->text(), a);
     dlg.Title->setText("memo");
     dlg.OKBtnClick();
     return dlg.result();

@@ -6,10 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
-#include <cstdlib>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,13 +45,18 @@ inline std::string verifierOf(const std::string& pw) {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = fs::path(std::getenv("ROKUZA_HOME"));
-    for (const auto& e : fs::directory_iterator(home_)) fs::remove_all(e.path());
+    // Each test gets a data directory of its own, never one a user named.
+    tmp_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(tmp_->isValid());
+    savedHome_ = qgetenv("ROKUZA_HOME");
+    qputenv("ROKUZA_HOME", tmp_->path().toLocal8Bit());
+    home_ = fs::path(tmp_->path().toStdString());
     setUi(&sui);
   }
   void TearDown() override {
     destroyForms();
     setUi(nullptr);
+    qputenv("ROKUZA_HOME", savedHome_);
   }
 
   fs::path storePath() const { return home_ / "rokuza.PWD"; }
@@ -112,6 +118,10 @@ class ShellTest : public ::testing::Test {
   ScriptedUi sui;
   QStringList labels;
   fs::path home_;
+
+ private:
+  std::unique_ptr<QTemporaryDir> tmp_;
+  QByteArray savedHome_;
 };
 
 }  // namespace rokuza::gui::testing
