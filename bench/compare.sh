@@ -74,26 +74,30 @@ run() {
   echo "$KIND $label $op $(awk "BEGIN { print $t1 - $t0 }") $(cat "$WORK/mem")" >> "$RESULTS"
 }
 
-# Every tool writes outputs of its own, so each replaces only what it wrote
-# in the round before (as a user re-running one tool would).
+# Every tool writes new outputs, removed (untimed) after its turn, so no tool
+# pays for another's files and the page cache stays small.
 round() {
   local in=$1
   run dd copy dd if="$in" of="$WORK/dd.out" bs=1M status=none
   run age enc age -r "$AGE_R" -o "$WORK/x.age" "$in"
   run age dec age -d -i "$WORK/age.key" -o "$WORK/age.out" "$WORK/x.age"
+  rm -f "$WORK/x.age" "$WORK/age.out" "$WORK/dd.out"
   run openssl enc openssl enc -aes-256-ctr -pbkdf2 -pass "file:$WORK/pw" -in "$in" -out "$WORK/x.ossl"
   run openssl dec openssl enc -d -aes-256-ctr -pbkdf2 -pass "file:$WORK/pw" -in "$WORK/x.ossl" \
     -out "$WORK/ossl.out"
+  rm -f "$WORK/x.ossl" "$WORK/ossl.out"
   run gpg enc gpg --batch --yes --pinentry-mode loopback --passphrase-file "$WORK/pw" \
     --symmetric --cipher-algo AES256 --compress-algo none -o "$WORK/x.gpg" "$in"
   run gpg dec gpg --batch --yes --pinentry-mode loopback --passphrase-file "$WORK/pw" \
     -d -o "$WORK/gpg.out" "$WORK/x.gpg"
+  rm -f "$WORK/x.gpg" "$WORK/gpg.out"
   for t in $TYPES; do
-    run "type$t" enc "$CLI" encrypt --type "$t" --force "${PW[@]}" "$in" "$WORK/x$t.SEC"
-    run "type$t" dec "$CLI" decrypt --force "${PW[@]}" "$WORK/x$t.SEC" "$WORK/x$t.out"
+    run "type$t" enc "$CLI" encrypt --type "$t" "${PW[@]}" "$in" "$WORK/x$t.SEC"
+    run "type$t" dec "$CLI" decrypt "${PW[@]}" "$WORK/x$t.SEC" "$WORK/x$t.out"
     if [ "${CHECK:-1}" = 1 ]; then
       cmp -s "$in" "$WORK/x$t.out" || { echo "round trip differs: type $t $in" >&2; exit 1; }
     fi
+    rm -f "$WORK/x$t.SEC" "$WORK/x$t.SCX" "$WORK/x$t.out"
   done
 }
 

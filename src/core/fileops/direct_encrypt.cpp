@@ -78,7 +78,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
     sourceDone = b.bytes < kBatchPieces * kPlainPieceSize;
     // An empty source still gives one (empty) piece; a source that ends on
     // a piece boundary gives no empty piece after it.
-    if (b.bytes == 0 && result.pieces + (offset > 0) > 0) return false;
+    if (b.bytes == 0 && result.pieces > 0) return false;
     zeros.scan(offset, b.plain.data(), b.bytes);
     offset += b.bytes;
     b.pieces = b.bytes == 0 ? 1 : (b.bytes + kPlainPieceSize - 1) / kPlainPieceSize;

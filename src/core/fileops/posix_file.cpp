@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -23,10 +22,6 @@ namespace {
 
 // Small writes only (headers, lists); the pieces go out as blocks.
 constexpr std::size_t kWriteBuffer = 64 * 1024;
-// Start the write-back of what is written every so often, so that the final
-// sync does not have to push the whole file at once.
-constexpr std::uint64_t kWritebackStep = ~0ull;  // measured: early write-back did not help
-constexpr std::size_t kDirectBlock = 1 << 20;  // a multiple of every sector size
 
 std::string tempNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -175,50 +170,6 @@ void AtomicOutput::writeRaw(const unsigned char* p, std::size_t n) {
     off += static_cast<std::size_t>(w);
   }
   written_ += n;
-  if (!direct_ && written_ - synced_ >= kWritebackStep) {
-    ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
-                      SYNC_FILE_RANGE_WRITE);
-    synced_ = written_;
-  }
-}
-
-void AtomicOutput::FreeDeleter::operator()(void* p) const { std::free(p); }
-
-void AtomicOutput::useDirectWrites() {
-  if (direct_ || written_ + used_ > 0) return;
-  int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_DIRECT) != 0) return;
-  void* p = nullptr;
-  if (::posix_memalign(&p, 4096, kDirectBlock) != 0) {
-    ::fcntl(fd_, F_SETFL, flags);
-    return;
-  }
-  direct_.reset(static_cast<unsigned char*>(p));
-}
-
-void AtomicOutput::stage(const unsigned char* p, std::size_t n) {
-  while (n > 0) {
-    std::size_t take = std::min(n, kDirectBlock - staged_);
-    std::memcpy(direct_.get() + staged_, p, take);
-    staged_ += take;
-    p += take;
-    n -= take;
-    if (staged_ == kDirectBlock) {
-      staged_ = 0;
-      writeRaw(direct_.get(), kDirectBlock);
-    }
-  }
-}
-
-// The last partial block goes out as a normal write.
-void AtomicOutput::endDirect() {
-  if (!direct_) return;
-  int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0) fail(errno);
-  std::size_t n = staged_;
-  staged_ = 0;
-  auto block = std::move(direct_);
-  writeRaw(block.get(), n);
 }
 
 void AtomicOutput::flushBuffer() {
@@ -230,10 +181,6 @@ void AtomicOutput::flushBuffer() {
 
 void AtomicOutput::write(const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
-  if (direct_) {
-    stage(p, n);
-    return;
-  }
   if (n >= buf_.size()) {  // large blocks go out directly
     flushBuffer();
     writeRaw(p, n);
@@ -250,11 +197,6 @@ void AtomicOutput::write(const void* data, std::size_t n) {
 }
 
 void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
-  if (direct_) {
-    for (std::size_t i = 0; i < count; ++i)
-      stage(static_cast<const unsigned char*>(blocks[i].iov_base), blocks[i].iov_len);
-    return;
-  }
   flushBuffer();
   std::vector<struct iovec> iov(blocks, blocks + count);
   std::size_t first = 0;
@@ -280,17 +222,14 @@ void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
 }
 
 void AtomicOutput::truncate(std::uint64_t len) {
-  endDirect();
   flushBuffer();
   if (::ftruncate(fd_, static_cast<off_t>(len)) != 0) fail(errno);
   if (::lseek(fd_, static_cast<off_t>(len), SEEK_SET) < 0) fail(errno);
   written_ = len;
-  if (synced_ > len) synced_ = len;
 }
 
 void AtomicOutput::finish() {
   if (finished_) return;
-  endDirect();
   flushBuffer();
   if (::fsync(fd_) != 0) fail(errno);
   int fd = fd_;

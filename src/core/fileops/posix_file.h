@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,11 +56,7 @@ public:
   // less the umask; an existing one keeps its permissions.
   explicit AtomicOutput(const std::string& target, const std::string& createMessage = {},
                         mode_t mode = 0666);
-  // Large outputs go to the disk without passing through the page cache:
-  // they have to be on the disk before the rename anyway, and filling the
-  // cache with them costs more than the writes.  Ignored where the file
-  // system does not take direct writes.
-  void useDirectWrites();
+
   ~AtomicOutput();
   AtomicOutput(const AtomicOutput&) = delete;
   AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -69,7 +64,7 @@ public:
   void write(const void* data, std::size_t n);
   // Many blocks at once, without copying them.
   void writeBlocks(const struct iovec* blocks, std::size_t count);
-  std::uint64_t size() const { return written_ + used_ + staged_; }
+  std::uint64_t size() const { return written_ + used_; }
   // Cuts the content to len bytes (len <= size()).
   void truncate(std::uint64_t len);
   // Flushes and syncs; after it only the rename is left.
@@ -82,8 +77,7 @@ public:
 private:
   void flushBuffer();
   void writeRaw(const unsigned char* p, std::size_t n);
-  void stage(const unsigned char* p, std::size_t n);
-  void endDirect();
+
   [[noreturn]] void fail(int err);
 
   std::string target_;
@@ -91,14 +85,8 @@ private:
   int fd_ = -1;
   std::vector<unsigned char> buf_;
   std::size_t used_ = 0;
-  // Direct writes: whole aligned blocks from an aligned staging buffer.
-  struct FreeDeleter {
-    void operator()(void* p) const;
-  };
-  std::unique_ptr<unsigned char, FreeDeleter> direct_;
-  std::size_t staged_ = 0;
+
   std::uint64_t written_ = 0;
-  std::uint64_t synced_ = 0;
   bool finished_ = false;
   bool committed_ = false;
 };
