@@ -1,5 +1,8 @@
 // rokuza: the desktop program.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 
 #include "gui/app/app_state.h"
@@ -9,6 +12,11 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // Qt's own dialogs (files, fonts, printing) speak Japanese like the rest.
+  QTranslator qtJapanese;
+  if (qtJapanese.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    application.installTranslator(&qtJapanese);
   application.setWindowIcon(rokuza::gui::programIcon());
   rokuza::gui::startProgram(application.arguments().mid(1));
   // 9. The main window, maximised; its first activation handles the parameter.
