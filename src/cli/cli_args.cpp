@@ -40,7 +40,9 @@ ArgList::ArgList(const std::vector<std::string>& args, std::set<std::string> fla
   }
 }
 
-bool ArgList::has(const std::string& name) const { return seen_.count(name) > 0; }
+bool ArgList::has(const std::string& name) const {
+  return seen_.count(name) > 0;
+}
 
 std::optional<std::string> ArgList::value(const std::string& name) const {
   std::optional<std::string> v;
@@ -54,7 +56,8 @@ void ArgList::expectOperands(std::size_t n, const std::string& what) const {
 }
 
 void exclusive(const ArgList& a, const std::string& one, const std::string& other) {
-  if (a.has(one) && a.has(other)) throw UsageError{one + " と " + other + " は同時に指定できません"};
+  if (a.has(one) && a.has(other))
+    throw UsageError{one + " と " + other + " は同時に指定できません"};
 }
 
 }  // namespace rokuza::cli

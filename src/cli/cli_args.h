@@ -9,7 +9,7 @@
 namespace rokuza::cli {
 
 class ArgList {
-public:
+ public:
   // flags: options without a value; valued: options that take one.  Anything
   // else starting with "-" is a usage error.
   ArgList(const std::vector<std::string>& args, std::set<std::string> flags,
@@ -20,7 +20,7 @@ public:
   // Throws UsageError unless there are exactly n operands.
   void expectOperands(std::size_t n, const std::string& what) const;
 
-private:
+ private:
   std::set<std::string> seen_;
   std::vector<std::pair<std::string, std::string>> values_;
   std::vector<std::string> operands_;

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <iostream>
 
+#include "cipher/cipher.h"
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
-#include "cipher/cipher.h"
 #include "fileops/direct_convert.h"
 #include "fileops/pair_checks.h"
 #include "passwords/password_state.h"
@@ -69,7 +69,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
     printError(fileops::kNoTypeMessage);
     return kFailed;
   }
-  unsigned threads = a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
+  unsigned threads =
+      a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
 
@@ -103,7 +104,8 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   PasswordOptions popts = takePasswordOptions(args);
   ArgList a(args, {"--force", "--keep-input", "--delete-input"}, {"--threads"});
   a.expectOperands(2, "変換元と変換先のファイル");
-  unsigned threads = a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
+  unsigned threads =
+      a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
 
@@ -128,8 +130,9 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   return kOk;
 }
 
-const std::string kConvertOptions = std::string(" [--force] [--keep-input | --delete-input] [--threads N] ") +
-                                    kPasswordOptionsSynopsis;
+const std::string kConvertOptions =
+    std::string(" [--force] [--keep-input | --delete-input] [--threads N] ") +
+    kPasswordOptionsSynopsis;
 
 const bool registeredEncrypt = registerCommand(
     {"encrypt",
@@ -138,11 +141,12 @@ const bool registeredEncrypt = registerCommand(
          "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)",
      encryptCmd});
 
-const bool registeredDecrypt = registerCommand(
-    {"decrypt",
-     "  rokuza-cli decrypt" + kConvertOptions + " IN OUT\n"
-     "      暗号化ファイル (.SEC) を一般ファイルに戻します",
-     decryptCmd});
+const bool registeredDecrypt =
+    registerCommand({"decrypt",
+                     "  rokuza-cli decrypt" + kConvertOptions +
+                         " IN OUT\n"
+                         "      暗号化ファイル (.SEC) を一般ファイルに戻します",
+                     decryptCmd});
 
 }  // namespace
 

@@ -30,7 +30,9 @@ int deleteCmd(const std::vector<std::string>& args) {
   exclusive(a, "--wipe", "--no-wipe");
   const std::string& name = a.operands()[0];
   fileops::DeleteOptions o;
-  o.wipe = a.has("--wipe") ? true : a.has("--no-wipe") ? false : settings::loadSettings().completedelchk;
+  o.wipe = a.has("--wipe")      ? true
+           : a.has("--no-wipe") ? false
+                                : settings::loadSettings().completedelchk;
   if (!a.has("--yes") && !confirm(fileops::deleteQuestion(name))) {
     printError("削除を中止しました");
     return kFailed;

@@ -27,7 +27,11 @@ std::string printable(std::string_view bytes, bool json) {
   };
   for (std::size_t i = 0; i < bytes.size();) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
     if (len > 1 && (i + len > bytes.size() || !text::isValidUtf8(bytes.substr(i, len)))) len = 0;
     if (len == 0) {
       escapeByte(c);
@@ -35,11 +39,16 @@ std::string printable(std::string_view bytes, bool json) {
       continue;
     }
     if (len == 1) {
-      if (c == '\\') out += "\\\\";
-      else if (c == '\t') out += "\\t";
-      else if (c == '\n') out += "\\n";
-      else if (c == '\r') out += "\\r";
-      else if (json && c == '"') out += "\\\"";
+      if (c == '\\')
+        out += "\\\\";
+      else if (c == '\t')
+        out += "\\t";
+      else if (c == '\n')
+        out += "\\n";
+      else if (c == '\r')
+        out += "\\r";
+      else if (json && c == '"')
+        out += "\\\"";
       else if (c < 0x20 || c == 0x7F) {
         if (json) {
           char buf[8];
@@ -48,7 +57,8 @@ std::string printable(std::string_view bytes, bool json) {
         } else {
           escapeByte(c);
         }
-      } else out += static_cast<char>(c);
+      } else
+        out += static_cast<char>(c);
     } else {
       out.append(bytes.substr(i, len));
     }
@@ -65,10 +75,14 @@ std::string field(const std::string& cp932, bool json) {
 
 const char* stateName(fileops::HitState s) {
   switch (s) {
-    case fileops::HitState::Plain: return "plain";
-    case fileops::HitState::Header: return "header";
-    case fileops::HitState::Mismatch: return "mismatch";
-    case fileops::HitState::Damaged: return "damaged";
+    case fileops::HitState::Plain:
+      return "plain";
+    case fileops::HitState::Header:
+      return "header";
+    case fileops::HitState::Mismatch:
+      return "mismatch";
+    case fileops::HitState::Damaged:
+      return "damaged";
   }
   return "";
 }
@@ -103,7 +117,8 @@ int searchCmd(const std::vector<std::string>& argsIn) {
     return kFailed;
   }
   for (const auto& h : r.hits)
-    if (h.state == fileops::HitState::Damaged) printError(printable(h.path, false) + ": " + h.message);
+    if (h.state == fileops::HitState::Damaged)
+      printError(printable(h.path, false) + ": " + h.message);
   if (json) {
     std::cout << "[";
     for (std::size_t i = 0; i < r.hits.size(); ++i) {

@@ -10,13 +10,13 @@
 namespace rokuza::cli {
 
 class ProgressLine {
-public:
+ public:
   explicit ProgressLine(std::string label);
   ~ProgressLine();  // ends the line when one was drawn
   // The callback for the core; never asks to stop.
   fileops::ProgressFn callback();
 
-private:
+ private:
   void draw(std::uint64_t done, std::uint64_t total);
   std::string label_;
   bool enabled_ = false;

@@ -15,7 +15,9 @@ namespace {
 
 const std::string kPw = "pw-秘密\n";
 
-std::string bytesOf(const fs::path& p) { return rokuza::clitest::slurp(p); }
+std::string bytesOf(const fs::path& p) {
+  return rokuza::clitest::slurp(p);
+}
 
 void put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -40,8 +42,9 @@ bool contains(const std::string& hay, const std::string& needle) {
 
 // A data directory with a password store, and a work directory beside it.
 class CliFiles : public ::testing::Test {
-protected:
-  CliHome home{std::string("fileops_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+ protected:
+  CliHome home{std::string("fileops_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name()};
   fs::path work = home.dir() / "work";
   void SetUp() override {
     fs::create_directories(work);
@@ -62,8 +65,8 @@ TEST_F(CliFiles, RoundTripsSizesAndContentsThroughEveryType) {
   std::string ones(4000, '\x01');
   ones[10] = '\0';
   const std::vector<std::string> contents = {
-      "", std::string(3500, 'q'), randomBytes(3501, 1), std::string(9000, '\0'), ones,
-      randomBytes(2999, 2) + "\xFF", randomBytes(1 << 20, 3)};
+      "",   std::string(3500, 'q'),        randomBytes(3501, 1),   std::string(9000, '\0'),
+      ones, randomBytes(2999, 2) + "\xFF", randomBytes(1 << 20, 3)};
   for (int type = 1; type <= 8; ++type) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
       // Every type meets the large file; each content meets a few types.
@@ -84,7 +87,11 @@ TEST_F(CliFiles, RoundTripsSizesAndContentsThroughEveryType) {
 
 TEST_F(CliFiles, ChecksAndExitStatus) {
   put(w("in.txt"), "text");
-  struct Case { std::vector<std::string> args; int status; std::string err; };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
   const Case cases[] = {
       {{"encrypt", w("in.txt"), w("o.SEC")}, 2, "--type"},
       {{"encrypt", "--type", "9", w("in.txt"), w("o.SEC")}, 2, "--type"},
@@ -92,7 +99,9 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
       {{"encrypt", "--type", "1", "--bogus", w("in.txt"), w("o.SEC")}, 2, "--bogus"},
       {{"encrypt", "--type", "0", w("in.txt"), w("o.SEC")}, 1, "暗号化タイプを指定して下さい"},
       {{"encrypt", "--type", "2", w("none"), w("o.SEC")}, 1, "変換元ファイルが存在しません"},
-      {{"encrypt", "--type", "2", w("in.txt"), w("o.sec")}, 1, "変換先が暗号化ファイルではありません"},
+      {{"encrypt", "--type", "2", w("in.txt"), w("o.sec")},
+       1,
+       "変換先が暗号化ファイルではありません"},
       {{"decrypt", w("in.txt"), w("o.txt")}, 1, "変換元が暗号化ファイルではありません"},
   };
   for (const auto& c : cases) {
@@ -111,7 +120,8 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
 
 TEST_F(CliFiles, RecordedPasswordDecidesWhoOpensTheFile) {
   put(w("in.txt"), "for everyone");
-  ASSERT_EQ(withPw({"encrypt", "--type", "8", "--no-record", w("in.txt"), w("open.SEC")}).status, 0);
+  ASSERT_EQ(withPw({"encrypt", "--type", "8", "--no-record", w("in.txt"), w("open.SEC")}).status,
+            0);
   ASSERT_EQ(withPw({"encrypt", "--type", "8", w("in.txt"), w("mine.SEC")}).status, 0);
   CliHome other("fileops_other");
   ASSERT_EQ(other.run({"password", "init", "--password-fd", "0"}, "another\nanother\n").status, 0);
@@ -146,7 +156,10 @@ TEST_F(CliFiles, FullDiskLeavesTheEarlierOutput) {
 
 TEST_F(CliFiles, SearchListsTheDirectoryThenItsSubdirectories) {
   put(w("plain.txt"), "x");
-  ASSERT_EQ(withPw({"encrypt", "--type", "3", "--description", "一つ目", w("plain.txt"), w("A.SEC")}).status, 0);
+  ASSERT_EQ(
+      withPw({"encrypt", "--type", "3", "--description", "一つ目", w("plain.txt"), w("A.SEC")})
+          .status,
+      0);
   fs::create_directory(work / "SUB");
   ASSERT_EQ(withPw({"encrypt", "--type", "6", w("plain.txt"), w("SUB/B.SEC")}).status, 0);
   CliRun all = withPw({"search", work.string()});

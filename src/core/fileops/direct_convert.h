@@ -14,7 +14,7 @@
 namespace rokuza::fileops {
 
 struct EncryptOptions {
-  int type = 0;                  // 1 to 8
+  int type = 0;  // 1 to 8
   // password (a verifier when "passoutchk" is on, else empty), source name,
   // description: CP932.  An empty date means today.
   secfile::HeaderFields header;
@@ -28,7 +28,7 @@ struct EncryptResult {
   std::uint64_t inputBytes = 0;
   std::uint64_t outputBytes = 0;
   std::uint64_t pieces = 0;
-  std::uint64_t zeroBytes = 0;   // listed in the ".SCX" file beside the output
+  std::uint64_t zeroBytes = 0;  // listed in the ".SCX" file beside the output
 };
 
 // Writes the type byte, the header segment and the encodings of consecutive
@@ -40,7 +40,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
 
 struct DecryptOptions {
   const passwords::PasswordList* list = nullptr;  // required
-  bool startPassChecked = true;  // StartPassChecked of the program
+  bool startPassChecked = true;                   // StartPassChecked of the program
   bool keepInput = true;
   bool wipeDeletedInput = true;
   unsigned threads = 0;

@@ -34,7 +34,7 @@ static_assert(kBodyBuffer >= kMaxPieceBytes + 2 * 252);
 constexpr std::size_t kTailKeep = 2 + 255;  // the longest record: 0xFF, password, 0xFF
 
 struct Piece {
-  std::size_t at = 0, len = 0;      // in the body buffer
+  std::size_t at = 0, len = 0;        // in the body buffer
   std::size_t outAt = 0, outLen = 0;  // in the decode buffer
 };
 
@@ -50,7 +50,7 @@ struct Slot {
 // Where the last two 0xFF bytes of the output stand, and its last bytes: a
 // trailing record is found without reading the output back.
 class TailWatch {
-public:
+ public:
   void see(std::uint64_t at, const unsigned char* p, std::size_t n) {
     bool foundOne = false;
     for (std::size_t i = n; i-- > 0;) {
@@ -88,13 +88,15 @@ public:
     return r;
   }
 
-private:
+ private:
   std::uint64_t last_ = 0, second_ = 0;
   bool lastValid_ = false, secondValid_ = false;
   std::string tail_;
 };
 
-[[noreturn]] void damagedBody() { throw UserError(kDamagedBodyMessage); }
+[[noreturn]] void damagedBody() {
+  throw UserError(kDamagedBodyMessage);
+}
 
 }  // namespace
 
@@ -102,8 +104,7 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
                             const DecryptOptions& options) {
   if (!options.list) throw UserError(passwords::kNotCheckedMessage);
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output))
-    throw UserError("変換元と変換先に同じファイルが指定されています");
+  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
   const std::string listPath = text::changeExtension(input, text::kZeroListExt);
   if (samePlace(output, listPath))
     throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです");
@@ -203,21 +204,29 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     std::memcpy(to.body.data(), from.body.data() + from.used, to.fill);
   };
 
-  // While one slot is decoded and then written, the next is read on a
-  // thread of its own: reading the (up to four times larger) body and
-  // writing the output go on at once.
+  // Three stages at once on two slots: while the workers decode one slot,
+  // the other is first read (on a thread of its own) and then written, and
+  // the next read goes into a slot as soon as it is written.
   int cur = 0;
   bool have = scanSlot(slots[cur]);
   if (have) startSlot(slots[cur]);
+  std::future<bool> reading;
+  if (have) {
+    carry(slots[cur], slots[1 - cur]);
+    reading = std::async(std::launch::async, [&, n = 1 - cur] { return scanSlot(slots[n]); });
+  }
   while (have) {
+    Slot& now = slots[cur];
     Slot& next = slots[1 - cur];
-    carry(slots[cur], next);
-    std::future<bool> reading = std::async(std::launch::async, [&] { return scanSlot(next); });
     workers.wait();
-    writeSlot(slots[cur]);
-    reportProgress(options.progress, consumed, total);
     const bool haveNext = reading.get();
     if (haveNext) startSlot(next);
+    writeSlot(now);
+    if (haveNext) {
+      carry(next, now);
+      reading = std::async(std::launch::async, [&, n = cur] { return scanSlot(slots[n]); });
+    }
+    reportProgress(options.progress, consumed, total);
     cur = 1 - cur;
     have = haveNext;
   }

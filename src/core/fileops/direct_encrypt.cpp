@@ -1,11 +1,11 @@
-#include "fileops/direct_convert.h"
-
 #include <sys/uio.h>
 
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "cipher/cipher.h"
+#include "fileops/direct_convert.h"
 #include "fileops/file_copy.h"
 #include "fileops/file_delete.h"
 #include "fileops/pair_checks.h"
@@ -29,8 +29,9 @@ struct Batch {
   std::vector<unsigned char> plain;
   std::vector<unsigned char> coded;
   std::vector<std::size_t> codedLen;
-  std::size_t bytes = 0;   // plain bytes read
+  std::size_t bytes = 0;  // plain bytes read
   std::size_t pieces = 0;
+  std::uint64_t end = 0;  // source offset after them
   std::function<void(unsigned, std::size_t)> job;
 };
 
@@ -40,8 +41,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
                             const EncryptOptions& options) {
   const int type = options.type;
   if (!cipher::validType(type)) throw UserError(kNoTypeMessage);
-  if (samePlace(input, output))
-    throw UserError("変換元と変換先に同じファイルが指定されています");
+  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
   const std::string listPath = text::changeExtension(output, text::kZeroListExt);
   if (samePlace(input, listPath))
     throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
@@ -81,6 +81,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
     if (b.bytes == 0 && result.pieces > 0) return false;
     zeros.scan(offset, b.plain.data(), b.bytes);
     offset += b.bytes;
+    b.end = offset;
     b.pieces = b.bytes == 0 ? 1 : (b.bytes + kPlainPieceSize - 1) / kPlainPieceSize;
     result.pieces += b.pieces;
     return true;
@@ -101,17 +102,25 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
     out.writeBlocks(iov.data(), b.pieces);
   };
 
-  // Encode one batch while the next is read and the previous written.
+  // Three stages at once on two batches: while the workers encode one, the
+  // other is first read (on a thread of its own) and then written, and the
+  // next read goes into a batch as soon as it is written.
   int cur = 0;
   bool have = readBatch(batches[cur]);
   if (have) startBatch(batches[cur]);
+  std::future<bool> reading;
+  if (have) reading = std::async(std::launch::async, [&, n = 1 - cur] { return readBatch(batches[n]); });
   while (have) {
+    Batch& now = batches[cur];
     Batch& next = batches[1 - cur];
-    const bool haveNext = readBatch(next);
     workers.wait();
+    const bool haveNext = reading.get();
     if (haveNext) startBatch(next);
-    writeBatch(batches[cur]);
-    reportProgress(options.progress, offset, result.inputBytes);
+    writeBatch(now);
+    const std::uint64_t done = now.end;
+    if (haveNext)
+      reading = std::async(std::launch::async, [&, n = cur] { return readBatch(batches[n]); });
+    reportProgress(options.progress, done, result.inputBytes);
     cur = 1 - cur;
     have = haveNext;
   }

@@ -13,7 +13,7 @@ inline constexpr std::size_t kWipeBlock = 500;
 inline constexpr unsigned char kWipeByte = 0x20;
 
 struct DeleteOptions {
-  bool wipe = true;  // "completedelchk"
+  bool wipe = true;           // "completedelchk"
   bool withCompanion = true;  // a ".SEC" name takes its ".SCX" along
   ProgressFn progress;
 };

@@ -15,7 +15,9 @@ bool fileExists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool isSec(std::string_view name) { return text::extensionIsExact(name, text::kSecExt); }
+bool isSec(std::string_view name) {
+  return text::extensionIsExact(name, text::kSecExt);
+}
 
 std::string companion(std::string_view name) {
   return text::changeExtension(name, text::kZeroListExt);
@@ -63,8 +65,7 @@ PairCheck checkFilePair(PairMode mode, std::string_view inView, std::string_view
   if (mode == PairMode::Decrypt && isSec(out)) return fail(l3 + "が暗号化ファイルです");
   if (mode == PairMode::Encrypt && isSec(in)) return fail(l2 + "が暗号化ファイルです");
   if (copyOrMove && isSec(in) && !isSec(out)) return fail(l3 + "の拡張子を SEC にしてください");
-  if (copyOrMove && !isSec(in) && isSec(out))
-    return fail(l3 + "の拡張子を SEC 以外にしてください");
+  if (copyOrMove && !isSec(in) && isSec(out)) return fail(l3 + "の拡張子を SEC 以外にしてください");
   if (samePlace(in, out)) return fail(l2 + "と" + l3 + "に同じファイルが指定されています");
   if (mode == PairMode::Encrypt && samePlace(in, companion(out)))
     return fail(l3 + "のゼロバイト一覧ファイル(.SCX)が" + l2 + "と同じファイルです");

@@ -31,8 +31,8 @@ inline constexpr const char* kNoTypeMessage = "暗号化タイプを指定して
 std::string proposeOutputName(PairMode mode, std::string_view input);
 
 struct PairCheck {
-  std::string error;             // the first failing check's message; empty when passed
-  bool outputExists = false;     // the question below must be asked (No keeps the dialog)
+  std::string error;          // the first failing check's message; empty when passed
+  bool outputExists = false;  // the question below must be asked (No keeps the dialog)
   std::string overwriteQuestion;
   bool ok() const { return error.empty(); }
 };

@@ -17,7 +17,7 @@
 namespace rokuza::fileops {
 
 class PieceWorkers {
-public:
+ public:
   // threads 0: one per processor, at most 16.  With one, everything runs on
   // the calling thread with the program-wide engine.
   explicit PieceWorkers(unsigned threads);
@@ -36,7 +36,7 @@ public:
   void start(std::size_t n, const std::function<void(unsigned, std::size_t)>& fn);
   void wait();
 
-private:
+ private:
   void loop(unsigned worker);
   void share(unsigned worker);
 

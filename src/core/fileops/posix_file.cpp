@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <climits>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -44,23 +44,38 @@ std::string tempNameFor(const std::string& target) {
 
 std::string ioReason(int err) {
   switch (err) {
-    case ENOENT: return "ファイルまたはディレクトリが存在しません";
+    case ENOENT:
+      return "ファイルまたはディレクトリが存在しません";
     case EACCES:
-    case EPERM: return "アクセスが拒否されました";
-    case ENOSPC: return "ディスクの空き容量が足りません";
-    case EDQUOT: return "ディスク使用量の制限を超えました";
-    case EFBIG: return "ファイルが大きすぎます";
-    case EROFS: return "読み取り専用のファイルシステムです";
-    case EISDIR: return "ディレクトリです";
-    case ENOTDIR: return "パスの途中がディレクトリではありません";
-    case EIO: return "入出力エラーが発生しました";
-    case EEXIST: return "すでに存在します";
-    case ENAMETOOLONG: return "ファイル名が長すぎます";
-    case ELOOP: return "シンボリックリンクが多すぎます";
+    case EPERM:
+      return "アクセスが拒否されました";
+    case ENOSPC:
+      return "ディスクの空き容量が足りません";
+    case EDQUOT:
+      return "ディスク使用量の制限を超えました";
+    case EFBIG:
+      return "ファイルが大きすぎます";
+    case EROFS:
+      return "読み取り専用のファイルシステムです";
+    case EISDIR:
+      return "ディレクトリです";
+    case ENOTDIR:
+      return "パスの途中がディレクトリではありません";
+    case EIO:
+      return "入出力エラーが発生しました";
+    case EEXIST:
+      return "すでに存在します";
+    case ENAMETOOLONG:
+      return "ファイル名が長すぎます";
+    case ELOOP:
+      return "シンボリックリンクが多すぎます";
     case EBUSY:
-    case ETXTBSY: return "ファイルは使用中です";
-    case EXDEV: return "別のファイルシステムへは移せません";
-    default: return std::strerror(err);
+    case ETXTBSY:
+      return "ファイルは使用中です";
+    case EXDEV:
+      return "別のファイルシステムへは移せません";
+    default:
+      return std::strerror(err);
   }
 }
 
@@ -119,8 +134,7 @@ std::string writeTarget(const std::string& path) {
   return path;
 }
 
-AtomicOutput::AtomicOutput(const std::string& target, const std::string& createMessage,
-                           mode_t mode)
+AtomicOutput::AtomicOutput(const std::string& target, const std::string& createMessage, mode_t mode)
     : target_(writeTarget(target)) {
   const std::string msg =
       createMessage.empty() ? "ファイル " + target + " を作成できません" : createMessage;
@@ -143,7 +157,8 @@ AtomicOutput::AtomicOutput(const std::string& target, const std::string& createM
       ::close(old);
     }
     // The replacement keeps what the user had set on the file.
-    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) { /* not ours to give away: keep ours */ }
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) { /* not ours to give away: keep ours */
+    }
     ::fchmod(fd_, st.st_mode & 07777);
   }
   buf_.resize(kWriteBuffer);

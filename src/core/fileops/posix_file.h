@@ -18,7 +18,7 @@ std::string ioReason(int err);
 
 // A regular file opened for reading.
 class InputFile {
-public:
+ public:
   // Throws UserError(openMessage + reason) when it cannot be opened or is not
   // a regular file; openMessage defaults to "ファイル <path> は開けません".
   explicit InputFile(const std::string& path, const std::string& openMessage = {});
@@ -33,7 +33,7 @@ public:
   ino_t inode() const { return ino_; }
   const std::string& path() const { return path_; }
 
-private:
+ private:
   std::string path_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
@@ -50,7 +50,7 @@ std::string writeTarget(const std::string& path);
 // Destroyed without commit(), it removes the temporary file and the target
 // stays as it was.
 class AtomicOutput {
-public:
+ public:
   // createMessage: the error text when the temporary file cannot be made
   // (default "ファイル <target> を作成できません").  A new file gets `mode`
   // less the umask; an existing one keeps its permissions.
@@ -74,7 +74,7 @@ public:
   const std::string& target() const { return target_; }
   const std::string& tempPath() const { return temp_; }
 
-private:
+ private:
   void flushBuffer();
   void writeRaw(const unsigned char* p, std::size_t n);
 

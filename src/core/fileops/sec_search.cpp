@@ -106,8 +106,9 @@ std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths) {
     }
   };
   // Opening many small files is mostly waiting: a few threads share them.
-  const unsigned threads =
-      paths.size() < kParallelReadFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  const unsigned threads = paths.size() < kParallelReadFrom
+                               ? 1
+                               : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(readRange, t, threads);
   readRange(0, threads);

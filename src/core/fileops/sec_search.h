@@ -23,15 +23,15 @@ struct SearchHit {
   std::string description;  // column 2 (CP932): the description or the mark
   std::string date;         // column 3 (CP932)
   HitState state = HitState::Plain;
-  std::string message;      // UTF-8: the notice of a damaged header
+  std::string message;  // UTF-8: the notice of a damaged header
   // Between readHitHeaders() and checkHitPasswords(): the header of a file
   // whose recorded password the list has yet to judge.
   secfile::HeaderFields pending;
 };
 
 // The header of the results grid; the first column's caption of a search.
-inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "元のファイル",
-                                                      "タイトル", "暗号化日付"};
+inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "元のファイル", "タイトル",
+                                                      "暗号化日付"};
 inline constexpr const char* kMismatchMark = "(パスワード不一致)";
 inline constexpr const char* kNoDirectoryMessage = "ディレクトリが存在しません";
 inline constexpr const char* kNoMatchMessage = "対象ファイルが存在しません";

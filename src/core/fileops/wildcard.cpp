@@ -6,7 +6,9 @@ namespace rokuza::fileops {
 
 namespace {
 
-unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+unsigned char fold(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
 
 // Length of the character starting at s[i]: a lead byte and its
 // continuation bytes (any byte 0x80-0xBF that follows).
@@ -29,8 +31,8 @@ bool match(std::string_view p, std::string_view s) {
     } else if (pi < p.size() && p[pi] == '?') {
       ++pi;
       si += charLen(s, si);
-    } else if (pi < p.size() && fold(static_cast<unsigned char>(p[pi])) ==
-                                    fold(static_cast<unsigned char>(s[si]))) {
+    } else if (pi < p.size() &&
+               fold(static_cast<unsigned char>(p[pi])) == fold(static_cast<unsigned char>(s[si]))) {
       ++pi;
       ++si;
     } else if (starP != std::string_view::npos) {

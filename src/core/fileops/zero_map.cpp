@@ -37,7 +37,9 @@ void ZeroMapEncoder::add(std::uint64_t offset, std::string& out) {
 
 ZeroMapDecoder::ZeroMapDecoder(std::string damagedMessage) : message_(std::move(damagedMessage)) {}
 
-void ZeroMapDecoder::damaged() const { throw UserError(message_); }
+void ZeroMapDecoder::damaged() const {
+  throw UserError(message_);
+}
 
 void ZeroMapDecoder::feed(std::string_view bytes, std::vector<std::uint64_t>& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -20,9 +20,10 @@ inline constexpr std::uint64_t kNarrowLimit = 0x80000000ull;  // first offset ne
 
 // Encodes offsets onto a byte string (appends).  Offsets must increase.
 class ZeroMapEncoder {
-public:
+ public:
   void add(std::uint64_t offset, std::string& out);
-private:
+
+ private:
   bool wide_ = false;
 };
 
@@ -31,13 +32,13 @@ private:
 // that do not increase, a wide offset below 2^31, an escape with nothing
 // after it, or a value cut short at the end.
 class ZeroMapDecoder {
-public:
+ public:
   explicit ZeroMapDecoder(std::string damagedMessage = "ゼロバイト一覧ファイルが不正です");
   // Appends the offsets completed by these bytes.
   void feed(std::string_view bytes, std::vector<std::uint64_t>& out);
   void finish() const;
 
-private:
+ private:
   [[noreturn]] void damaged() const;
   std::string message_;
   unsigned char pending_[8] = {};
@@ -55,7 +56,7 @@ std::vector<std::uint64_t> decodeZeroMap(std::string_view bytes);
 // each zero byte of a piece by 0x01 and records it.  The list file is made
 // (beside the output, through a temporary file) only at the first zero.
 class ZeroMapMake {
-public:
+ public:
   explicit ZeroMapMake(std::string listPath);
   ~ZeroMapMake();
   // data: source bytes [at, at + n); zero bytes become 0x01.
@@ -69,7 +70,7 @@ public:
   void commit();
   const std::string& listPath() const { return path_; }
 
-private:
+ private:
   void flush();
   std::string path_;
   std::unique_ptr<AtomicOutput> out_;
@@ -82,7 +83,7 @@ private:
 // and checks that the list belongs to the data: each listed place must hold
 // the 0x01 the encryption put there, and no offset may lie past the end.
 class ZeroMapRestore {
-public:
+ public:
   // A missing list file means nothing to restore.
   explicit ZeroMapRestore(std::string listPath);
   ~ZeroMapRestore();
@@ -93,7 +94,7 @@ public:
   void finish(std::uint64_t length);
   std::uint64_t restored() const { return restored_; }
 
-private:
+ private:
   bool fill();
   [[noreturn]] void mismatch() const;
   std::string path_;

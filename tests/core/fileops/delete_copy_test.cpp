@@ -10,7 +10,9 @@ using namespace rokuza::fileops;
 using namespace fotest;
 
 TEST(Wipe, SizeIsWholeBlocksAtLeastOne) {
-  struct Case { std::uint64_t size, wiped; };
+  struct Case {
+    std::uint64_t size, wiped;
+  };
   for (auto c : {Case{0, 500}, Case{1, 500}, Case{500, 500}, Case{501, 1000}, Case{1200, 1500},
                  Case{1000000, 1000000}, Case{1000001, 1000500}})
     EXPECT_EQ(wipedSize(c.size), c.wiped) << c.size;
@@ -109,8 +111,9 @@ TEST(Copy, ErrorsNameTheFiles) {
     FileCopy(d / "src", d / "no/such/dir");
     FAIL();
   } catch (const rokuza::UserError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("ファイル " + (d / "no/such/dir") + " を作成できません", 0),
-              0u);
+    EXPECT_EQ(
+        std::string(e.what()).rfind("ファイル " + (d / "no/such/dir") + " を作成できません", 0),
+        0u);
   }
   EXPECT_FALSE(fs::exists(d / "dst"));
 }

@@ -1,5 +1,6 @@
-#include "cipher/cipher.h"
 #include "fileops/direct_convert.h"
+
+#include "cipher/cipher.h"
 #include "fileops/piece_walker.h"
 #include "fileops/zero_map.h"
 #include "fixture.h"
@@ -34,7 +35,9 @@ DecryptOptions dec(unsigned threads = 0) {
   return o;
 }
 
-std::size_t ceilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
+std::size_t ceilDiv(std::size_t a, std::size_t b) {
+  return (a + b - 1) / b;
+}
 
 // Reads an encrypted file without the code under test: the header by its
 // tags, the body decoded in one run, and the pieces counted by their last
@@ -80,9 +83,15 @@ TEST(DirectConvert, RoundTripsEveryTypeSizeAndContent) {
   TempDir d;
   std::string ones(5000, '\1');
   ones[2500] = '\0';
-  const std::vector<std::string> contents = {
-      "", "x", std::string(3500, 'a'), randomBytes(3501, 1), randomBytes(7000, 2),
-      std::string(10000, '\0'), ones, withFF(randomBytes(9999, 3)), randomBytes(300000, 4)};
+  const std::vector<std::string> contents = {"",
+                                             "x",
+                                             std::string(3500, 'a'),
+                                             randomBytes(3501, 1),
+                                             randomBytes(7000, 2),
+                                             std::string(10000, '\0'),
+                                             ones,
+                                             withFF(randomBytes(9999, 3)),
+                                             randomBytes(300000, 4)};
   for (int type = 1; type <= 8; ++type) {
     for (unsigned threads : {1u, 4u}) {
       for (const auto& plain : contents) {

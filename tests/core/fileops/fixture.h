@@ -19,7 +19,7 @@ namespace fotest {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+ public:
   TempDir() {
     std::string tmpl = (fs::temp_directory_path() / "rokuza-fileops-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
@@ -37,7 +37,7 @@ public:
     return out;
   }
 
-private:
+ private:
   fs::path path_;
 };
 
@@ -68,7 +68,9 @@ inline int runWithFileSizeLimit(rlim_t limit, const std::function<void()>& fn) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit rl {limit, limit};
+    struct rlimit rl {
+      limit, limit
+    };
     ::setrlimit(RLIMIT_FSIZE, &rl);
     int code = 0;
     try {

@@ -1,4 +1,5 @@
 #include "fileops/pair_checks.h"
+
 #include "fixture.h"
 
 using namespace rokuza::fileops;
@@ -12,7 +13,10 @@ TEST(PairChecks, OrderAndTexts) {
   writeFile(d / "out.SEC", "x");
   writeFile(d / "in.SCX", "x");
   fs::create_symlink(d / "in.txt", d / "alias.SEC");
-  struct Case { PairMode mode; std::string in, out, error; };
+  struct Case {
+    PairMode mode;
+    std::string in, out, error;
+  };
   const Case cases[] = {
       {PairMode::Encrypt, "", "", "変換元ファイルを指定してください"},
       {PairMode::Encrypt, d / "in.txt", "", "変換先ファイルを指定してください"},
@@ -24,11 +28,16 @@ TEST(PairChecks, OrderAndTexts) {
       {PairMode::Encrypt, d / "in.SEC", d / "o.SEC", "変換元が暗号化ファイルです"},
       {PairMode::Copy, d / "in.SEC", d / "o.sec", "複写先の拡張子を SEC にしてください"},
       {PairMode::Move, d / "in.txt", d / "o.SEC", "移動先の拡張子を SEC 以外にしてください"},
-      {PairMode::Copy, d / "in.txt", d / "sub/../in.txt", "複写元と複写先に同じファイルが指定されています"},
-      {PairMode::Encrypt, d / "in.txt", d / "alias.SEC", "変換元と変換先に同じファイルが指定されています"},
-      {PairMode::Encrypt, d / "in.SCX", d / "in.SEC", "変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです"},
-      {PairMode::Decrypt, d / "in.SEC", d / "in.SCX", "変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです"},
-      {PairMode::Decrypt, d / "out.SEC", d / "out.SCX", "変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです"},
+      {PairMode::Copy, d / "in.txt", d / "sub/../in.txt",
+       "複写元と複写先に同じファイルが指定されています"},
+      {PairMode::Encrypt, d / "in.txt", d / "alias.SEC",
+       "変換元と変換先に同じファイルが指定されています"},
+      {PairMode::Encrypt, d / "in.SCX", d / "in.SEC",
+       "変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです"},
+      {PairMode::Decrypt, d / "in.SEC", d / "in.SCX",
+       "変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです"},
+      {PairMode::Decrypt, d / "out.SEC", d / "out.SCX",
+       "変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです"},
       {PairMode::Encrypt, d / "in.txt", d / "new.SEC", ""},
       {PairMode::Copy, d / "in.sec", d / "x.txt", ""},
   };
@@ -48,5 +57,6 @@ TEST(PairChecks, ProposedNames) {
   EXPECT_EQ(proposeOutputName(PairMode::Encrypt, "/a/b.txt"), "/a/b.SEC");
   EXPECT_EQ(proposeOutputName(PairMode::Decrypt, "/a/b.SEC"), "/a/b.TXT");
   EXPECT_EQ(proposeOutputName(PairMode::Copy, "/a/b.SEC"), "");
-  EXPECT_EQ(std::string(pairCaptions(PairMode::Move).label1), "移動元、移動先のファイルを指定してください");
+  EXPECT_EQ(std::string(pairCaptions(PairMode::Move).label1),
+            "移動元、移動先のファイルを指定してください");
 }

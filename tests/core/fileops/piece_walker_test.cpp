@@ -1,5 +1,6 @@
-#include "cipher/cipher.h"
 #include "fileops/piece_walker.h"
+
+#include "cipher/cipher.h"
 #include "fixture.h"
 
 using namespace rokuza;
@@ -40,11 +41,12 @@ TEST(PieceWalker, GroupTypesSliceBy4000) {
 }
 
 TEST(PieceWalker, DamagedBlocks) {
-  EXPECT_EQ(scan(4, "\x03\x01").status, PieceStatus::Damaged);   // length byte below 4
+  EXPECT_EQ(scan(4, "\x03\x01").status, PieceStatus::Damaged);              // length byte below 4
   EXPECT_EQ(scan(4, "\x08\x05\x05\x05\x05").status, PieceStatus::Damaged);  // cut short
   EXPECT_EQ(scan(0, "abc").status, PieceStatus::Damaged);
   // Blocks that never end: stopped at the longest piece, not at the end of memory.
   std::string endless;
-  while (endless.size() < kMaxPieceBytes + 1000) endless += std::string("\x07\x02\x03\x05\x02\x03\x04\x05", 8);
+  while (endless.size() < kMaxPieceBytes + 1000)
+    endless += std::string("\x07\x02\x03\x05\x02\x03\x04\x05", 8);
   EXPECT_EQ(scan(5, endless, false).status, PieceStatus::Damaged);
 }

@@ -17,22 +17,26 @@ using namespace rokuza::fileops;
 using namespace fotest;
 
 TEST(Wildcard, DosRules) {
-  struct Case { const char* pattern; const char* name; bool match; };
-  for (auto c : {Case{"*.SEC", "memo.SEC", true}, Case{"*.SEC", "memo.sec", true},
-                 Case{"*.sec", "MEMO.SEC", true}, Case{"*.SEC", "a.b.SEC", true},
-                 Case{"*.SEC", "memo.SECX", false}, Case{"*.SEC", "memo.TXT", false},
-                 Case{"*.*", "README", true}, Case{"*.*", ".hidden", true},
-                 Case{"*.*", "a.b.c", true}, Case{"*", "anything.at.all", true},
-                 Case{"*.", "README", true}, Case{"*.", "a.txt", false},
-                 Case{"?.SEC", "a.SEC", true}, Case{"?.SEC", "ab.SEC", false},
-                 Case{"?.SEC", "暗.SEC", true},  // one character, three bytes
-                 Case{"m*o*.S?C", "memo1.SEC", true}, Case{"", "a", false},
-                 Case{"a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false}})
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  for (auto c :
+       {Case{"*.SEC", "memo.SEC", true}, Case{"*.SEC", "memo.sec", true},
+        Case{"*.sec", "MEMO.SEC", true}, Case{"*.SEC", "a.b.SEC", true},
+        Case{"*.SEC", "memo.SECX", false}, Case{"*.SEC", "memo.TXT", false},
+        Case{"*.*", "README", true}, Case{"*.*", ".hidden", true}, Case{"*.*", "a.b.c", true},
+        Case{"*", "anything.at.all", true}, Case{"*.", "README", true}, Case{"*.", "a.txt", false},
+        Case{"?.SEC", "a.SEC", true}, Case{"?.SEC", "ab.SEC", false},
+        Case{"?.SEC", "暗.SEC", true},  // one character, three bytes
+        Case{"m*o*.S?C", "memo1.SEC", true}, Case{"", "a", false},
+        Case{"a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false}})
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 class SearchTree : public ::testing::Test {
-protected:
+ protected:
   TempDir d;
   std::vector<std::string> search(const std::string& pattern, bool subdirs) {
     std::vector<std::string> out;

@@ -1,4 +1,5 @@
 #include "fileops/zero_map.h"
+
 #include "fixture.h"
 #include "text/error.h"
 
@@ -34,7 +35,7 @@ TEST(ZeroMap, RefusesWhatNoWriterMade) {
                           std::string("\1\0\0", 3),                    // cut short
                           std::string("\xFF\xFF\xFF\xFF\1\0\0\0", 8),  // wide value cut short
                           std::string("\xFF\xFF\xFF\xFF\5\0\0\0\0\0\0\0", 12),  // needless wide
-                          std::string("\xFF\xFF\xFF\xFF", 4),      // escape alone
+                          std::string("\xFF\xFF\xFF\xFF", 4),                   // escape alone
                           std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12)})
     EXPECT_THROW(decodeZeroMap(bad), UserError) << bad.size();
 }
@@ -52,8 +53,8 @@ TEST(ZeroMap, RestoreChecksTheListBelongsToTheData) {
     return data;
   };
   EXPECT_EQ(restore({0, 3, 7}, "\1ab\1cde\1"), std::string("\0ab\0cde\0", 8));
-  EXPECT_THROW(restore({1}, "\1ab"), UserError);      // no 0x01 there
-  EXPECT_THROW(restore({0, 9}, "\1ab\1"), UserError); // past the end
+  EXPECT_THROW(restore({1}, "\1ab"), UserError);       // no 0x01 there
+  EXPECT_THROW(restore({0, 9}, "\1ab\1"), UserError);  // past the end
   ZeroMapRestore none(d / "absent.SCX");
   EXPECT_FALSE(none.active());
 }
