@@ -1,6 +1,8 @@
 // rokuza-cli encrypt | decrypt: direct conversion with the file-pair checks
 // of the desktop program and its start-up password check.
 #include <charconv>
+#include <chrono>
+#include <future>
 #include <iostream>
 
 #include "cipher/cipher.h"
@@ -10,6 +12,7 @@
 #include "cli/progress_line.h"
 #include "fileops/direct_convert.h"
 #include "fileops/pair_checks.h"
+#include "passwords/pass_store.h"
 #include "passwords/password_state.h"
 #include "settings/settings.h"
 #include "text/cp932.h"
@@ -74,24 +77,63 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
 
+  if (!pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))) return kFailed;
   PasswordInput input(popts);
   passwords::PasswordState state;
-  if (!cliStartupCheck(input, state)) return kFailed;
-  if (!pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))) return kFailed;
+  // A password that is not typed is checked while the file is encoded: the
+  // output is ciphertext in a temporary file, renamed into place only after
+  // the check has passed.  A typed one is asked first, before any work.
+  const bool overlap = popts.file || popts.fd;
+  std::shared_future<bool> checked;
+  passwords::PasswordList storeList;
+  if (overlap) {
+    passwords::StoreLoadResult store = passwords::PassStoreLoad();
+    if (store.status == passwords::StoreStatus::Loaded) storeList = store.list;
+  }
+  if (overlap && !storeList.empty()) {
+    checked = std::async(std::launch::async, [&] { return cliStartupCheck(input, state); }).share();
+  } else {
+    if (!cliStartupCheck(input, state)) return kFailed;
+    storeList = state.list;
+  }
 
   const settings::Settings s = settings::loadSettings();
   fileops::EncryptOptions o;
   o.type = type;
   const bool record = s.passoutchk && !a.has("--no-record");
-  o.header.password = record ? state.list.current() : std::string();
+  o.header.password = record ? storeList.current() : std::string();
   o.header.sourceName = toCp932OrFail(in, "変換元のファイル名");
   o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
   o.keepInput = keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
   ProgressLine line("暗号化中");
-  o.progress = line.callback();
-  fileops::EncryptResult r = fileops::directEncrypt(in, out, o);
+  fileops::ProgressFn draw = line.callback();
+  struct CheckFailed {};
+  bool failedCheck = false;
+  auto checkPassed = [&] {
+    if (!checked.valid()) return true;
+    if (!checked.get() || !state.list.isCurrent(storeList.current())) failedCheck = true;
+    return !failedCheck;
+  };
+  o.progress = [&](std::uint64_t done, std::uint64_t total) {
+    // A failed check stops the work at once rather than at the end.
+    if (checked.valid() && checked.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+        !checkPassed())
+      return false;
+    return draw ? draw(done, total) : true;
+  };
+  o.beforeCommit = [&] {
+    if (!checkPassed()) throw CheckFailed{};
+  };
+  fileops::EncryptResult r;
+  try {
+    r = fileops::directEncrypt(in, out, o);
+  } catch (...) {
+    if (checked.valid()) checked.wait();
+    if (failedCheck || (checked.valid() && !checked.get())) return kFailed;
+    throw;
+  }
   std::cout << out << ": " << cipher::typeName(type) << ", " << r.inputBytes << " バイト → "
             << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
@@ -109,10 +151,10 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
 
+  if (!pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force"))) return kFailed;
   PasswordInput input(popts);
   passwords::PasswordState state;
   if (!cliStartupCheck(input, state)) return kFailed;
-  if (!pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force"))) return kFailed;
 
   const settings::Settings s = settings::loadSettings();
   fileops::DecryptOptions o;

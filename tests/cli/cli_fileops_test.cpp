@@ -115,6 +115,17 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
   EXPECT_TRUE(contains(again.err, "はすでに存在します"));
   CliRun wrongPw = home.run({"decrypt", "--password-fd", "0", w("o.SEC"), w("x.txt")}, "wrong\n");
   EXPECT_EQ(wrongPw.status, 1);
+  // The password is checked while the file is encoded: a wrong one keeps
+  // the earlier output and leaves nothing else.
+  const std::string before = bytesOf(w("o.SEC"));
+  put(w("big.txt"), randomBytes(3 << 20, 5));
+  CliRun wrongEnc = home.run(
+      {"encrypt", "--password-fd", "0", "--type", "6", "--force", w("big.txt"), w("o.SEC")},
+      "wrong\n");
+  EXPECT_EQ(wrongEnc.status, 1);
+  EXPECT_TRUE(contains(wrongEnc.err, "パスワードが一致しません")) << wrongEnc.err;
+  EXPECT_EQ(bytesOf(w("o.SEC")), before);
+  fs::remove(w("big.txt"));
   EXPECT_EQ(names(work), (std::set<std::string>{"in.txt", "o.SEC"}));
 }
 

@@ -5,6 +5,7 @@
 // it into place only when it is complete and on the disk, so a failure
 // leaves every file as it was.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "fileops/progress.h"
@@ -22,6 +23,10 @@ struct EncryptOptions {
   bool wipeDeletedInput = true;  // "completedelchk", for an input that goes
   unsigned threads = 0;          // 0: one per processor
   ProgressFn progress;
+  // Called when the output is complete, before any name changes; throwing
+  // abandons the conversion with nothing changed (a check that runs
+  // meanwhile, for instance).
+  std::function<void()> beforeCommit;
 };
 
 struct EncryptResult {

@@ -132,6 +132,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
   // leaves a list the decryption recognises as not its own.
   out.finish();
   zeros.finish();
+  if (options.beforeCommit) options.beforeCommit();
   if (zeros.found()) {
     zeros.commit();
     out.commit();
