@@ -44,6 +44,7 @@ struct Slot {
   std::vector<Piece> pieces;
   std::size_t fill = 0;  // body bytes held
   std::size_t used = 0;  // body bytes in the pieces
+  std::size_t decodedNeed = 0;
   std::function<void(unsigned, std::size_t)> job;
 };
 
@@ -166,12 +167,13 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
       pos += sc.length;
     }
     sl.used = pos;
-    if (sl.decoded.size() < outPos) sl.decoded.resize(outPos);
+    sl.decodedNeed = outPos;
     if (!sl.pieces.empty()) return true;
     if (pos >= sl.fill && eof) return false;
     damagedBody();  // a piece longer than the slot: no encoder made it
   };
   auto startSlot = [&](Slot& sl) {
+    if (sl.decoded.size() < sl.decodedNeed) sl.decoded.resize(sl.decodedNeed);
     sl.job = [&sl, &workers, type](unsigned w, std::size_t i) {
       Piece& p = sl.pieces[i];
       const unsigned char* src = sl.body.data() + p.at;
@@ -184,19 +186,21 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     workers.start(sl.pieces.size(), sl.job);
   };
   std::vector<struct iovec> iov(kMaxBatchPieces);
-  auto writeSlot = [&](Slot& sl) {
+  // Writes decoded pieces; the slot's body may already take the next read.
+  auto writeSlot = [&](const std::vector<Piece>& pieces, std::vector<unsigned char>& decoded,
+                       std::size_t used) {
     std::uint64_t at = out.size();
-    for (std::size_t i = 0; i < sl.pieces.size(); ++i) {
-      const Piece& p = sl.pieces[i];
-      unsigned char* d = sl.decoded.data() + p.outAt;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& p = pieces[i];
+      unsigned char* d = decoded.data() + p.outAt;
       zeros.apply(at, d, p.outLen);
       if (!result.hadHeader) tail.see(at, d, p.outLen);
       iov[i] = {d, p.outLen};
       at += p.outLen;
     }
-    out.writeBlocks(iov.data(), sl.pieces.size());
-    result.pieces += sl.pieces.size();
-    consumed += sl.used;
+    out.writeBlocks(iov.data(), pieces.size());
+    result.pieces += pieces.size();
+    consumed += used;
   };
   // What follows the slot's pieces begins the other slot.
   auto carry = [](const Slot& from, Slot& to) {
@@ -204,9 +208,9 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     std::memcpy(to.body.data(), from.body.data() + from.used, to.fill);
   };
 
-  // Three stages at once on two slots: while the workers decode one slot,
-  // the other is first read (on a thread of its own) and then written, and
-  // the next read goes into a slot as soon as it is written.
+  // Three stages at once on two slots.  A slot's body is free once it is
+  // decoded, so the next read goes into it (on a thread of its own) while
+  // its decoded bytes are written and the workers decode the other slot.
   int cur = 0;
   bool have = scanSlot(slots[cur]);
   if (have) startSlot(slots[cur]);
@@ -215,17 +219,20 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     carry(slots[cur], slots[1 - cur]);
     reading = std::async(std::launch::async, [&, n = 1 - cur] { return scanSlot(slots[n]); });
   }
+  std::vector<Piece> toWrite;
   while (have) {
     Slot& now = slots[cur];
     Slot& next = slots[1 - cur];
     workers.wait();
     const bool haveNext = reading.get();
     if (haveNext) startSlot(next);
-    writeSlot(now);
+    toWrite.swap(now.pieces);
+    const std::size_t used = now.used;
     if (haveNext) {
       carry(next, now);
       reading = std::async(std::launch::async, [&, n = cur] { return scanSlot(slots[n]); });
     }
+    writeSlot(toWrite, now.decoded, used);
     reportProgress(options.progress, consumed, total);
     cur = 1 - cur;
     have = haveNext;

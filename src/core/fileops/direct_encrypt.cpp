@@ -96,30 +96,33 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
     workers.start(b.pieces, b.job);
   };
   std::vector<struct iovec> iov(kBatchPieces);
-  auto writeBatch = [&](Batch& b) {
-    for (std::size_t i = 0; i < b.pieces; ++i)
-      iov[i] = {b.coded.data() + i * stride, b.codedLen[i]};
-    out.writeBlocks(iov.data(), b.pieces);
+  // Writes encoded pieces; the batch's plain buffer may already take the next read.
+  auto writeBatch = [&](Batch& b, std::size_t pieces) {
+    for (std::size_t i = 0; i < pieces; ++i) iov[i] = {b.coded.data() + i * stride, b.codedLen[i]};
+    out.writeBlocks(iov.data(), pieces);
   };
 
-  // Three stages at once on two batches: while the workers encode one, the
-  // other is first read (on a thread of its own) and then written, and the
-  // next read goes into a batch as soon as it is written.
+  // Three stages at once on two batches.  A batch's plain bytes are free once
+  // they are encoded, so the next read goes into them (on a thread of its
+  // own) while the encoded bytes are written and the workers encode the
+  // other batch.
   int cur = 0;
   bool have = readBatch(batches[cur]);
   if (have) startBatch(batches[cur]);
   std::future<bool> reading;
-  if (have) reading = std::async(std::launch::async, [&, n = 1 - cur] { return readBatch(batches[n]); });
+  if (have)
+    reading = std::async(std::launch::async, [&, n = 1 - cur] { return readBatch(batches[n]); });
   while (have) {
     Batch& now = batches[cur];
     Batch& next = batches[1 - cur];
     workers.wait();
     const bool haveNext = reading.get();
     if (haveNext) startBatch(next);
-    writeBatch(now);
+    const std::size_t pieces = now.pieces;
     const std::uint64_t done = now.end;
     if (haveNext)
       reading = std::async(std::launch::async, [&, n = cur] { return readBatch(batches[n]); });
+    writeBatch(now, pieces);
     reportProgress(options.progress, done, result.inputBytes);
     cur = 1 - cur;
     have = haveNext;
