@@ -6,20 +6,14 @@
 #include "passwords/pass_store.h"
 #include "passwords/password_list.h"
 #include "passwords/password_state.h"
+#include "passwords/password_texts.h"
 #include "passwords/verifier.h"
 
 namespace rokuza::cli {
 
 namespace {
 
-constexpr const char* kWelcome =
-    "このたびはRokuzaをインストールしていただき、誠にありがとうございます。\n\n"
-    "ただいまからあなたのパスワードを設定します。";
-constexpr const char* kRegistered =
-    "あなたのパスワードは正常に登録されました。\n"
-    "以後このパスワードを入力しなければシステムを起動することができなくなります。\n"
-    "絶対に忘れないようにしてください。";
-constexpr const char* kMismatch = "入力誤り！　処理を中止します。";
+namespace texts = passwords::texts;
 
 int passwordInit(PasswordInput& input) {
   passwords::PasswordState state;
@@ -29,11 +23,11 @@ int passwordInit(PasswordInput& input) {
     return kFailed;
   }
   if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
-  std::cerr << kWelcome << "\n";
-  std::string first = input.next("パスワードの入力:");
-  std::string second = input.next("確認のため、もう一度入力:");
+  std::cerr << texts::kWelcome << "\n";
+  std::string first = input.next(texts::kAskPassword);
+  std::string second = input.next(std::string(texts::kConfirmFirst) + ":");
   if (first != second) {
-    printError(kMismatch);
+    printError(texts::kInputError);
     return kFailed;
   }
   state.setFirstPassword(passwords::makeVerifier(first));
@@ -43,7 +37,7 @@ int passwordInit(PasswordInput& input) {
     return kFailed;
   }
   state.saveIfDirty();
-  std::cout << kRegistered << "\n";
+  std::cout << texts::kRegistered << "\n";
   return kOk;
 }
 
@@ -55,15 +49,15 @@ int passwordChange(PasswordInput& input) {
     printError(passwords::kHistoryLimitMessage);
     return kFailed;
   }
-  std::string next = input.next("変更パスワードを入力:");
-  std::string again = input.next("確認のため、もう一度入力:");
+  std::string next = input.next(std::string(texts::kAskNew) + ":");
+  std::string again = input.next(std::string(texts::kAskConfirm) + ":");
   if (next != again) {
-    printError("パスワード入力ミス！　始めからやり直してください");
+    printError(texts::kConfirmMiss);
     return kFailed;
   }
   state.changeTo(passwords::makeVerifier(next));
   state.saveIfDirty();
-  std::cout << "パスワードの変更が完了しました\n";
+  std::cout << texts::kChanged << "\n";
   return kOk;
 }
 

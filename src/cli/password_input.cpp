@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "passwords/password_texts.h"
 #include "passwords/verifier.h"
 #include "text/cp932.h"
 #include "text/error.h"
@@ -205,11 +206,11 @@ bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
     printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
     return false;
   }
-  std::string typed = input.next("パスワードの入力:");
+  std::string typed = input.next(passwords::texts::kAskPassword);
   bool ok = passwords::startupPasswordMatches(state.list, typed);
   wipe(typed);
   if (!ok) {
-    printError("パスワードが一致しません");
+    printError(passwords::texts::kMismatch);
     return false;
   }
   return true;

@@ -1,29 +1,10 @@
 #pragma once
 // The texts of the first start, the password change and the history dialog.
+#include "passwords/password_texts.h"
+
 namespace rokuza::gui::passtexts {
 
-inline constexpr const char* kWelcome =
-    "このたびはRokuzaをインストールしていただき、誠にありがとうございます。\n\n"
-    "ただいまからあなたのパスワードを設定します。";
-inline constexpr const char* kConfirmFirst = "確認のためもう一度入力";
-inline constexpr const char* kRegistered =
-    "あなたのパスワードは正常に登録されました。\n"
-    "以後このパスワードを入力しなければシステムを起動することができなくなります。\n"
-    "絶対に忘れないようにしてください。";
-inline constexpr const char* kInputError = "入力誤り！　処理を中止します。";
-
-inline constexpr const char* kChangeQuestion = "パスワードを変更します";
-inline constexpr const char* kAskCurrent = "現在パスワードを入力";
-inline constexpr const char* kAskNew = "変更パスワードを入力";
-inline constexpr const char* kAskConfirm = "確認のため、もう一度入力";
-inline constexpr const char* kMismatch = "パスワードが一致しません";
-inline constexpr const char* kConfirmMiss = "パスワード入力ミス！　始めからやり直してください";
-inline constexpr const char* kChanged = "パスワードの変更が完了しました";
-inline constexpr const char* kAskAny = "パスワードを入力";
-
-inline constexpr const char* kNothingSelected = "削除対象のパスワードが選択されていません";
-inline constexpr const char* kDeleteWarning =
-    "このパスワードを使用して暗号化したファイルがあると、以後開けなくなります。いいですか？";
+using namespace rokuza::passwords::texts;
 
 inline constexpr const char* kStoreSaveFailed =
     "パスワードの変更を保存できませんでした。\n%1\n\n"

@@ -4,13 +4,15 @@
 // Cancel, 0 after OK.
 #include <QDialog>
 
+#include "passwords/password_texts.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace rokuza::gui {
 
-inline constexpr const char* kPasswordDefaultLabel = "パスワードの入力:";
+inline constexpr const char* kPasswordDefaultLabel = passwords::texts::kAskPassword;
 
 class TPasswordDlg : public QDialog {
   Q_OBJECT
