@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -31,6 +32,9 @@ static void printHelp(std::ostream& out) {
 
 int main(int argc, char** argv) {
   using namespace rokuza::cli;
+  // Over a file-size limit a write fails with EFBIG and the command cleans up
+  // its temporary output; the default action would kill it and leave them.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     printHelp(std::cerr);

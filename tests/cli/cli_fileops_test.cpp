@@ -165,6 +165,32 @@ TEST_F(CliFiles, FullDiskLeavesTheEarlierOutput) {
   EXPECT_EQ(names(work), (std::set<std::string>{"in.bin", "out.SEC"}));
 }
 
+TEST_F(CliFiles, FileSizeLimitWithTheDefaultSignalLeavesNoTemporaryFile) {
+  // A shell's "ulimit -f" leaves SIGXFSZ at its default action, which kills.
+  put(w("in.bin"), randomBytes(2 << 20, 9));
+  put(w("out.SEC"), "earlier");
+  put(w("plain.bin"), "earlier plain");
+  CliRun full = withPw({"encrypt", "--type", "1", w("in.bin"), w("full.SEC")});
+  ASSERT_EQ(full.status, 0) << full.err;
+  auto previous = ::signal(SIGXFSZ, SIG_DFL);
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 1 << 20;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  CliRun enc = withPw({"encrypt", "--type", "8", "--force", w("in.bin"), w("out.SEC")});
+  CliRun dec = withPw({"decrypt", "--force", w("full.SEC"), w("plain.bin")});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_EQ(enc.status, 1) << enc.err;
+  EXPECT_EQ(dec.status, 1) << dec.err;
+  EXPECT_TRUE(contains(enc.err, "書き込めません")) << enc.err;
+  EXPECT_EQ(bytesOf(w("out.SEC")), "earlier");
+  EXPECT_EQ(bytesOf(w("plain.bin")), "earlier plain");
+  EXPECT_EQ(names(work),
+            (std::set<std::string>{"in.bin", "out.SEC", "plain.bin", "full.SEC", "full.SCX"}));
+}
+
 TEST_F(CliFiles, SearchListsTheDirectoryThenItsSubdirectories) {
   put(w("plain.txt"), "x");
   ASSERT_EQ(
