@@ -17,8 +17,7 @@ constexpr std::size_t kLastBelow = 249;  // a remainder this short is the last b
 
 // Free slots 2..L of one block as a 256-bit set in four words.  take(j)
 // gives the slot the linear probe "from j upwards, from L back to 2" stops
-// at: the lowest free slot >= j, or else the lowest free slot of all.  Nine
-// probes in ten end in the word they start in.
+// at: the lowest free slot >= j, or else the lowest free slot of all.
 class FreeSlots {
  public:
   explicit FreeSlots(std::size_t len) {
@@ -29,57 +28,162 @@ class FreeSlots {
                           : (~std::uint64_t{0} >> (63 - (hi - 64 * k))) &
                                 (~std::uint64_t{0} << (lo - 64 * k));
     }
+    // After the word holding slot len the probe goes on at word 0 (slot 2).
+    const std::size_t last = len >> 6;
+    for (std::size_t k = 0; k < 4; ++k) next_[k] = static_cast<std::uint8_t>(k < last ? k + 1 : 0);
   }
 
-  // At least one slot must be free.
+  // At least one slot must be free.  The probe's own word and the one after
+  // it are chosen between without a branch: 97 probes in 100 end in one of
+  // them, and a branch that went wrong one time in ten cost more than the
+  // whole probe.
   std::size_t take(std::size_t j) {
-    std::size_t w = j >> 6;
-    std::uint64_t bits = words_[w] & (~std::uint64_t{0} << (j & 63));
+    const std::size_t w = j >> 6, n = next_[w];
+    const std::uint64_t here = words_[w] & (~std::uint64_t{0} << (j & 63));
+    const std::uint64_t after = words_[n];
+    std::size_t at = here != 0 ? w : n;
+    std::uint64_t bits = here != 0 ? here : after;
     while (__builtin_expect(bits == 0, 0)) {
-      w = (w + 1) & 3;  // past the last word: on to slot 2 (0 and 1 are never free)
-      bits = words_[w];
+      at = (at + 1) & 3;  // past the last word: on to slot 2 (0 and 1 are never free)
+      bits = words_[at];
     }
-    words_[w] ^= bits & (0 - bits);
-    return 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits));
+    words_[at] ^= bits & (0 - bits);
+    return 64 * at + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
 
  private:
   std::uint64_t words_[4];
+  std::uint8_t next_[4];
 };
 
-}  // namespace
+// One block being filled.  The probes of one block form a chain (each
+// depends on the slots the earlier ones took), so several blocks are
+// filled side by side: their chains overlap.
+struct Lane {
+  FreeSlots slots{1};
+  std::size_t at, end;       // the probe of the next value starts at slot drawn[at] + 1
+  std::uint8_t* position;    // position[j - 1] is the byte of slot j
+  std::uint8_t* shuffled;    // the next value's data byte
+  const std::uint8_t* data;  // data[j - 2] is the data byte of slot j
+  std::uint8_t value;        // the next value to place
+  std::uint8_t drawn[kLastBelow];
 
-std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
-  std::uint8_t start[kLastBelow];  // the probe of value v starts at slot start[v - 2] + 1
-  std::size_t consumed = 0, o = 0;
-  do {
-    const std::size_t remaining = n - consumed;
+  // One value: the probe, its position byte and its data byte.
+  void step() {
+    const std::size_t j = slots.take(drawn[at++] + 1u);
+    position[j - 1] = value++;
+    *shuffled++ = data[j - 2];
+  }
+};
+
+// Cuts the input into blocks, one after the other: the draws and the frame
+// bytes of each block.
+class Blocks {
+ public:
+  Blocks(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst)
+      : rng_(rng), src_(src), n_(n), dst_(dst) {}
+
+  bool more() const { return !done_; }
+  std::size_t written() const { return o_; }
+
+  // Makes every draw of the next block, in the order of one block after
+  // the other, writes its frame bytes and sets the lane up for its values.
+  void start(Lane& lane) {
+    const std::size_t remaining = n_ - consumed_;
     std::size_t len;
     std::uint8_t marker;
     if (remaining < kLastBelow) {
       len = remaining + 1;
       marker = frame::kLastMarker;
     } else {
-      len = rng.rand(150) + 100;  // drawn before the marker
-      marker = static_cast<std::uint8_t>(rng.rand(250) + 3);
+      len = rng_.rand(150) + 100;  // drawn before the marker
+      marker = static_cast<std::uint8_t>(rng_.rand(250) + 3);
     }
-    rng.fill(static_cast<std::uint32_t>(len), len - 1, start);
-    std::uint8_t* blk = dst + o;
-    const std::uint8_t* data = src + consumed;
+    rng_.fill(static_cast<std::uint32_t>(len), len - 1, lane.drawn);
+    std::uint8_t* blk = dst_ + o_;
     blk[0] = static_cast<std::uint8_t>(len + frame::kLengthBias);
     blk[len] = marker;
-    FreeSlots slots(len);
-    for (std::size_t v = 2; v <= len; ++v) {
-      const std::size_t j = slots.take(start[v - 2] + 1u);
-      // Slot j is position byte j - 1, which belongs to data byte j - 1.
-      blk[j - 1] = static_cast<std::uint8_t>(v);
-      blk[len + v - 1] = data[j - 2];
+    lane.slots = FreeSlots(len);
+    lane.at = 0;
+    lane.end = len - 1;
+    // Slot j is position byte j - 1, which belongs to data byte j - 1; value
+    // v goes to offset len + v - 1.
+    lane.position = blk;
+    lane.shuffled = blk + len + 1;
+    lane.data = src_ + consumed_;
+    lane.value = 2;
+    o_ += 2 * len;
+    consumed_ += len - 1;
+    done_ = consumed_ >= n_;
+  }
+
+ private:
+  Random& rng_;
+  const std::uint8_t* src_;
+  std::size_t n_;
+  std::uint8_t* dst_;
+  std::size_t consumed_ = 0, o_ = 0;
+  bool done_ = false;
+};
+
+constexpr std::size_t kLanes = 2;
+
+// `steps` values of every lane, the lanes taking turns.  The cursors are
+// copied to locals: a byte store could alias the lanes, so the compiler
+// would reload them after every store.
+void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
+  struct Cursor {
+    const std::uint8_t* draw;
+    std::uint8_t* position;
+    std::uint8_t* shuffled;
+    const std::uint8_t* data;
+    unsigned value;
+  } c[kLanes];
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    Lane& l = lanes[k];
+    c[k] = {l.drawn + l.at, l.position, l.shuffled, l.data, l.value};
+    l.at += steps;
+    l.shuffled += steps;
+    l.value = static_cast<std::uint8_t>(l.value + steps);
+  }
+  for (std::size_t s = 0; s < steps; ++s) {
+#pragma GCC unroll 2
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const std::size_t j = lanes[k].slots.take(c[k].draw[s] + 1u);
+      c[k].position[j - 1] = static_cast<std::uint8_t>(c[k].value + s);
+      c[k].shuffled[s] = c[k].data[j - 2];
     }
-    o += 2 * len;
-    consumed += len - 1;
-  } while (consumed < n);
-  dst[o] = 0;
-  return o;
+  }
+}
+
+}  // namespace
+
+std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  Blocks blocks(rng, src, n, dst);
+  Lane lanes[kLanes];
+  std::size_t active = 0;
+  // The first block is always written, even for an empty input.
+  while (active < kLanes && blocks.more()) blocks.start(lanes[active++]);
+  while (active == kLanes) {
+    std::size_t steps = ~std::size_t{0};
+    for (const Lane& l : lanes) steps = std::min(steps, l.end - l.at);
+    stepAll(lanes, steps);
+    // Lanes whose block is complete go on with the next block, or drop out.
+    for (std::size_t k = 0; k < active;) {
+      if (lanes[k].at != lanes[k].end) {
+        ++k;
+      } else if (blocks.more()) {
+        blocks.start(lanes[k++]);
+      } else {
+        lanes[k] = lanes[--active];
+      }
+    }
+  }
+  // No blocks left to start: the rest of each started one.
+  for (std::size_t k = 0; k < active; ++k)
+    while (lanes[k].at != lanes[k].end) lanes[k].step();
+  dst[blocks.written()] = 0;
+  return blocks.written();
 }
 
 namespace {
