@@ -1,15 +1,41 @@
 #include "secfile/title_read.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "text/error.h"
 
 namespace rokuza::secfile {
 
 namespace {
+
+// The system's reason for a failed open or read, in Japanese.
+std::string openReason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "ファイルが存在しません";
+    case EACCES:
+    case EPERM:
+      return "アクセスが拒否されました";
+    case EISDIR:
+      return "ディレクトリです";
+    case ENOTDIR:
+      return "パスの途中がディレクトリではありません";
+    case ENAMETOOLONG:
+      return "ファイル名が長すぎます";
+    case ELOOP:
+      return "シンボリックリンクが多すぎます";
+    case EIO:
+      return "入出力エラーが発生しました";
+    default:
+      return "エラー番号 " + std::to_string(err);
+  }
+}
 
 HeaderReadResult damaged(HeaderReadResult r) {
   r.status = HeaderStatus::Damaged;
@@ -81,16 +107,33 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
 
 HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
                                   const passwords::PasswordList& list, cipher::Engine& engine) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(EISDIR) + ")");
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw UserError("ファイルを開けません: " + path.string() + " (" + std::strerror(errno) + ")");
+  const std::string name = path.string();
+  // Non-blocking, so that a FIFO or a device named like a .SEC file cannot
+  // hang the reader; only regular files are read.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw UserError("ファイルを開けません: " + name + " (" + openReason(errno) + ")");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    throw UserError("ファイルを開けません: " + name + " (" + openReason(errno) + ")");
+  if (!S_ISREG(st.st_mode))
+    throw UserError("ファイルを開けません: " + name + " (" +
+                    (S_ISDIR(st.st_mode) ? "ディレクトリです" : "通常のファイルではありません") +
+                    ")");
   std::string bytes(1 + kTitleWindow, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) throw UserError("ファイルを読み込めません: " + path.string());
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      throw UserError("ファイルを読み込めません: " + name + " (" + openReason(errno) + ")");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
   if (bytes.empty()) {
     HeaderReadResult r;
     r.status = HeaderStatus::BadType;

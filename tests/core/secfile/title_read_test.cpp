@@ -1,6 +1,7 @@
 #include "secfile/title_read.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,20 @@ TEST(SecTitleRead, ReadsFromAFile) {
   EXPECT_EQ(SecTitleReadFile(write("t.SEC", "\x0A" + seg), kList).status, HeaderStatus::BadType);
   EXPECT_THROW(SecTitleReadFile(dir / "missing.SEC", kList), UserError);
   EXPECT_THROW(SecTitleReadFile(dir, kList), UserError);
+  // A FIFO named like an encrypted file is refused at once, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "fifo.SEC").c_str(), 0600), 0);
+  try {
+    SecTitleReadFile(dir / "fifo.SEC", kList);
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("通常のファイルではありません"), std::string::npos)
+        << e.what();
+  }
+  try {
+    SecTitleReadFile(dir / "missing.SEC", kList);
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("ファイルが存在しません"), std::string::npos) << e.what();
+  }
   fs::remove_all(dir);
 }
 
