@@ -34,7 +34,8 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
   Password = new QLineEdit;
   Password->setEchoMode(QLineEdit::Password);
   Password->setFont(boldGothic(14));
-  Password->setStyleSheet(QStringLiteral("color: maroon;"));
+  // Every typed character shows as "*", whatever the style draws by default.
+  Password->setStyleSheet(QStringLiteral("color: maroon; lineedit-password-character: 42;"));
   Password->setMinimumWidth(260);
   // The system's texts are at most 255 bytes; the byte rule is checked on OK.
   Password->setMaxLength(255);

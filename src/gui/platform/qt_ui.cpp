@@ -57,6 +57,8 @@ std::optional<QString> QtUi::openFileName(QWidget* parent, const QString& title,
   QFileDialog dlg(parent, title, initial);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  // The captions already show their patterns; do not show them twice.
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
   return dlg.selectedFiles().first();

@@ -1,5 +1,7 @@
 // First start and the start-up check, through the whole start-up sequence.
 #include <QAction>
+#include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 #include "../app/shell_fixture.h"
@@ -65,6 +67,9 @@ TEST_F(FirstStart, CancelInEitherQuestionEnds) {
 TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   sui.dialog([](QDialog& d) {
     auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+    EXPECT_EQ(dlg.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                dlg.Password),
+              '*');
     dlg.OKBtnClick();  // empty: refused, the dialog stays
     EXPECT_EQ(dlg.result(), 0);
     dlg.Password->setText("abc");
