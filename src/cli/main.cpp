@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
     printHelp(std::cerr);
     return kUsage;
   }
+  // "rokuza-cli COMMAND --help" shows that command's usage, whatever else follows.
+  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::cout << it->second.synopsis << "\n";
+      return kOk;
+    }
+  }
   try {
     return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
   } catch (const UsageError& e) {
