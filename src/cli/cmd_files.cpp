@@ -1,5 +1,6 @@
 // rokuza-cli delete | copy | move: the file menu's operations, with an
 // encrypted file's zero-byte list taken along.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -37,9 +38,19 @@ int deleteCmd(const std::vector<std::string>& args) {
     printError("削除を中止しました");
     return kFailed;
   }
+  // The wipe leaves a link's data alone (it is still another name's): say so,
+  // rather than let "deleted" read as "erased".
+  struct stat st {};
+  const bool notWiped = o.wipe && ::lstat(name.c_str(), &st) == 0 &&
+                        (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1));
   ProgressLine line("消去中");
   o.progress = line.callback();
   fileops::FileDelete(name, o);
+  if (notWiped)
+    std::cerr << "rokuza-cli: 注意: " << name
+              << (S_ISLNK(st.st_mode) ? " はシンボリックリンクのため、リンク先のデータ"
+                                      : " には他の名前(ハードリンク)があるため、データ")
+              << "は上書きせず、この名前だけを削除しました\n";
   return kOk;
 }
 
