@@ -136,6 +136,10 @@ bool TEditForm::modified() const {
 }
 void TEditForm::setModified(bool on) {
   Memo1->document()->setModified(on);
+  // Replacing the whole text can leave the caption's mark set with no signal
+  // to clear it; the flag just set is the truth.
+  setWindowModified(on);
+  if (sub_) sub_->setWindowModified(on);
 }
 
 void TEditForm::FormActivate() {

@@ -1,0 +1,22 @@
+// The "*" of a changed document in its window's caption and the main window's.
+#include <QMdiSubWindow>
+
+#include "editor_fixture.h"
+#include "gui/app/app_state.h"
+#include "gui/app/tform1.h"
+
+namespace rokuza::gui::test {
+namespace {
+
+TEST_F(EditorTest, ModifiedMarkFollowsTheText) {
+  TEditForm* ed = newDocument();
+  EXPECT_FALSE(ed->subWindow()->isWindowModified());
+  EXPECT_FALSE(app().form1->isWindowModified());
+  typeText(ed, "x");
+  EXPECT_TRUE(ed->subWindow()->isWindowModified());
+  ed->setModified(false);
+  EXPECT_FALSE(ed->subWindow()->isWindowModified());
+}
+
+}  // namespace
+}  // namespace rokuza::gui::test
