@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cli/cli.h"
+#include "fileops/posix_file.h"
 #include "text/error.h"
 
 namespace rokuza::cli {
@@ -28,6 +29,14 @@ static void printHelp(std::ostream& out) {
   out << "  rokuza-cli --help\n";
 }
 
+// An interrupted command leaves no temporary output (a partial plaintext
+// among them) behind; then it ends as the signal would have ended it.
+extern "C" void removeOutputsAndDie(int sig) {
+  rokuza::fileops::removePendingOutputs();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
 }  // namespace rokuza::cli
 
 int main(int argc, char** argv) {
@@ -35,6 +44,10 @@ int main(int argc, char** argv) {
   // Over a file-size limit a write fails with EFBIG and the command cleans up
   // its temporary output; the default action would kill it and leave them.
   std::signal(SIGXFSZ, SIG_IGN);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // A signal ignored by whoever started us (a background job) stays ignored.
+    if (std::signal(sig, removeOutputsAndDie) == SIG_IGN) std::signal(sig, SIG_IGN);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     printHelp(std::cerr);

@@ -57,9 +57,16 @@ bool readLine(int fd, std::string& line) {
 int gTtyFd = -1;
 termios gSavedTty;
 
+// The handlers in place before the question, given back after it (the
+// program's own may remove temporary outputs).
+void (*gPrevInt)(int) = SIG_DFL;
+void (*gPrevTerm)(int) = SIG_DFL;
+void (*gPrevHup)(int) = SIG_DFL;
+
 extern "C" void restoreTtyAndDie(int sig) {
   if (gTtyFd >= 0) tcsetattr(gTtyFd, TCSAFLUSH, &gSavedTty);
-  std::signal(sig, SIG_DFL);
+  void (*prev)(int) = sig == SIGINT ? gPrevInt : sig == SIGTERM ? gPrevTerm : gPrevHup;
+  std::signal(sig, prev == SIG_IGN || prev == SIG_ERR ? SIG_DFL : prev);
   std::raise(sig);
 }
 
@@ -125,18 +132,18 @@ struct PasswordInput::Impl {
           quiet.c_lflag |= ECHONL;
           gSavedTty = old;
           gTtyFd = tty;
-          std::signal(SIGINT, restoreTtyAndDie);
-          std::signal(SIGTERM, restoreTtyAndDie);
-          std::signal(SIGHUP, restoreTtyAndDie);
+          gPrevInt = std::signal(SIGINT, restoreTtyAndDie);
+          gPrevTerm = std::signal(SIGTERM, restoreTtyAndDie);
+          gPrevHup = std::signal(SIGHUP, restoreTtyAndDie);
           tcsetattr(tty, TCSAFLUSH, &quiet);
         }
         bool got = readLine(tty, line);
         if (haveTty) {
           tcsetattr(tty, TCSAFLUSH, &old);
           gTtyFd = -1;
-          std::signal(SIGINT, SIG_DFL);
-          std::signal(SIGTERM, SIG_DFL);
-          std::signal(SIGHUP, SIG_DFL);
+          std::signal(SIGINT, gPrevInt);
+          std::signal(SIGTERM, gPrevTerm);
+          std::signal(SIGHUP, gPrevHup);
         }
         if (!got) throw UserError("パスワードの入力が中止されました");
         if (!line.empty()) break;

@@ -40,7 +40,32 @@ std::string tempNameFor(const std::string& target) {
   return dir.empty() ? name : (dir / name).string();
 }
 
+// The temporary names of the live outputs, for removePendingOutputs().
+constexpr std::size_t kPendingSlots = 32;
+std::atomic<const char*> gPending[kPendingSlots];
+
+void registerPending(const char* path) {
+  for (auto& slot : gPending) {
+    const char* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, path)) return;
+  }
+  // More outputs at once than slots: this one is only cleaned up normally.
+}
+
+void unregisterPending(const char* path) {
+  for (auto& slot : gPending) {
+    const char* expected = path;
+    if (slot.compare_exchange_strong(expected, nullptr)) return;
+  }
+}
+
 }  // namespace
+
+void removePendingOutputs() noexcept {
+  for (auto& slot : gPending) {
+    if (const char* path = slot.exchange(nullptr)) ::unlink(path);
+  }
+}
 
 std::string ioReason(int err) {
   switch (err) {
@@ -162,9 +187,11 @@ AtomicOutput::AtomicOutput(const std::string& target, const std::string& createM
     ::fchmod(fd_, st.st_mode & 07777);
   }
   buf_.resize(kWriteBuffer);
+  registerPending(temp_.c_str());  // last: nothing after it throws
 }
 
 AtomicOutput::~AtomicOutput() {
+  if (!temp_.empty()) unregisterPending(temp_.c_str());
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
@@ -257,6 +284,8 @@ void AtomicOutput::commit() {
   finish();
   if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
   committed_ = true;
+  // After the rename: a signal in between finds no file to remove.
+  unregisterPending(temp_.c_str());
   syncDirectoryOf(target_);
 }
 

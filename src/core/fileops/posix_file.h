@@ -94,4 +94,9 @@ class AtomicOutput {
 // Makes a completed rename durable.
 void syncDirectoryOf(const std::string& path);
 
+// Removes the temporary files of every AtomicOutput not yet committed or
+// destroyed.  Async-signal-safe: for a handler that ends the process, so
+// that an interrupted conversion leaves no partial copy behind.
+void removePendingOutputs() noexcept;
+
 }  // namespace rokuza::fileops
