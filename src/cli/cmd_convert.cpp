@@ -59,6 +59,24 @@ std::string toCp932OrFail(const std::string& utf8, const std::string& what) {
   return *b;
 }
 
+// The source name is only a label of the header: a character CP932 cannot
+// hold (or a byte that is not UTF-8) becomes "?" rather than stop the work.
+std::string sourceLabel(const std::string& name) {
+  if (auto whole = text::toCp932(name)) return *whole;
+  std::string label;
+  for (std::size_t i = 0; i < name.size();) {
+    const unsigned char lead = static_cast<unsigned char>(name[i]);
+    std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::string_view ch = std::string_view(name).substr(i, len);
+    std::optional<std::string> c;
+    if (ch.size() == len && text::isValidUtf8(ch)) c = text::toCp932(ch);
+    if (!c) len = lead < 0x80 || !text::isValidUtf8(ch) ? 1 : len;
+    label += c ? *c : "?";
+    i += len;
+  }
+  return label;
+}
+
 int encryptCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   PasswordOptions popts = takePasswordOptions(args);
@@ -102,7 +120,7 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   o.type = type;
   const bool record = s.passoutchk && !a.has("--no-record");
   o.header.password = record ? storeList.current() : std::string();
-  o.header.sourceName = toCp932OrFail(in, "変換元のファイル名");
+  o.header.sourceName = sourceLabel(in);
   o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
   o.keepInput = keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
