@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "text/io_reason.h"
+
 namespace rokuza::fileops {
 
-// The reason for an errno value, in Japanese where we have a text for it.
-std::string ioReason(int err);
+using text::ioReason;
 // "message (reason)".
 [[noreturn]] void throwIo(const std::string& message, int err);
 

@@ -11,6 +11,7 @@
 #include "text/atomic_write.h"
 #include "text/datadir.h"
 #include "text/error.h"
+#include "text/io_reason.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,7 @@ fs::path keepAside(const fs::path& path) {
   }
   if (::rename(path.c_str(), target.c_str()) != 0)
     throw UserError("パスワード保管ファイルが壊れていますが、退避できませんでした: " +
-                    path.string() + " (" + std::strerror(errno) + ")");
+                    path.string() + " (" + text::ioReason(errno) + ")");
   return target;
 }
 
@@ -139,7 +140,7 @@ StoreLoadResult PassStoreLoad(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in || fs::is_directory(status))
       throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                      std::strerror(errno) + ")");
+                      text::ioReason(errno) + ")");
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
   }

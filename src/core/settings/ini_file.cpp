@@ -9,6 +9,7 @@
 #include "text/atomic_write.h"
 #include "text/error.h"
 #include "text/filename.h"
+#include "text/io_reason.h"
 
 namespace rokuza::settings {
 
@@ -93,7 +94,7 @@ IniFile IniFile::load(const std::filesystem::path& path, bool forUpdate) {
     int err = errno;
     std::error_code ec;
     if (forUpdate && std::filesystem::exists(path, ec))
-      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" + std::strerror(err) +
+      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" + text::ioReason(err) +
                       ")");
     return {};
   }

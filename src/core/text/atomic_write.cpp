@@ -9,6 +9,7 @@
 #include <string>
 
 #include "text/error.h"
+#include "text/io_reason.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +18,7 @@ namespace rokuza::text {
 namespace {
 
 [[noreturn]] void fail(const fs::path& target, int err) {
-  throw UserError("ファイルに書き込めません: " + target.string() + " (" + std::strerror(err) + ")");
+  throw UserError("ファイルに書き込めません: " + target.string() + " (" + ioReason(err) + ")");
 }
 
 bool writeAll(int fd, std::string_view bytes) {

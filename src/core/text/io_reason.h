@@ -1,0 +1,10 @@
+#pragma once
+// The system's reason for a failed file operation, in Japanese where we have
+// a text for it, so that no message ends in English.
+#include <string>
+
+namespace rokuza::text {
+
+std::string ioReason(int err);
+
+}  // namespace rokuza::text
