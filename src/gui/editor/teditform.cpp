@@ -158,6 +158,8 @@ void TEditForm::closesyoriClick() {
 
 bool TEditForm::FormClose() {
   if (!modified()) return true;
+  // The user sees which text the question is about.
+  if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
   FormActivate();
   Answer a =
       ui().message(MsgKind::WarningYesNoCancel, caption_ + QString::fromUtf8(et::kChangedAsk));
