@@ -19,16 +19,7 @@ std::size_t RandOffsetEnc(Random& rng, const std::uint8_t* src, std::size_t n, s
   std::uint8_t draw[kLastBelow];  // rand(120) of each data byte, in order
   std::size_t consumed = 0, o = 0;
   do {
-    const std::size_t remaining = n - consumed;
-    std::size_t len;
-    std::uint8_t marker;
-    if (remaining < kLastBelow) {
-      len = remaining + 1;
-      marker = frame::kLastMarker;
-    } else {
-      len = rng.rand(80) + 20;  // drawn before the marker
-      marker = static_cast<std::uint8_t>(rng.rand(250) + 3);
-    }
+    const auto [len, marker] = frame::nextHead(rng, n - consumed, kLastBelow, 80, 20);
     const std::size_t cnt = len - 1;
     rng.fill(120, cnt, draw);
     std::uint8_t* blk = dst + o;

@@ -89,16 +89,7 @@ class Blocks {
   // Makes every draw of the next block, in the order of one block after
   // the other, writes its frame bytes and sets the lane up for its values.
   void start(Lane& lane) {
-    const std::size_t remaining = n_ - consumed_;
-    std::size_t len;
-    std::uint8_t marker;
-    if (remaining < kLastBelow) {
-      len = remaining + 1;
-      marker = frame::kLastMarker;
-    } else {
-      len = rng_.rand(150) + 100;  // drawn before the marker
-      marker = static_cast<std::uint8_t>(rng_.rand(250) + 3);
-    }
+    const auto [len, marker] = frame::nextHead(rng_, n_ - consumed_, kLastBelow, 150, 100);
     rng_.fill(static_cast<std::uint32_t>(len), len - 1, lane.drawn);
     std::uint8_t* blk = dst_ + o_;
     blk[0] = static_cast<std::uint8_t>(len + frame::kLengthBias);
