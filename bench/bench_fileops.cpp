@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "fileops/direct_convert.h"
-#include "passwords/password_list.h"
+#include "core/fileops/direct_convert.h"
+#include "core/passwords/password_list.h"
 
 namespace fs = std::filesystem;
 using namespace rokuza;

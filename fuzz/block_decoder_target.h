@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "cipher/bounds.h"
-#include "cipher/cipher.h"
+#include "core/cipher/bounds.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::fuzz {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rokuza::cipher;

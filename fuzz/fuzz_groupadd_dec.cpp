@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "cipher/bounds.h"
-#include "cipher/cipher.h"
+#include "core/cipher/bounds.h"
+#include "core/cipher/cipher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rokuza::cipher;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "passwords/pass_store.h"
-#include "passwords/verifier.h"
+#include "core/passwords/pass_store.h"
+#include "core/passwords/verifier.h"
 
 using namespace rokuza;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cipher/cipher.h"
-#include "fileops/piece_walker.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/piece_walker.h"
 
 using namespace rokuza;
 

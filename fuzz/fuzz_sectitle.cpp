@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "passwords/password_list.h"
-#include "secfile/header.h"
-#include "secfile/tail_pass.h"
-#include "secfile/title_read.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
+#include "core/secfile/tail_pass.h"
+#include "core/secfile/title_read.h"
 
 using namespace rokuza;
 

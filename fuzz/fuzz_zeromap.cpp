@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fileops/zero_map.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/fileops/zero_map.h"
 
 using namespace rokuza;
 

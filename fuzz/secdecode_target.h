@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::fuzz {
 

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QScreen>
+#include <QTranslator>
 
 #include "gui/app/app_state.h"
 #include "gui/app/startup.h"

@@ -16,8 +16,8 @@ struct UsageError {
 };
 
 struct Command {
-  std::string name;     // "cipher", "encrypt", ...
-  std::string synopsis; // lines for --help, each starting with "rokuza-cli "
+  std::string name;      // "cipher", "encrypt", ...
+  std::string synopsis;  // lines for --help, each starting with "rokuza-cli "
   std::function<int(const std::vector<std::string>& args)> run;  // args after the name
 };
 

@@ -8,11 +8,11 @@
 #include <iostream>
 #include <vector>
 
-#include "cipher/cipher.h"
 #include "cli/cli.h"
 #include "cli/cli_args.h"
-#include "fileops/piece_walker.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/piece_walker.h"
 
 namespace rokuza::cli {
 

@@ -5,18 +5,18 @@
 #include <future>
 #include <iostream>
 
-#include "cipher/cipher.h"
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
-#include "fileops/direct_convert.h"
-#include "fileops/pair_checks.h"
-#include "passwords/pass_store.h"
-#include "passwords/password_state.h"
-#include "settings/settings.h"
-#include "text/cp932.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/direct_convert.h"
+#include "core/fileops/pair_checks.h"
+#include "core/passwords/pass_store.h"
+#include "core/passwords/password_state.h"
+#include "core/settings/settings.h"
+#include "core/text/cp932.h"
 
 namespace rokuza::cli {
 

@@ -8,10 +8,10 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/progress_line.h"
-#include "fileops/file_copy.h"
-#include "fileops/file_delete.h"
-#include "fileops/pair_checks.h"
-#include "settings/settings.h"
+#include "core/fileops/file_copy.h"
+#include "core/fileops/file_delete.h"
+#include "core/fileops/pair_checks.h"
+#include "core/settings/settings.h"
 
 namespace rokuza::cli {
 

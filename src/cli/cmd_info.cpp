@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cipher/cipher.h"
 #include "cli/cli.h"
 #include "cli/password_input.h"
-#include "passwords/password_state.h"
-#include "secfile/title_read.h"
-#include "text/cp932.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/password_state.h"
+#include "core/secfile/title_read.h"
+#include "core/text/cp932.h"
 
 namespace rokuza::cli {
 

@@ -3,11 +3,11 @@
 
 #include "cli/cli.h"
 #include "cli/password_input.h"
-#include "passwords/pass_store.h"
-#include "passwords/password_list.h"
-#include "passwords/password_state.h"
-#include "passwords/password_texts.h"
-#include "passwords/verifier.h"
+#include "core/passwords/pass_store.h"
+#include "core/passwords/password_list.h"
+#include "core/passwords/password_state.h"
+#include "core/passwords/password_texts.h"
+#include "core/passwords/verifier.h"
 
 namespace rokuza::cli {
 

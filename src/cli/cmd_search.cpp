@@ -7,9 +7,9 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
-#include "fileops/sec_search.h"
-#include "passwords/password_state.h"
-#include "text/cp932.h"
+#include "core/fileops/sec_search.h"
+#include "core/passwords/password_state.h"
+#include "core/text/cp932.h"
 
 namespace rokuza::cli {
 

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "cli/cli.h"
-#include "fileops/posix_file.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/fileops/posix_file.h"
 
 namespace rokuza::cli {
 
@@ -21,7 +21,9 @@ bool registerCommand(Command c) {
   return true;
 }
 
-void printError(const std::string& message) { std::cerr << "rokuza-cli: " << message << "\n"; }
+void printError(const std::string& message) {
+  std::cerr << "rokuza-cli: " << message << "\n";
+}
 
 static void printHelp(std::ostream& out) {
   out << "使い方 / Usage:\n";

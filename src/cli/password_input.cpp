@@ -12,10 +12,10 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "passwords/password_texts.h"
-#include "passwords/verifier.h"
-#include "text/cp932.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/passwords/password_texts.h"
+#include "core/passwords/verifier.h"
+#include "core/text/cp932.h"
 
 namespace rokuza::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "passwords/password_state.h"
+#include "core/passwords/password_state.h"
 
 namespace rokuza::cli {
 

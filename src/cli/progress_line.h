@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileops/progress.h"
+#include "core/fileops/progress.h"
 
 namespace rokuza::cli {
 

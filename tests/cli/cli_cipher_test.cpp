@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "../core/cipher/reference.h"
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 #include "password_cli_harness.h"
 
 using rokuza::clitest::CliHome;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/passwords/verifier.h"
+#include "core/secfile/header.h"
 #include "password_cli_harness.h"
-#include "passwords/verifier.h"
-#include "secfile/header.h"
 
 using namespace rokuza;
 using rokuza::clitest::CliHome;

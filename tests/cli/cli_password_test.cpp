@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/pass_store.h"
+#include "core/passwords/verifier.h"
 #include "password_cli_harness.h"
-#include "passwords/pass_store.h"
-#include "passwords/verifier.h"
 
 using namespace rokuza;
 using rokuza::clitest::CliHome;

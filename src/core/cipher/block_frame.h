@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher::frame {
 
@@ -26,8 +26,8 @@ struct Head {
   std::size_t len;
   std::uint8_t marker;
 };
-inline Head nextHead(Random& rng, std::size_t remaining, std::size_t lastBelow,
-                     std::uint32_t span, std::size_t minLen) {
+inline Head nextHead(Random& rng, std::size_t remaining, std::size_t lastBelow, std::uint32_t span,
+                     std::size_t minLen) {
   if (remaining < lastBelow) return {remaining + 1, kLastMarker};
   const std::size_t len = rng.rand(span) + minLen;
   return {len, static_cast<std::uint8_t>(rng.rand(250) + 3)};

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cipher/bounds.h"
-#include "cipher/cipher.h"
+#include "core/cipher/bounds.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher {
 

@@ -1,9 +1,9 @@
 // SecEncode / SecDecode: the stage chains of the eight types.
 #include <cstring>
 
-#include "cipher/bounds.h"
-#include "cipher/cipher.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/bounds.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher {
 

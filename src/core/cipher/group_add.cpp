@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

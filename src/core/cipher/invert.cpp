@@ -1,7 +1,7 @@
 // SecInvert: 0xFF stays, every other byte b becomes 255 - b.
 #include <cstring>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -1,6 +1,6 @@
 // Input limits of the types for a text saved from the editor.
-#include "cipher/buffers.h"
-#include "cipher/cipher.h"
+#include "core/cipher/buffers.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher {
 

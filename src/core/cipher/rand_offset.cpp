@@ -2,8 +2,8 @@
 // random amount that the block carries beside it as a key byte.
 #include <cstring>
 
-#include "cipher/block_frame.h"
-#include "cipher/cipher.h"
+#include "core/cipher/block_frame.h"
+#include "core/cipher/cipher.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

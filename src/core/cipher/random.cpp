@@ -1,5 +1,5 @@
 // Seeding of the program's random source; the draws are inline in cipher.h.
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -49,10 +49,10 @@ inline std::uint64_t step(std::uint64_t& s0, std::uint64_t& s1, std::uint64_t& s
 void Random::fill(std::uint32_t n, std::size_t count, std::uint8_t* out) {
   std::size_t i = 0;
   while (i < count && left_ != 0) out[i++] = static_cast<std::uint8_t>(rand(n));
-  // The chunks of two outputs at a time, eight draws side by side, with the
-  // state in locals that the stores to out cannot alias.  When one of the
-  // eight might be rejected, the state goes back and those draws are made
-  // one by one by rand() instead.
+    // The chunks of two outputs at a time, eight draws side by side, with the
+    // state in locals that the stores to out cannot alias.  When one of the
+    // eight might be rejected, the state goes back and those draws are made
+    // one by one by rand() instead.
 #if defined(__SSE2__)
   std::uint64_t s0 = s_[0], s1 = s_[1], s2 = s_[2], s3 = s_[3];
   const __m128i bound = _mm_set1_epi16(static_cast<short>(n));
@@ -62,8 +62,8 @@ void Random::fill(std::uint32_t n, std::size_t count, std::uint8_t* out) {
     const std::uint64_t k0 = s0, k1 = s1, k2 = s2, k3 = s3;
     const std::uint64_t x0 = step(s0, s1, s2, s3);
     const std::uint64_t x1 = step(s0, s1, s2, s3);
-    const __m128i c = _mm_xor_si128(
-        _mm_set_epi64x(static_cast<long long>(x1), static_cast<long long>(x0)), mask);
+    const __m128i c =
+        _mm_xor_si128(_mm_set_epi64x(static_cast<long long>(x1), static_cast<long long>(x0)), mask);
     const __m128i low = _mm_mullo_epi16(c, bound);
     // low < n in some lane: that chunk may fall in the rejection zone.
     if (__builtin_expect(

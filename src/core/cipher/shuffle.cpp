@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cipher/block_frame.h"
-#include "cipher/cipher.h"
+#include "core/cipher/block_frame.h"
+#include "core/cipher/cipher.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -1,5 +1,5 @@
 // The fixed table of GroupAddEnc/GroupAddDec and the type names.
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "fileops/progress.h"
-#include "passwords/password_list.h"
-#include "secfile/header.h"
+#include "core/fileops/progress.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
 
 namespace rokuza::fileops {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "cipher/cipher.h"
-#include "fileops/direct_convert.h"
-#include "fileops/file_copy.h"
-#include "fileops/file_delete.h"
-#include "fileops/piece_walker.h"
-#include "fileops/piece_workers.h"
-#include "fileops/posix_file.h"
-#include "fileops/zero_map.h"
-#include "passwords/password_state.h"
-#include "secfile/title_read.h"
-#include "text/error.h"
-#include "text/filename.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/direct_convert.h"
+#include "core/fileops/file_copy.h"
+#include "core/fileops/file_delete.h"
+#include "core/fileops/piece_walker.h"
+#include "core/fileops/piece_workers.h"
+#include "core/fileops/posix_file.h"
+#include "core/fileops/zero_map.h"
+#include "core/passwords/password_state.h"
+#include "core/secfile/title_read.h"
+#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 

@@ -4,17 +4,17 @@
 #include <future>
 #include <vector>
 
-#include "cipher/cipher.h"
-#include "fileops/direct_convert.h"
-#include "fileops/file_copy.h"
-#include "fileops/file_delete.h"
-#include "fileops/pair_checks.h"
-#include "fileops/piece_walker.h"
-#include "fileops/piece_workers.h"
-#include "fileops/posix_file.h"
-#include "fileops/zero_map.h"
-#include "text/error.h"
-#include "text/filename.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/direct_convert.h"
+#include "core/fileops/file_copy.h"
+#include "core/fileops/file_delete.h"
+#include "core/fileops/pair_checks.h"
+#include "core/fileops/piece_walker.h"
+#include "core/fileops/piece_workers.h"
+#include "core/fileops/posix_file.h"
+#include "core/fileops/zero_map.h"
+#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 

@@ -1,4 +1,4 @@
-#include "fileops/file_copy.h"
+#include "core/fileops/file_copy.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "fileops/posix_file.h"
-#include "text/error.h"
-#include "text/filename.h"
+#include "core/base/error.h"
+#include "core/fileops/posix_file.h"
+#include "core/text/filename.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 // file's zero-byte list along.
 #include <string>
 
-#include "fileops/progress.h"
+#include "core/fileops/progress.h"
 
 namespace rokuza::fileops {
 

@@ -1,4 +1,4 @@
-#include "fileops/file_delete.h"
+#include "core/fileops/file_delete.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "fileops/posix_file.h"
-#include "text/error.h"
-#include "text/filename.h"
+#include "core/base/error.h"
+#include "core/fileops/posix_file.h"
+#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 

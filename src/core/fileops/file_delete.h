@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fileops/progress.h"
+#include "core/fileops/progress.h"
 
 namespace rokuza::fileops {
 

@@ -1,12 +1,12 @@
-#include "fileops/file_list.h"
+#include "core/fileops/file_list.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fileops/wildcard.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/fileops/wildcard.h"
 
 namespace rokuza::fileops {
 

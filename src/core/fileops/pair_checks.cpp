@@ -1,9 +1,9 @@
-#include "fileops/pair_checks.h"
+#include "core/fileops/pair_checks.h"
 
 #include <sys/stat.h>
 
-#include "fileops/file_copy.h"
-#include "text/filename.h"
+#include "core/fileops/file_copy.h"
+#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 

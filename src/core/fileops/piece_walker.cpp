@@ -1,4 +1,4 @@
-#include "fileops/piece_walker.h"
+#include "core/fileops/piece_walker.h"
 
 namespace rokuza::fileops {
 

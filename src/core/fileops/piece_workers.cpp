@@ -1,4 +1,4 @@
-#include "fileops/piece_workers.h"
+#include "core/fileops/piece_workers.h"
 
 #include <algorithm>
 #include <utility>

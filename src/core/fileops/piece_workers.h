@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::fileops {
 

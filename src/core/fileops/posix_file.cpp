@@ -1,4 +1,4 @@
-#include "fileops/posix_file.h"
+#include "core/fileops/posix_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "text/error.h"
+#include "core/base/error.h"
 
 namespace fs = std::filesystem;
 

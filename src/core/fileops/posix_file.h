@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "text/io_reason.h"
+#include "core/base/io_reason.h"
 
 namespace rokuza::fileops {
 
-using text::ioReason;
+using base::ioReason;
 // "message (reason)".
 [[noreturn]] void throwIo(const std::string& message, int err);
 

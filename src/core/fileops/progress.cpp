@@ -1,6 +1,6 @@
-#include "fileops/progress.h"
+#include "core/fileops/progress.h"
 
-#include "text/error.h"
+#include "core/base/error.h"
 
 namespace rokuza::fileops {
 

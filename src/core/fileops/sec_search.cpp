@@ -1,4 +1,4 @@
-#include "fileops/sec_search.h"
+#include "core/fileops/sec_search.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <thread>
 
-#include "cipher/cipher.h"
-#include "fileops/file_list.h"
-#include "fileops/posix_file.h"
-#include "secfile/header.h"
-#include "secfile/title_read.h"
-#include "text/cp932.h"
-#include "text/error.h"
-#include "text/filename.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/file_list.h"
+#include "core/fileops/posix_file.h"
+#include "core/secfile/header.h"
+#include "core/secfile/title_read.h"
+#include "core/text/cp932.h"
+#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "passwords/password_list.h"
-#include "secfile/header.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
 
 namespace rokuza::fileops {
 

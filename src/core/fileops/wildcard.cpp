@@ -1,4 +1,4 @@
-#include "fileops/wildcard.h"
+#include "core/fileops/wildcard.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "fileops/zero_map.h"
+#include "core/fileops/zero_map.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fileops/posix_file.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/fileops/posix_file.h"
 
 namespace rokuza::fileops {
 

@@ -1,4 +1,4 @@
-#include "passwords/pass_store.h"
+#include "core/passwords/pass_store.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,12 +6,12 @@
 #include <fstream>
 #include <system_error>
 
-#include "cipher/cipher.h"
-#include "passwords/verifier.h"
-#include "text/atomic_write.h"
-#include "text/datadir.h"
-#include "text/error.h"
-#include "text/io_reason.h"
+#include "core/base/atomic_write.h"
+#include "core/base/datadir.h"
+#include "core/base/error.h"
+#include "core/base/io_reason.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/verifier.h"
 
 namespace fs = std::filesystem;
 
@@ -51,14 +51,14 @@ fs::path keepAside(const fs::path& path) {
   }
   if (::rename(path.c_str(), target.c_str()) != 0)
     throw UserError("パスワード保管ファイルが壊れていますが、退避できませんでした: " +
-                    path.string() + " (" + text::ioReason(errno) + ")");
+                    path.string() + " (" + base::ioReason(errno) + ")");
   return target;
 }
 
 }  // namespace
 
 fs::path defaultStorePath() {
-  return text::dataFile(".PWD");
+  return base::dataFile(".PWD");
 }
 
 std::string storeText(const PasswordList& list) {
@@ -140,7 +140,7 @@ StoreLoadResult PassStoreLoad(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in || fs::is_directory(status))
       throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                      text::ioReason(errno) + ")");
+                      base::ioReason(errno) + ")");
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     if (in.bad()) throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
   }
@@ -161,7 +161,7 @@ void PassStoreSave(const PasswordList& list, const fs::path& path) {
   std::string bytes = storeBytes(list);
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  text::writeFileAtomic(path, bytes, 0600, /*forceMode=*/true);
+  base::writeFileAtomic(path, bytes, 0600, /*forceMode=*/true);
 }
 
 }  // namespace rokuza::passwords

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "passwords/password_list.h"
+#include "core/passwords/password_list.h"
 
 namespace rokuza::passwords {
 
-std::filesystem::path defaultStorePath();  // text::dataFile(".PWD")
+std::filesystem::path defaultStorePath();  // base::dataFile(".PWD")
 
 // Entries each followed by 0x01.
 std::string storeText(const PasswordList& list);

@@ -1,8 +1,8 @@
-#include "passwords/password_list.h"
+#include "core/passwords/password_list.h"
 
 #include <algorithm>
 
-#include "text/error.h"
+#include "core/base/error.h"
 
 namespace rokuza::passwords {
 

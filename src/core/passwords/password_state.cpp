@@ -1,7 +1,7 @@
-#include "passwords/password_state.h"
+#include "core/passwords/password_state.h"
 
-#include "passwords/verifier.h"
-#include "text/cp932.h"
+#include "core/passwords/verifier.h"
+#include "core/text/cp932.h"
 
 namespace rokuza::passwords {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "passwords/pass_store.h"
-#include "passwords/password_list.h"
+#include "core/passwords/pass_store.h"
+#include "core/passwords/password_list.h"
 
 namespace rokuza::passwords {
 

@@ -1,10 +1,10 @@
-#include "passwords/verifier.h"
+#include "core/passwords/verifier.h"
 
 #include <sodium.h>
 
 #include <mutex>
 
-#include "text/error.h"
+#include "core/base/error.h"
 
 namespace rokuza::passwords {
 

@@ -1,6 +1,6 @@
-#include "secfile/companion.h"
+#include "core/secfile/companion.h"
 
-#include "text/filename.h"
+#include "core/text/filename.h"
 
 namespace rokuza::secfile {
 

@@ -1,9 +1,9 @@
-#include "secfile/header.h"
+#include "core/secfile/header.h"
 
 #include <ctime>
 
-#include "text/cp932_cut.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/text/cp932_cut.h"
 
 namespace rokuza::secfile {
 

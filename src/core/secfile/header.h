@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::secfile {
 

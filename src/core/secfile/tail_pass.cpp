@@ -1,6 +1,6 @@
-#include "secfile/tail_pass.h"
+#include "core/secfile/tail_pass.h"
 
-#include "secfile/title_read.h"
+#include "core/secfile/title_read.h"
 
 namespace rokuza::secfile {
 

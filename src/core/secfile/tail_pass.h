@@ -4,7 +4,7 @@
 // header segment, so a body that merely ends in 0xFF stays as it is.
 #include <string>
 
-#include "passwords/password_list.h"
+#include "core/passwords/password_list.h"
 
 namespace rokuza::secfile {
 

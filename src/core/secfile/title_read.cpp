@@ -1,4 +1,4 @@
-#include "secfile/title_read.h"
+#include "core/secfile/title_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "text/error.h"
+#include "core/base/error.h"
 
 namespace rokuza::secfile {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "passwords/password_list.h"
-#include "secfile/header.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
 
 namespace rokuza::secfile {
 

@@ -1,4 +1,4 @@
-#include "settings/ini_file.h"
+#include "core/settings/ini_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "text/atomic_write.h"
-#include "text/error.h"
-#include "text/filename.h"
-#include "text/io_reason.h"
+#include "core/base/atomic_write.h"
+#include "core/base/error.h"
+#include "core/base/io_reason.h"
+#include "core/text/filename.h"
 
 namespace rokuza::settings {
 
@@ -94,8 +94,8 @@ IniFile IniFile::load(const std::filesystem::path& path, bool forUpdate) {
     int err = errno;
     std::error_code ec;
     if (forUpdate && std::filesystem::exists(path, ec))
-      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" + text::ioReason(err) +
-                      ")");
+      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" +
+                      base::ioReason(err) + ")");
     return {};
   }
   std::ostringstream ss;
@@ -169,7 +169,7 @@ std::string IniFile::text() const {
 }
 
 void IniFile::save(const std::filesystem::path& path) const {
-  text::writeFileAtomic(path, text(), 0644);
+  base::writeFileAtomic(path, text(), 0644);
 }
 
 }  // namespace rokuza::settings

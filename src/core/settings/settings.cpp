@@ -1,10 +1,10 @@
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
-#include "settings/ini_file.h"
-#include "text/cp932.h"
-#include "text/cp932_cut.h"
-#include "text/datadir.h"
-#include "text/version.h"
+#include "core/base/datadir.h"
+#include "core/base/version.h"
+#include "core/settings/ini_file.h"
+#include "core/text/cp932.h"
+#include "core/text/cp932_cut.h"
 
 namespace rokuza::settings {
 
@@ -44,11 +44,11 @@ std::string utf8Prefix(std::string_view s, std::size_t max) {
 }  // namespace
 
 std::filesystem::path defaultIniPath() {
-  return text::dataFile(".INI");
+  return base::dataFile(".INI");
 }
 
 std::string defaultTitle() {
-  return std::string("Rokuza R") + text::kVersionText;
+  return std::string("Rokuza R") + base::kVersionText;
 }
 
 std::string cutTitle(std::string_view utf8Title) {

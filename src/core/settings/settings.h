@@ -12,7 +12,7 @@ inline constexpr const char* kSection = "kagira";
 // The title is read with room for 99 bytes (CP932, whole characters).
 inline constexpr std::size_t kTitleMaxBytes = 99;
 
-std::filesystem::path defaultIniPath();  // text::dataFile(".INI")
+std::filesystem::path defaultIniPath();  // base::dataFile(".INI")
 std::string defaultTitle();              // "Rokuza R" + version, i.e. "Rokuza R2.1"
 
 struct WindowRect {

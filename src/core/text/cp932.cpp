@@ -1,7 +1,8 @@
-#include "text/cp932.h"
+#include "core/text/cp932.h"
+
+#include <iconv.h>
 
 #include <cerrno>
-#include <iconv.h>
 
 namespace rokuza::text {
 namespace {
@@ -49,7 +50,9 @@ ConvertResult utf8ToCp932(std::string_view utf8) {
   return convert("CP932", "UTF-8", utf8);
 }
 
-ConvertResult cp932ToUtf8(std::string_view cp932) { return convert("UTF-8", "CP932", cp932); }
+ConvertResult cp932ToUtf8(std::string_view cp932) {
+  return convert("UTF-8", "CP932", cp932);
+}
 
 std::optional<std::string> toCp932(std::string_view utf8) {
   auto r = utf8ToCp932(utf8);
@@ -73,13 +76,23 @@ bool isValidUtf8(std::string_view s) {
   std::size_t i = 0, n = s.size();
   while (i < n) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) { ++i; continue; }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
     int len;
     unsigned cp;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else return false;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else
+      return false;
     if (i + len > n) return false;
     for (int k = 1; k < len; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);

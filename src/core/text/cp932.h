@@ -10,7 +10,7 @@
 namespace rokuza::text {
 
 struct ConvertResult {
-  std::string bytes;        // converted text, complete only when ok
+  std::string bytes;  // converted text, complete only when ok
   bool ok = true;
   std::size_t badOffset = 0;  // offset in the input of the first unconvertible byte
 };

@@ -1,4 +1,4 @@
-#include "text/cp932_cut.h"
+#include "core/text/cp932_cut.h"
 
 namespace rokuza::text {
 

@@ -1,4 +1,4 @@
-#include "text/filename.h"
+#include "core/text/filename.h"
 
 namespace rokuza::text {
 
@@ -26,7 +26,9 @@ bool extensionIs(std::string_view name, std::string_view upperExt) {
   return upperAscii(extension(name)) == upperExt;
 }
 
-bool extensionIsExact(std::string_view name, std::string_view ext) { return extension(name) == ext; }
+bool extensionIsExact(std::string_view name, std::string_view ext) {
+  return extension(name) == ext;
+}
 
 std::string changeExtension(std::string_view name, std::string_view ext) {
   auto cur = extension(name);

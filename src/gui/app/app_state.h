@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "cipher/buffers.h"
+#include "core/cipher/buffers.h"
+#include "core/passwords/password_state.h"
 #include "gui/platform/ui.h"
-#include "passwords/password_state.h"
 
 namespace rokuza::gui {
 

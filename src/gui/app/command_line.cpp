@@ -3,17 +3,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "fileops/direct_convert.h"
-#include "fileops/pair_checks.h"
+#include "core/base/error.h"
+#include "core/fileops/direct_convert.h"
+#include "core/fileops/pair_checks.h"
+#include "core/passwords/password_state.h"
+#include "core/secfile/header.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/sec_title_make.h"
 #include "gui/secfile/tsectitledlg.h"
-#include "passwords/password_state.h"
-#include "secfile/header.h"
-#include "text/cp932.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

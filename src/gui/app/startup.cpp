@@ -1,5 +1,7 @@
 #include "gui/app/startup.h"
 
+#include "core/base/error.h"
+#include "core/passwords/pass_store.h"
 #include "gui/app/app_state.h"
 #include "gui/app/taboutbox.h"
 #include "gui/app/tform1.h"
@@ -10,8 +12,6 @@
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/tsectitledlg.h"
-#include "passwords/pass_store.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

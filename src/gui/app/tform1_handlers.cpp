@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "core/base/error.h"
+#include "core/passwords/password_state.h"
 #include "gui/app/app_state.h"
 #include "gui/app/command_line.h"
 #include "gui/app/taboutbox.h"
@@ -20,8 +22,6 @@
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/help.h"
 #include "gui/platform/ui.h"
-#include "passwords/password_state.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

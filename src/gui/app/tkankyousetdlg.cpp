@@ -14,13 +14,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/base/error.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
 #include "gui/platform/help.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
-#include "text/cp932.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

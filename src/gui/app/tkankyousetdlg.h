@@ -8,7 +8,7 @@
 #include <array>
 #include <filesystem>
 
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 class QCheckBox;
 class QLabel;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/cp932.h"
 #include "gui/editor/editor_texts.h"
-#include "text/cp932.h"
 
 namespace rokuza::gui {
 

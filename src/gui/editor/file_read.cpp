@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/base/error.h"
 #include "gui/editor/editor_texts.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

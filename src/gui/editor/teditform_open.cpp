@@ -7,8 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cipher/buffers.h"
-#include "cipher/cipher.h"
+#include "core/base/error.h"
+#include "core/cipher/buffers.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/password_state.h"
+#include "core/secfile/tail_pass.h"
+#include "core/secfile/title_read.h"
+#include "core/text/cp932.h"
+#include "core/text/filename.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
 #include "gui/editor/editor_texts.h"
@@ -19,12 +25,6 @@
 #include "gui/platform/ui.h"
 #include "gui/secfile/sec_title_make.h"
 #include "gui/secfile/tsectitledlg.h"
-#include "passwords/password_state.h"
-#include "secfile/tail_pass.h"
-#include "secfile/title_read.h"
-#include "text/cp932.h"
-#include "text/error.h"
-#include "text/filename.h"
 
 namespace rokuza::gui {
 

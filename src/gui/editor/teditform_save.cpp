@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "cipher/buffers.h"
-#include "cipher/cipher.h"
+#include "core/base/atomic_write.h"
+#include "core/base/error.h"
+#include "core/cipher/buffers.h"
+#include "core/cipher/cipher.h"
+#include "core/text/filename.h"
 #include "gui/app/app_state.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/normal_cursor.h"
@@ -13,9 +16,6 @@
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/sec_title_make.h"
-#include "text/atomic_write.h"
-#include "text/error.h"
-#include "text/filename.h"
 
 namespace rokuza::gui {
 
@@ -131,7 +131,7 @@ void TEditForm::secWriteAs(const QString& fileName, int type) {
   file += segment;
   file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
   try {
-    text::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
+    base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {
     saveFailed(QString::fromUtf8(e.what()));
     return;
@@ -147,7 +147,7 @@ void TEditForm::TextWrite(const QString& fileName) {
   }
   BusyCursor busy;
   try {
-    text::writeFileAtomic(fileName.toStdString(), enc.bytes, newTextFileMode());
+    base::writeFileAtomic(fileName.toStdString(), enc.bytes, newTextFileMode());
   } catch (const UserError& e) {
     saveFailed(QString::fromUtf8(e.what()));
   }

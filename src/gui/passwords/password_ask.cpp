@@ -3,13 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/base/error.h"
+#include "core/passwords/verifier.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/passwords/tpassworddlg.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
-#include "passwords/verifier.h"
-#include "text/cp932.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

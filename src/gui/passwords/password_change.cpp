@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "core/base/error.h"
+#include "core/passwords/password_list.h"
+#include "core/passwords/verifier.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
 #include "gui/passwords/password_ask.h"
@@ -10,10 +14,6 @@
 #include "gui/passwords/tsecpassreki.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
-#include "passwords/password_list.h"
-#include "passwords/verifier.h"
-#include "text/cp932.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the first start, the password change and the history dialog.
-#include "passwords/password_texts.h"
+#include "core/passwords/password_texts.h"
 
 namespace rokuza::gui::passtexts {
 

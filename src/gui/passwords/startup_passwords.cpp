@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/passwords/password_state.h"
+#include "core/passwords/verifier.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/passwords/tpassworddlg.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
-#include "passwords/password_state.h"
-#include "passwords/verifier.h"
-#include "text/cp932.h"
 
 namespace rokuza::gui {
 

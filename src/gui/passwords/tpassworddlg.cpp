@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/passwords/password_state.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
-#include "passwords/password_state.h"
 
 namespace rokuza::gui {
 

@@ -4,7 +4,7 @@
 // Cancel, 0 after OK.
 #include <QDialog>
 
-#include "passwords/password_texts.h"
+#include "core/passwords/password_texts.h"
 
 class QLabel;
 class QLineEdit;

@@ -20,9 +20,15 @@ Answer QtUi::message(MsgKind kind, const QString& text) {
   box.setWindowTitle(messageCaption());
   using B = QMessageBox::StandardButton;
   switch (kind) {
-    case MsgKind::Notice: box.setStandardButtons(B::Ok); break;
-    case MsgKind::Question: box.setStandardButtons(B::Yes | B::No); break;
-    case MsgKind::QuestionYesCancel: box.setStandardButtons(B::Yes | B::Cancel); break;
+    case MsgKind::Notice:
+      box.setStandardButtons(B::Ok);
+      break;
+    case MsgKind::Question:
+      box.setStandardButtons(B::Yes | B::No);
+      break;
+    case MsgKind::QuestionYesCancel:
+      box.setStandardButtons(B::Yes | B::Cancel);
+      break;
     case MsgKind::Warning:
     case MsgKind::WarningYesNoCancel:
     case MsgKind::WarningYesCancel:
@@ -37,15 +43,22 @@ Answer QtUi::message(MsgKind kind, const QString& text) {
                          std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
     if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(text));
   switch (box.exec()) {
-    case B::Ok: return Answer::Ok;
-    case B::Yes: return Answer::Yes;
-    case B::No: return Answer::No;
-    case B::Cancel: return Answer::Cancel;
-    default: return kind == MsgKind::Notice ? Answer::Ok : Answer::Cancel;
+    case B::Ok:
+      return Answer::Ok;
+    case B::Yes:
+      return Answer::Yes;
+    case B::No:
+      return Answer::No;
+    case B::Cancel:
+      return Answer::Cancel;
+    default:
+      return kind == MsgKind::Notice ? Answer::Ok : Answer::Cancel;
   }
 }
 
-int QtUi::execDialog(QDialog& dialog) { return dialog.exec(); }
+int QtUi::execDialog(QDialog& dialog) {
+  return dialog.exec();
+}
 
 std::optional<QString> QtUi::openFileName(QWidget* parent, const QString& title,
                                           const QString& filter, const QString& initial) {
@@ -93,6 +106,8 @@ bool QtUi::printDialog(QWidget* parent, QPrinter& printer) {
   return dlg.exec() == QDialog::Accepted;
 }
 
-void QtUi::exitNow(int status) { std::_Exit(status); }
+void QtUi::exitNow(int status) {
+  std::_Exit(status);
+}
 
 }  // namespace rokuza::gui

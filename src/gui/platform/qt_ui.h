@@ -5,7 +5,7 @@ namespace rokuza::gui {
 
 // The program's Ui: real Qt boxes and dialogs.
 class QtUi : public Ui {
-public:
+ public:
   Answer message(MsgKind kind, const QString& text) override;
   int execDialog(QDialog& dialog) override;
   std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter,

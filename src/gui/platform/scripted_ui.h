@@ -20,7 +20,7 @@ struct ProgramExit {
 };
 
 class ScriptedUi : public Ui {
-public:
+ public:
   struct Shown {
     MsgKind kind;
     QString text;
@@ -57,7 +57,7 @@ public:
 
   QString lastInitialFileName() const { return lastInitial_; }
 
-private:
+ private:
   std::vector<Shown> shown_;
   std::deque<Answer> answers_;
   std::deque<DialogStep> dialogs_;

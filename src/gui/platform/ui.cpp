@@ -19,7 +19,9 @@ Ui& ui() {
   return *g_ui;
 }
 
-void setUi(Ui* u) { g_ui = u; }
+void setUi(Ui* u) {
+  g_ui = u;
+}
 
 QString messageCaption() {
   QString exe = QCoreApplication::applicationFilePath();

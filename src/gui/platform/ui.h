@@ -18,16 +18,16 @@ enum class Answer { None, Ok, Yes, No, Cancel };
 
 // The three kinds of message box, and the Yes/Cancel forms two flows need.
 enum class MsgKind {
-  Notice,            // OK, no icon, caption = the executable's file name
-  Question,          // Yes/No, no icon, same caption
-  QuestionYesCancel, // Yes/Cancel, no icon, same caption
-  Warning,           // exclamation, caption "警告", Yes/No
+  Notice,             // OK, no icon, caption = the executable's file name
+  Question,           // Yes/No, no icon, same caption
+  QuestionYesCancel,  // Yes/Cancel, no icon, same caption
+  Warning,            // exclamation, caption "警告", Yes/No
   WarningYesNoCancel,
   WarningYesCancel,
 };
 
 class Ui {
-public:
+ public:
   virtual ~Ui() = default;
   virtual Answer message(MsgKind kind, const QString& text) = 0;
   // Shows a modal dialog; returns its QDialog result (QDialog::Accepted/Rejected).

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/base/error.h"
+#include "core/secfile/header.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
 #include "gui/editor/normal_cursor.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/tsectitledlg.h"
-#include "secfile/header.h"
-#include "text/cp932.h"
-#include "text/error.h"
 
 namespace rokuza::gui {
 

@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/text/cp932.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/title_texts.h"
-#include "text/cp932.h"
 
 namespace rokuza::gui {
 

@@ -2,9 +2,9 @@
 // pieces, damaged input, buffers and input limits.
 #include <gtest/gtest.h>
 
-#include "cipher/buffers.h"
+#include "core/base/error.h"
+#include "core/cipher/buffers.h"
 #include "reference.h"
-#include "text/error.h"
 #include "util.h"
 
 namespace rokuza::cipher {

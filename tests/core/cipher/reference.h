@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher::ref {
 

@@ -2,7 +2,7 @@
 // plain reference versions, no zero byte, and damaged input.
 #include <gtest/gtest.h>
 
-#include "cipher/bounds.h"
+#include "core/cipher/bounds.h"
 #include "reference.h"
 #include "util.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 
 namespace rokuza::cipher::testutil {
 

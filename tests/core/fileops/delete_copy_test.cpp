@@ -1,10 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fileops/file_copy.h"
-#include "fileops/file_delete.h"
+#include "core/base/error.h"
+#include "core/fileops/file_copy.h"
+#include "core/fileops/file_delete.h"
 #include "fixture.h"
-#include "text/error.h"
 
 using namespace rokuza::fileops;
 using namespace fotest;

@@ -1,12 +1,12 @@
-#include "fileops/direct_convert.h"
+#include "core/fileops/direct_convert.h"
 
-#include "cipher/cipher.h"
-#include "fileops/piece_walker.h"
-#include "fileops/zero_map.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/piece_walker.h"
+#include "core/fileops/zero_map.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
 #include "fixture.h"
-#include "passwords/password_list.h"
-#include "secfile/header.h"
-#include "text/error.h"
 
 using namespace rokuza;
 using namespace rokuza::fileops;

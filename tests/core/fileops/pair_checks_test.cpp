@@ -1,4 +1,4 @@
-#include "fileops/pair_checks.h"
+#include "core/fileops/pair_checks.h"
 
 #include "fixture.h"
 

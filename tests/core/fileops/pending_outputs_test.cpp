@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fileops/posix_file.h"
+#include "core/fileops/posix_file.h"
 
 namespace fs = std::filesystem;
 using rokuza::fileops::AtomicOutput;

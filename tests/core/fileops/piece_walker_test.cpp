@@ -1,6 +1,6 @@
-#include "fileops/piece_walker.h"
+#include "core/fileops/piece_walker.h"
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 #include "fixture.h"
 
 using namespace rokuza;

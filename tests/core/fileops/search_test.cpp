@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "cipher/cipher.h"
-#include "fileops/file_list.h"
-#include "fileops/sec_search.h"
-#include "fileops/wildcard.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/file_list.h"
+#include "core/fileops/sec_search.h"
+#include "core/fileops/wildcard.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
+#include "core/text/cp932.h"
 #include "fixture.h"
-#include "passwords/password_list.h"
-#include "secfile/header.h"
-#include "text/cp932.h"
-#include "text/error.h"
 
 using namespace rokuza;
 using namespace rokuza::fileops;

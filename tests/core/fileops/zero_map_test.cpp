@@ -1,7 +1,7 @@
-#include "fileops/zero_map.h"
+#include "core/fileops/zero_map.h"
 
+#include "core/base/error.h"
 #include "fixture.h"
-#include "text/error.h"
 
 using namespace rokuza;
 using namespace rokuza::fileops;

@@ -1,4 +1,4 @@
-#include "passwords/pass_store.h"
+#include "core/passwords/pass_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cipher/cipher.h"
-#include "passwords/password_state.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/password_state.h"
 
 using namespace rokuza;
 using namespace rokuza::passwords;

@@ -1,9 +1,9 @@
-#include "passwords/verifier.h"
+#include "core/passwords/verifier.h"
 
 #include <gtest/gtest.h>
 
-#include "passwords/password_state.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/passwords/password_state.h"
 
 using namespace rokuza;
 using namespace rokuza::passwords;

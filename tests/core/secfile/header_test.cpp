@@ -1,10 +1,10 @@
-#include "secfile/header.h"
+#include "core/secfile/header.h"
 
 #include <gtest/gtest.h>
 
-#include "cipher/cipher.h"
-#include "secfile/title_read.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/secfile/title_read.h"
 
 using namespace rokuza;
 using namespace rokuza::secfile;

@@ -1,4 +1,4 @@
-#include "secfile/title_read.h"
+#include "core/secfile/title_read.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cipher/cipher.h"
-#include "secfile/companion.h"
-#include "secfile/header.h"
-#include "secfile/tail_pass.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/secfile/companion.h"
+#include "core/secfile/header.h"
+#include "core/secfile/tail_pass.h"
 
 using namespace rokuza;
 using namespace rokuza::secfile;

@@ -1,4 +1,4 @@
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings/ini_file.h"
-#include "text/error.h"
+#include "core/base/error.h"
+#include "core/settings/ini_file.h"
 
 using namespace rokuza;
 using namespace rokuza::settings;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "text/cp932.h"
-#include "text/filename.h"
+#include "core/text/cp932.h"
+#include "core/text/filename.h"
 
 using namespace rokuza::text;
 
@@ -15,15 +15,20 @@ TEST(Cp932, RoundTripsJapaneseAndHalfWidthKana) {
 }
 
 TEST(Cp932, ReportsWhatItCannotHold) {
-  auto r = utf8ToCp932("ab\xF0\x9F\x98\x80" "cd");  // an emoji
+  auto r = utf8ToCp932(
+      "ab\xF0\x9F\x98\x80"
+      "cd");  // an emoji
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.badOffset, 2u);
-  EXPECT_FALSE(toCp932("\xC3\x28"));      // invalid UTF-8
-  EXPECT_FALSE(fromCp932("\x81"));        // lead byte without trail
+  EXPECT_FALSE(toCp932("\xC3\x28"));  // invalid UTF-8
+  EXPECT_FALSE(fromCp932("\x81"));    // lead byte without trail
 }
 
 TEST(FileName, ExtensionRules) {
-  struct Case { const char* name; const char* ext; };
+  struct Case {
+    const char* name;
+    const char* ext;
+  };
   for (auto c : {Case{"/a/b.SEC", ".SEC"}, Case{"/a.b/c", ""}, Case{"x.tar.gz", ".gz"},
                  Case{"noext", ""}, Case{"", ""}, Case{"/d/.hidden", ".hidden"}})
     EXPECT_EQ(extension(c.name), c.ext) << c.name;

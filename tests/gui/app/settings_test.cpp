@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "core/settings/ini_file.h"
 #include "gui/app/tkankyousetdlg.h"
-#include "settings/ini_file.h"
 #include "shell_fixture.h"
 
 namespace rokuza::gui::testing {

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/passwords/pass_store.h"
+#include "core/passwords/password_list.h"
+#include "core/passwords/verifier.h"
 #include "gui/app/app_state.h"
 #include "gui/app/startup.h"
 #include "gui/app/tform1.h"
 #include "gui/passwords/tpassworddlg.h"
 #include "gui/platform/scripted_ui.h"
-#include "passwords/pass_store.h"
-#include "passwords/password_list.h"
-#include "passwords/verifier.h"
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) {

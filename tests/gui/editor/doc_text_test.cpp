@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/cp932.h"
+#include "core/text/cp932.h"
 
 namespace rokuza::gui {
 namespace {

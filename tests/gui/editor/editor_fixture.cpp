@@ -10,15 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/tail_pass.h"
+#include "core/secfile/title_read.h"
+#include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
 #include "gui/app/tkankyousetdlg.h"
 #include "gui/secfile/tsectitledlg.h"
-#include "passwords/password_list.h"
-#include "secfile/tail_pass.h"
-#include "secfile/title_read.h"
-#include "text/cp932.h"
 
 namespace rokuza::gui::test {
 

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "core/secfile/header.h"
 #include "gui/editor/teditform.h"
 #include "gui/platform/scripted_ui.h"
-#include "secfile/header.h"
 
 namespace rokuza::gui::test {
 

@@ -5,14 +5,14 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/password_state.h"
+#include "core/secfile/title_read.h"
 #include "editor_fixture.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/secfile/tsectitledlg.h"
-#include "passwords/password_state.h"
-#include "secfile/title_read.h"
 
 namespace rokuza::gui::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <csignal>
 
-#include "cipher/cipher.h"
+#include "core/cipher/cipher.h"
 #include "editor_fixture.h"
 #include "gui/app/app_state.h"
 #include "gui/app/tform1.h"

@@ -5,9 +5,9 @@
 #include <QToolButton>
 
 #include "../app/shell_fixture.h"
+#include "core/passwords/password_state.h"
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_texts.h"
-#include "passwords/password_state.h"
 
 namespace rokuza::gui::testing {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   sui.dialog([](QDialog& d) {
     auto& dlg = dynamic_cast<TPasswordDlg&>(d);
     EXPECT_EQ(dlg.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                dlg.Password),
+                                               dlg.Password),
               '*');
     dlg.OKBtnClick();  // empty: refused, the dialog stays
     EXPECT_EQ(dlg.result(), 0);

@@ -1,12 +1,13 @@
-#include "text/datadir.h"
+#include "core/base/datadir.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
-namespace rokuza::text {
+namespace rokuza::base {
 
 fs::path executablePath() {
   std::error_code ec;
@@ -38,6 +39,8 @@ fs::path dataDirectory() {
   return dir;
 }
 
-fs::path dataFile(const std::string& ext) { return dataDirectory() / (std::string(kProgramName) + ext); }
+fs::path dataFile(const std::string& ext) {
+  return dataDirectory() / (std::string(kProgramName) + ext);
+}
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base

@@ -1,9 +1,9 @@
-#include "text/io_reason.h"
+#include "core/base/io_reason.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace rokuza::text {
+namespace rokuza::base {
 
 std::string ioReason(int err) {
   switch (err) {
@@ -42,4 +42,4 @@ std::string ioReason(int err) {
   }
 }
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base

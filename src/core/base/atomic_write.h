@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace rokuza::text {
+namespace rokuza::base {
 
 // Throws UserError (Japanese message with the path and the system's reason)
 // when any step fails; the old file is then untouched and no temporary file
@@ -15,4 +15,4 @@ namespace rokuza::text {
 void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                      mode_t mode = 0644, bool forceMode = false);
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base

@@ -1,4 +1,4 @@
-#include "text/atomic_write.h"
+#include "core/base/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "text/error.h"
-#include "text/io_reason.h"
+#include "core/base/error.h"
+#include "core/base/io_reason.h"
 
 namespace fs = std::filesystem;
 
-namespace rokuza::text {
+namespace rokuza::base {
 
 namespace {
 
@@ -73,4 +73,4 @@ void writeFileAtomic(const fs::path& target, std::string_view bytes, mode_t mode
   }
 }
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base

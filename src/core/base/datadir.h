@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace rokuza::text {
+namespace rokuza::base {
 
 // The program's name: settings and store are "<name>.INI" and "<name>.PWD"
 // for the desktop program and the command-line tool alike.
@@ -18,4 +18,4 @@ std::filesystem::path executablePath();
 // dataDirectory() / (kProgramName + ext), ext like ".INI".
 std::filesystem::path dataFile(const std::string& ext);
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base

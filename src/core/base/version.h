@@ -1,7 +1,7 @@
 #pragma once
 // The version text of the version box; the default system title is built from it.
-namespace rokuza::text {
+namespace rokuza::base {
 
 inline constexpr const char* kVersionText = "2.1";
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base

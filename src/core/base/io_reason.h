@@ -3,8 +3,8 @@
 // a text for it, so that no message ends in English.
 #include <string>
 
-namespace rokuza::text {
+namespace rokuza::base {
 
 std::string ioReason(int err);
 
-}  // namespace rokuza::text
+}  // namespace rokuza::base
