@@ -9,6 +9,7 @@
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_text.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
@@ -152,7 +153,7 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
     if (failedCheck || (checked.valid() && !checked.get())) return kFailed;
     throw;
   }
-  std::cout << out << ": " << cipher::typeName(type) << ", " << r.inputBytes << " バイト → "
+  std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes << " バイト → "
             << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
   std::cout << "\n";
@@ -184,7 +185,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   ProgressLine line("解凍中");
   o.progress = line.callback();
   fileops::DecryptResult r = fileops::directDecrypt(in, out, o);
-  std::cout << out << ": " << r.outputBytes << " バイト";
+  std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
   std::cout << "\n";
   return kOk;

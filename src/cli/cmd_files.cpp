@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_text.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/pair_checks.h"
@@ -34,7 +35,7 @@ int deleteCmd(const std::vector<std::string>& args) {
   o.wipe = a.has("--wipe")      ? true
            : a.has("--no-wipe") ? false
                                 : settings::loadSettings().completedelchk;
-  if (!a.has("--yes") && !confirm(fileops::deleteQuestion(name))) {
+  if (!a.has("--yes") && !confirm(fileops::deleteQuestion(escapedText(name)))) {
     printError("削除を中止しました");
     return kFailed;
   }
@@ -47,7 +48,7 @@ int deleteCmd(const std::vector<std::string>& args) {
   o.progress = line.callback();
   fileops::FileDelete(name, o);
   if (notWiped)
-    std::cerr << "rokuza-cli: 注意: " << name
+    std::cerr << "rokuza-cli: 注意: " << escapedText(name)
               << (S_ISLNK(st.st_mode) ? " はシンボリックリンクのため、リンク先のデータ"
                                       : " には他の名前(ハードリンク)があるため、データ")
               << "は上書きせず、この名前だけを削除しました\n";

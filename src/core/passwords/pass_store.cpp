@@ -131,7 +131,7 @@ StoreLoadResult PassStoreLoad(const fs::path& path) {
   if (!fs::exists(status)) {
     if (ec && ec != std::errc::no_such_file_or_directory)
       throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                      ec.message() + ")");
+                      base::ioReason(ec.value()) + ")");
     return result;  // NoStore
   }
   std::string bytes;
