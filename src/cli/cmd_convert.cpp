@@ -153,8 +153,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
     if (failedCheck || (checked.valid() && !checked.get())) return kFailed;
     throw;
   }
-  std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes << " バイト → "
-            << r.outputBytes << " バイト";
+  std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes
+            << " バイト → " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
   std::cout << "\n";
   return kOk;

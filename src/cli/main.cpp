@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
   } catch (const std::filesystem::filesystem_error& e) {
     // The library's own text is English; the reason comes from our map.
     std::string where = e.path1().empty() ? std::string() : e.path1().string() + ": ";
-    printError(where + "ファイル操作に失敗しました (" +
-               rokuza::base::ioReason(e.code().value()) + ")");
+    printError(where + "ファイル操作に失敗しました (" + rokuza::base::ioReason(e.code().value()) +
+               ")");
     return kFailed;
   } catch (const std::system_error& e) {
     printError("処理に失敗しました (" + rokuza::base::ioReason(e.code().value()) + ")");

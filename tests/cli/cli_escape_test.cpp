@@ -17,7 +17,9 @@ TEST(EscapedText, HiddenCharactersBecomeVisible) {
       {"a\x1b[31mred", "a\\x1B[31mred", "a\\u001B[31mred"},
       {"tab\tnl\ncr\r", "tab\\tnl\\ncr\\r", "tab\\tnl\\ncr\\r"},
       {"del\x7f", "del\\x7F", "del\\u007F"},
-      {"c1\xc2\x9b" "2J", "c1\\u009B2J", "c1\\u009B2J"},
+      {"c1\xc2\x9b"
+       "2J",
+       "c1\\u009B2J", "c1\\u009B2J"},
       {"\xe2\x80\xaegpj.exe", "\\u202Egpj.exe", "\\u202Egpj.exe"},  // RLO
       {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069", "\\u2066x\\u2069"},
       {"\xe2\x80\x8e\xe2\x80\x8f", "\\u200E\\u200F", "\\u200E\\u200F"},
@@ -36,7 +38,9 @@ TEST(EscapedText, HiddenCharactersBecomeVisible) {
 
 TEST(EscapedText, HostileNamesReachTheTerminalEscaped) {
   CliHome home("escape");
-  const std::string evil = "\x1b]0;owned\x07\xe2\x80\xae" "txt.SEC\nfake";
+  const std::string evil =
+      "\x1b]0;owned\x07\xe2\x80\xae"
+      "txt.SEC\nfake";
   auto r = home.run({"delete", "--yes", "--no-wipe", (home.dir() / evil).string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
