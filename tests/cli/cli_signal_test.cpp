@@ -16,9 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file layer's own names: a named temporary or a writer's lock (the
+// content itself has no name until it is complete).
 bool hasTemporary(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    if (e.path().filename().string().starts_with(".rz")) return true;
   return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "core/base/error.h"
+
 namespace rokuza::base {
 
 std::string ioReason(int err) {
@@ -75,6 +77,10 @@ std::string ioReason(int err) {
     default:
       return "システムエラー (番号 " + std::to_string(err) + ")";
   }
+}
+
+void throwIo(const std::string& message, int err) {
+  throw UserError(message + " (" + ioReason(err) + ")");
 }
 
 }  // namespace rokuza::base

@@ -8,4 +8,7 @@ namespace rokuza::base {
 
 std::string ioReason(int err);
 
+// Throws UserError "message (reason)".
+[[noreturn]] void throwIo(const std::string& message, int err);
+
 }  // namespace rokuza::base
