@@ -54,7 +54,12 @@ TEST(CliPassword, StoreHoldsNoTypedPassword) {
   auto text = cipher::engine().SecDecode(8, bytes.substr(1, bytes.size() - 2));
   ASSERT_TRUE(text);
   EXPECT_FALSE(contains(*text, pw));
-  EXPECT_EQ(*text, passwords::makeVerifier(pw) + "\x01");
+  // The verifier, "@" and when it was set (12 digits), the separator.
+  const std::string v = passwords::makeVerifier(pw);
+  ASSERT_EQ(text->size(), v.size() + 1 + 12 + 1);
+  EXPECT_EQ(text->substr(0, v.size() + 1), v + "@");
+  EXPECT_TRUE(passwords::SetTime::fromDigits(text->substr(v.size() + 1, 12)));
+  EXPECT_EQ(text->back(), '\x01');
 }
 
 TEST(CliPassword, InitMismatchWritesNothing) {

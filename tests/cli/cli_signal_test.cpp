@@ -60,6 +60,9 @@ TEST(CliSignals, TerminatedConversionRemovesItsTemporaryFiles) {
     for (int i = 0; i < 1000 && !hasTemporary(work); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(hasTemporary(work)) << "the conversion did not start";
+    // Past the first moments of the output (the name lock is made before
+    // it is registered for removal), to where it waits for the check.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::kill(pid, sig);
     int st = 0;
     ::waitpid(pid, &st, 0);
