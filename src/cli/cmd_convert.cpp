@@ -41,7 +41,10 @@ bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::stri
     return false;
   }
   if (c.outputExists && !force) {
-    printError(out + " はすでに存在します。上書きするには --force を指定してください");
+    printError(c.outputIsLink
+                   ? out + " はシンボリックリンクです。リンク先 " + c.linkTarget +
+                         " に書き込むには --force を指定してください"
+                   : out + " はすでに存在します。上書きするには --force を指定してください");
     return false;
   }
   return true;

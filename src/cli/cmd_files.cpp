@@ -66,7 +66,10 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
     return kFailed;
   }
   if (c.outputExists && !a.has("--force")) {
-    printError(dst + " はすでに存在します。上書きするには --force を指定してください");
+    printError(c.outputIsLink
+                   ? dst + " はシンボリックリンクです。リンク先 " + c.linkTarget +
+                         " に書き込むには --force を指定してください"
+                   : dst + " はすでに存在します。上書きするには --force を指定してください");
     return kFailed;
   }
   ProgressLine line(mode == fileops::PairMode::Copy ? "複写中" : "移動中");
