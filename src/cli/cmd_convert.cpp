@@ -202,14 +202,17 @@ const bool registeredEncrypt = registerCommand(
     {"encrypt",
      "  rokuza-cli encrypt --type N [--description TEXT] [--no-record]" + kConvertOptions +
          " IN OUT\n"
-         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)",
+         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
      encryptCmd});
 
 const bool registeredDecrypt =
     registerCommand({"decrypt",
                      "  rokuza-cli decrypt" + kConvertOptions +
                          " IN OUT\n"
-                         "      暗号化ファイル (.SEC) を一般ファイルに戻します",
+                         "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
+                         "      (--force: 既存の OUT、またはシンボリックリンクの OUT "
+                         "のリンク先に書き込みます)",
                      decryptCmd});
 
 }  // namespace

@@ -92,13 +92,14 @@ const bool registeredDelete = registerCommand(
 const bool registeredCopy = registerCommand(
     {"copy",
      "  rokuza-cli copy [--force] SRC DST\n"
-     "      ファイルを複写します (.SEC ファイルは .SCX も)",
+     "      ファイルを複写します (.SEC ファイルは .SCX も。--force: 既存の DST、\n"
+     "      またはシンボリックリンクの DST のリンク先に書き込みます)",
      [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Copy, a); }});
 
 const bool registeredMove = registerCommand(
     {"move",
      "  rokuza-cli move [--force] SRC DST\n"
-     "      ファイルを移動します (複写が完了してから元を削除。.SEC ファイルは .SCX も)",
+     "      ファイルを移動します (.SEC ファイルは .SCX も。両方の複写が完了してから元を削除)",
      [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Move, a); }});
 
 }  // namespace
