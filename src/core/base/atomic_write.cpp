@@ -11,8 +11,9 @@ void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes
   o.mode = mode;
   o.applyUmask = false;
   o.keepExistingMode = !forceMode;
-  // Short writes (settings, store, a text): the next one simply waits.
-  o.waitForOtherWriter = true;
+  // Another writer of the same file (a long conversion, perhaps) is not
+  // waited for: the desktop program would hang.  The store's writers are
+  // already one at a time under the store's lock.
   AtomicOutput out(target.string(), o);
   out.write(bytes.data(), bytes.size());
   out.commit();

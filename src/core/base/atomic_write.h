@@ -12,7 +12,7 @@ namespace rokuza::base {
 // when any step fails; the old file is then untouched and no temporary file
 // remains.  A new file gets exactly `mode`; an existing one keeps its owner
 // and permissions unless forceMode is set.  A symbolic link is written
-// through.  Another writer of the same file is waited for.
+// through.  While another writer has the same file open it is refused.
 void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                      mode_t mode = 0644, bool forceMode = false);
 
