@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "core/cipher/cipher.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/verifier.h"
@@ -136,6 +138,25 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   EXPECT_EQ(loaded.list.current(), passwords::makeVerifier(pw(19)));
   // Only the current password passes the check.
   EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
+}
+
+TEST(CliPassword, ConcurrentChangesBothTakeEffect) {
+  CliHome home("concurrent");
+  ASSERT_EQ(home.run(cmd({"password", "init"}), "A\nA\n").status, 0);
+  auto change = [&](const std::string& to) {
+    return home.run(cmd({"password", "change"}), "A\n" + to + "\n" + to + "\n", to);
+  };
+  auto b = std::async(std::launch::async, change, "B");
+  auto c = std::async(std::launch::async, change, "C");
+  EXPECT_EQ(b.get().status, 0);
+  EXPECT_EQ(c.get().status, 0);
+  auto loaded = passwords::PassStoreLoad(home.store());
+  ASSERT_EQ(loaded.status, passwords::StoreStatus::Loaded);
+  EXPECT_EQ(loaded.list.PasswordCount(), 3);
+  EXPECT_EQ(loaded.list.entries().front(), passwords::makeVerifier("A"));
+  // The one that wrote first is in the history, the other is current.
+  EXPECT_TRUE(loaded.list.contains(passwords::makeVerifier("B")));
+  EXPECT_TRUE(loaded.list.contains(passwords::makeVerifier("C")));
 }
 
 TEST(CliPassword, DamagedStoreIsReportedAndKeptAside) {
