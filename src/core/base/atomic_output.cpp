@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -77,13 +78,37 @@ std::string shortTempName() {
   return name;
 }
 
-// The name lock's file for a target name: FNV-1a of the name.
-std::string lockNameFor(const std::string& name) {
+// The writer lock's file for a name in a directory: FNV-1a of the
+// directory's device and inode and of the name.
+std::string lockNameFor(const struct stat& dir, const std::string& name) {
   std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  auto mix = [&](const void* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  };
+  mix(&dir.st_dev, sizeof dir.st_dev);
+  mix(&dir.st_ino, sizeof dir.st_ino);
+  mix(name.data(), name.size());
   char buf[32];
-  std::snprintf(buf, sizeof buf, ".rzlock-%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(buf, sizeof buf, "%016llx.lock", static_cast<unsigned long long>(h));
   return buf;
+}
+
+// Made once: a directory of ours alone (0700, owned by us, no link), or
+// none, when no such directory can be had: then outputs go without a
+// writer lock.
+std::string makeLockDirectory() {
+  std::string dir;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/')
+    dir = std::string(run) + "/rokuza-locks";
+  else
+    dir = "/tmp/rokuza-locks-" + std::to_string(::geteuid());
+  ::mkdir(dir.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077) != 0)
+    return {};
+  return dir;
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -230,12 +255,20 @@ AtomicOutput::AtomicOutput(const std::string& target, const OutputOptions& o) {
   if (!temp_.empty()) registerPending(temp_.c_str());  // last: nothing after it throws
 }
 
+const std::string& writerLockDirectory() {
+  static const std::string dir = makeLockDirectory();
+  return dir;
+}
+
 void AtomicOutput::lockTarget(const std::string& msg, bool wait) {
-  lockName_ = lockNameFor(name_);
-  lockPath_ = joinPath(parentOf(target_), lockName_);
+  const std::string& lockDir = writerLockDirectory();
+  struct stat dirSt {};
+  if (lockDir.empty() || ::fstat(dirFd_, &dirSt) != 0) return;
+  lockName_ = lockNameFor(dirSt, name_);
+  lockPath_ = lockDir + "/" + lockName_;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = ::openat(dirFd_, lockName_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throwIo(msg, errno);
+    int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;  // no lock rather than no output
     int r;
     do {
       r = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
@@ -252,8 +285,7 @@ void AtomicOutput::lockTarget(const std::string& msg, bool wait) {
     // be the one of that name.
     struct stat mine {
     }, named{};
-    if (::fstat(fd, &mine) == 0 &&
-        ::fstatat(dirFd_, lockName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstat(fd, &mine) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
       lockFd_ = fd;
       registerPending(lockPath_.c_str());
@@ -267,7 +299,7 @@ void AtomicOutput::lockTarget(const std::string& msg, bool wait) {
 void AtomicOutput::releaseLock() noexcept {
   if (lockFd_ < 0) return;
   unregisterPending(lockPath_.c_str());
-  ::unlinkat(dirFd_, lockName_.c_str(), 0);
+  ::unlink(lockPath_.c_str());
   ::close(lockFd_);
   lockFd_ = -1;
 }

@@ -16,12 +16,14 @@
 //   the file it leads to (also a missing one) gets the content.  With
 //   noFollow a link is refused instead (companions, lists: outputs the user
 //   did not name).
-// writeFileAtomic (atomic_write.h) writes a whole file through it.
-//
 // - One writer per target: while an output is open, a second one for the
-//   same file (from any process) is refused or waits.  The lock is an flock
-//   on ".rzlock-" + 16 hex digits beside the target, removed when the
-//   output ends (a kill -9 may leave that empty file; it is reused).
+//   same file (from any process of the user) is refused or waits.  The lock
+//   is an flock on a file named after the target's directory and name in a
+//   directory of the user's own ($XDG_RUNTIME_DIR/rokuza-locks, else
+//   /tmp/rokuza-locks-UID, mode 0700), removed when the output ends; the
+//   target's directory holds nothing but the finished file.
+//
+// writeFileAtomic (atomic_write.h) writes a whole file through it.
 #include <sys/types.h>
 #include <sys/uio.h>
 
@@ -112,13 +114,17 @@ bool removeRegularFile(const std::string& path, const std::string& what = "ãƒ•ã‚
 // Makes a completed rename durable.
 void syncDirectoryOf(const std::string& path);
 
-// Removes the named temporaries and lock files of every output not yet
+// Removes the named temporaries and writer locks of every output not yet
 // committed or destroyed.  Async-signal-safe: for a handler that ends the
 // process.  (Unnamed temporaries vanish with the process by themselves.)
 void removePendingOutputs() noexcept;
 
 // The process's umask, read without changing it.
 mode_t currentUmask();
+
+// Where the writer locks are; empty when there is no private directory for
+// them (outputs then go without the lock).
+const std::string& writerLockDirectory();
 
 // For tests: make every new output use a named temporary, as on a file
 // system without O_TMPFILE.

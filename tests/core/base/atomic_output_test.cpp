@@ -52,12 +52,6 @@ class OutputDir : public ::testing::Test {
   fs::path dir;
 };
 
-// Every name but the writer's lock.
-std::set<std::string> withoutLock(std::set<std::string> s) {
-  std::erase_if(s, [](const std::string& n) { return n.starts_with(".rzlock-"); });
-  return s;
-}
-
 }  // namespace
 
 TEST_F(OutputDir, UnnamedTemporaryGetsItsNameOnlyWhenComplete) {
@@ -73,7 +67,7 @@ TEST_F(OutputDir, UnnamedTemporaryGetsItsNameOnlyWhenComplete) {
     fresh.finish();
     // Content without a name: nothing to read, nothing to leave behind.
     EXPECT_TRUE(fresh.tempPath().empty());
-    EXPECT_EQ(withoutLock(names()), std::set<std::string>{"old.txt"});
+    EXPECT_EQ(names(), std::set<std::string>{"old.txt"});
     fresh.commit();
     replace.commit();
   }
@@ -115,6 +109,36 @@ TEST_F(OutputDir, FailedWriteLeavesTheOldFileAndNothingElse) {
     EXPECT_EQ(read(at("t.bin")), "before");
     EXPECT_EQ(names(), std::set<std::string>{"t.bin"}) << named;
   }
+}
+
+TEST_F(OutputDir, KilledWriterLeavesNothingReadableByOthers) {
+  put(at("t.txt"), "before");
+  for (bool named : {false, true}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      useNamedTemporariesForTests(named);
+      AtomicOutput out(at("t.txt"));
+      out.write("secret plaintext", 16);
+      out.finish();
+      ::raise(SIGKILL);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st));
+    EXPECT_EQ(read(at("t.txt")), "before");
+    if (!named) {
+      EXPECT_EQ(names(), std::set<std::string>{"t.txt"});  // nothing at all
+    } else {
+      for (const auto& n : names()) {  // a leftover the owner alone can read
+        if (n != "t.txt") {
+          EXPECT_EQ(modeOf(at(n)) & 077, 0u) << n;
+        }
+      }
+    }
+  }
+  // The writer lock of the killed one does not keep others out.
+  AtomicOutput next(at("t.txt"));
+  next.commit();
 }
 
 TEST_F(OutputDir, LongestNamesWorkWithBothKindsOfTemporary) {
