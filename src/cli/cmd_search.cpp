@@ -70,7 +70,7 @@ int searchCmd(const std::vector<std::string>& argsIn) {
   }
   for (const auto& h : r.hits)
     if (h.state == fileops::HitState::Damaged)
-      printError(printable(h.path, false) + ": " + h.message);
+      printError(printable(h.path, false) + ": " + escapedText(h.message));
   if (json) {
     std::cout << "[";
     for (std::size_t i = 0; i < r.hits.size(); ++i) {
