@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.list.empty() || r.list.PasswordCount() > passwords::kMaxPasswords) __builtin_trap();
     for (const auto& e : r.list.entries())
       if (!passwords::isVerifier(e)) __builtin_trap();
+    // A date read back is one the store can write again.
+    for (std::size_t i = 0; i < r.list.entries().size(); ++i)
+      if (auto when = r.list.setAt(i); when && !passwords::SetTime::fromDigits(when->digits()))
+        __builtin_trap();
   } else if (r.reason.empty()) {
     __builtin_trap();
   }

@@ -4,7 +4,11 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <optional>
 
+#include "core/base/datadir.h"
+#include "core/base/error.h"
+#include "core/base/file_lock.h"
 #include "gui/app/app_state.h"
 #include "gui/app/startup.h"
 #include "gui/app/taboutbox.h"
@@ -18,6 +22,18 @@ int main(int argc, char** argv) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     application.installTranslator(&qtJapanese);
   application.setWindowIcon(rokuza::gui::programIcon());
+  // One copy per data directory: a second one would write the same store
+  // and settings.  It says so and ends before reading anything.
+  std::optional<rokuza::base::DataDirLock> running;
+  try {
+    running.emplace(rokuza::base::dataDirectory());
+  } catch (const rokuza::UserError&) {
+    // No lock file can be made there (a read-only directory): nothing to guard.
+  }
+  if (running && !running->held()) {
+    rokuza::gui::ui().notice(QString::fromUtf8(rokuza::base::kAlreadyRunningMessage));
+    return 0;
+  }
   rokuza::gui::startProgram(application.arguments().mid(1));
   // 9. The main window, maximised; its first activation handles the parameter.
   auto* form1 = rokuza::gui::app().form1;

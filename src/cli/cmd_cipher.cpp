@@ -11,6 +11,7 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/piece_walker.h"
 
@@ -38,7 +39,7 @@ class Input {
     do {
       got = ::read(STDIN_FILENO, buf.data() + old, max);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) throw UserError(std::string("標準入力を読めません: ") + std::strerror(errno));
+    if (got < 0) throw UserError("標準入力を読めません (" + base::ioReason(errno) + ")");
     buf.resize(old + static_cast<std::size_t>(got));
     if (got == 0) eof_ = true;
     return got > 0;
@@ -60,7 +61,8 @@ class Output {
     while (done < buf_.size()) {
       ssize_t w = ::write(STDOUT_FILENO, buf_.data() + done, buf_.size() - done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) throw UserError(std::string("標準出力に書き込めません: ") + std::strerror(errno));
+      if (w <= 0)
+        throw UserError("標準出力に書き込めません (" + base::ioReason(w < 0 ? errno : EIO) + ")");
       done += static_cast<std::size_t>(w);
     }
     buf_.clear();

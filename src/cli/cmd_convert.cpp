@@ -9,6 +9,7 @@
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_text.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
@@ -40,7 +41,10 @@ bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::stri
     return false;
   }
   if (c.outputExists && !force) {
-    printError(out + " はすでに存在します。上書きするには --force を指定してください");
+    printError(c.outputIsLink
+                   ? out + " はシンボリックリンクです。リンク先 " + c.linkTarget +
+                         " に書き込むには --force を指定してください"
+                   : out + " はすでに存在します。上書きするには --force を指定してください");
     return false;
   }
   return true;
@@ -152,8 +156,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
     if (failedCheck || (checked.valid() && !checked.get())) return kFailed;
     throw;
   }
-  std::cout << out << ": " << cipher::typeName(type) << ", " << r.inputBytes << " バイト → "
-            << r.outputBytes << " バイト";
+  std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes
+            << " バイト → " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
   std::cout << "\n";
   return kOk;
@@ -184,7 +188,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   ProgressLine line("解凍中");
   o.progress = line.callback();
   fileops::DecryptResult r = fileops::directDecrypt(in, out, o);
-  std::cout << out << ": " << r.outputBytes << " バイト";
+  std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
   std::cout << "\n";
   return kOk;
@@ -198,14 +202,17 @@ const bool registeredEncrypt = registerCommand(
     {"encrypt",
      "  rokuza-cli encrypt --type N [--description TEXT] [--no-record]" + kConvertOptions +
          " IN OUT\n"
-         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)",
+         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
      encryptCmd});
 
 const bool registeredDecrypt =
     registerCommand({"decrypt",
                      "  rokuza-cli decrypt" + kConvertOptions +
                          " IN OUT\n"
-                         "      暗号化ファイル (.SEC) を一般ファイルに戻します",
+                         "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
+                         "      (--force: 既存の OUT、またはシンボリックリンクの OUT "
+                         "のリンク先に書き込みます)",
                      decryptCmd});
 
 }  // namespace

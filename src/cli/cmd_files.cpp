@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_text.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/pair_checks.h"
@@ -34,7 +35,7 @@ int deleteCmd(const std::vector<std::string>& args) {
   o.wipe = a.has("--wipe")      ? true
            : a.has("--no-wipe") ? false
                                 : settings::loadSettings().completedelchk;
-  if (!a.has("--yes") && !confirm(fileops::deleteQuestion(name))) {
+  if (!a.has("--yes") && !confirm(fileops::deleteQuestion(escapedText(name)))) {
     printError("削除を中止しました");
     return kFailed;
   }
@@ -47,7 +48,7 @@ int deleteCmd(const std::vector<std::string>& args) {
   o.progress = line.callback();
   fileops::FileDelete(name, o);
   if (notWiped)
-    std::cerr << "rokuza-cli: 注意: " << name
+    std::cerr << "rokuza-cli: 注意: " << escapedText(name)
               << (S_ISLNK(st.st_mode) ? " はシンボリックリンクのため、リンク先のデータ"
                                       : " には他の名前(ハードリンク)があるため、データ")
               << "は上書きせず、この名前だけを削除しました\n";
@@ -65,7 +66,10 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
     return kFailed;
   }
   if (c.outputExists && !a.has("--force")) {
-    printError(dst + " はすでに存在します。上書きするには --force を指定してください");
+    printError(c.outputIsLink
+                   ? dst + " はシンボリックリンクです。リンク先 " + c.linkTarget +
+                         " に書き込むには --force を指定してください"
+                   : dst + " はすでに存在します。上書きするには --force を指定してください");
     return kFailed;
   }
   ProgressLine line(mode == fileops::PairMode::Copy ? "複写中" : "移動中");
@@ -88,13 +92,14 @@ const bool registeredDelete = registerCommand(
 const bool registeredCopy = registerCommand(
     {"copy",
      "  rokuza-cli copy [--force] SRC DST\n"
-     "      ファイルを複写します (.SEC ファイルは .SCX も)",
+     "      ファイルを複写します (.SEC ファイルは .SCX も。--force: 既存の DST、\n"
+     "      またはシンボリックリンクの DST のリンク先に書き込みます)",
      [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Copy, a); }});
 
 const bool registeredMove = registerCommand(
     {"move",
      "  rokuza-cli move [--force] SRC DST\n"
-     "      ファイルを移動します (複写が完了してから元を削除。.SEC ファイルは .SCX も)",
+     "      ファイルを移動します (.SEC ファイルは .SCX も。両方の複写が完了してから元を削除)",
      [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Move, a); }});
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/password_input.h"
+#include "cli/terminal_text.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/password_state.h"
@@ -38,7 +39,7 @@ std::string printable(std::string_view cp932) {
     std::size_t len = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ? 2 : 1;
     if (i + len > cp932.size()) len = 1;
     if (auto u = text::fromCp932(cp932.substr(i, len))) {
-      out += *u;
+      out += escapedText(*u);
     } else {
       for (std::size_t k = 0; k < len; ++k) hex(static_cast<unsigned char>(cp932[i + k]));
     }
@@ -48,8 +49,7 @@ std::string printable(std::string_view cp932) {
 }
 
 std::string displayPath(const std::string& p) {
-  if (text::isValidUtf8(p)) return p;
-  return printable(p);
+  return escapedText(p);
 }
 
 bool showOne(const std::string& path, const passwords::PasswordList& list) {

@@ -30,12 +30,9 @@ int passwordInit(PasswordInput& input) {
     printError(texts::kInputError);
     return kFailed;
   }
-  state.setFirstPassword(passwords::makeVerifier(first));
-  // Another process may have set a password meanwhile; never overwrite it.
-  if (passwords::PassStoreLoad().status == passwords::StoreStatus::Loaded) {
-    printError("パスワードは既に設定されています: " + passwords::defaultStorePath().string());
-    return kFailed;
-  }
+  // Another process may have set a password meanwhile: the save, under the
+  // store's lock, refuses rather than overwrite it.
+  state.setFirstPassword(passwords::makeVerifier(first), /*joinExisting=*/false);
   state.saveIfDirty();
   std::cout << texts::kRegistered << "\n";
   return kOk;
@@ -55,6 +52,8 @@ int passwordChange(PasswordInput& input) {
     printError(texts::kConfirmMiss);
     return kFailed;
   }
+  // Applied under the store's lock to the store as it is now: a change made
+  // meanwhile by another run stays, in the history.
   state.changeTo(passwords::makeVerifier(next));
   state.saveIfDirty();
   std::cout << texts::kChanged << "\n";

@@ -1,12 +1,12 @@
 // rokuza-cli search: the encrypted file search with the results grid's four
 // columns, as tab-separated rows or as JSON.
-#include <cstdio>
 #include <future>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
+#include "cli/terminal_text.h"
 #include "core/fileops/sec_search.h"
 #include "core/passwords/password_state.h"
 #include "core/text/cp932.h"
@@ -15,56 +15,8 @@ namespace rokuza::cli {
 
 namespace {
 
-// Bytes that are not valid UTF-8 are shown as \xNN, so nothing is lost or
-// replaced unseen.
 std::string printable(std::string_view bytes, bool json) {
-  std::string out;
-  static const char* hex = "0123456789ABCDEF";
-  auto escapeByte = [&](unsigned char b) {
-    out += json ? "\\\\x" : "\\x";
-    out += hex[b >> 4];
-    out += hex[b & 15];
-  };
-  for (std::size_t i = 0; i < bytes.size();) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
-    if (len > 1 && (i + len > bytes.size() || !text::isValidUtf8(bytes.substr(i, len)))) len = 0;
-    if (len == 0) {
-      escapeByte(c);
-      ++i;
-      continue;
-    }
-    if (len == 1) {
-      if (c == '\\')
-        out += "\\\\";
-      else if (c == '\t')
-        out += "\\t";
-      else if (c == '\n')
-        out += "\\n";
-      else if (c == '\r')
-        out += "\\r";
-      else if (json && c == '"')
-        out += "\\\"";
-      else if (c < 0x20 || c == 0x7F) {
-        if (json) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04X", c);
-          out += buf;
-        } else {
-          escapeByte(c);
-        }
-      } else
-        out += static_cast<char>(c);
-    } else {
-      out.append(bytes.substr(i, len));
-    }
-    i += len;
-  }
-  return out;
+  return escapedText(bytes, json ? TextStyle::Json : TextStyle::Terminal);
 }
 
 // A header field (CP932) for the terminal: UTF-8, or its bytes escaped.
@@ -118,7 +70,7 @@ int searchCmd(const std::vector<std::string>& argsIn) {
   }
   for (const auto& h : r.hits)
     if (h.state == fileops::HitState::Damaged)
-      printError(printable(h.path, false) + ": " + h.message);
+      printError(printable(h.path, false) + ": " + escapedText(h.message));
   if (json) {
     std::cout << "[";
     for (std::size_t i = 0; i < r.hits.size(); ++i) {

@@ -1,11 +1,16 @@
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "cli/cli.h"
+#include "cli/terminal_text.h"
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 #include "core/fileops/posix_file.h"
 
 namespace rokuza::cli {
@@ -21,8 +26,33 @@ bool registerCommand(Command c) {
   return true;
 }
 
+// The command's words: a name the user gave that turns up in a message is
+// shown escaped as a whole, also its line breaks.
+static std::vector<std::string>& givenWords() {
+  static std::vector<std::string> w;
+  return w;
+}
+
 void printError(const std::string& message) {
-  std::cerr << "rokuza-cli: " << message << "\n";
+  std::string out;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    // The earliest (then longest) given word that needs escaping.
+    std::size_t best = std::string::npos, bestLen = 0;
+    for (const auto& w : givenWords()) {
+      std::size_t p = message.find(w, at);
+      if (p != std::string::npos && (p < best || (p == best && w.size() > bestLen))) {
+        best = p;
+        bestLen = w.size();
+      }
+    }
+    if (best == std::string::npos) break;
+    out += escapedMessage(std::string_view(message).substr(at, best - at));
+    out += escapedText(std::string_view(message).substr(best, bestLen));
+    at = best + bestLen;
+  }
+  out += escapedMessage(std::string_view(message).substr(std::min(at, message.size())));
+  std::cerr << "rokuza-cli: " << out << "\n";
 }
 
 static void printHelp(std::ostream& out) {
@@ -51,6 +81,8 @@ int main(int argc, char** argv) {
     if (std::signal(sig, removeOutputsAndDie) == SIG_IGN) std::signal(sig, SIG_IGN);
   }
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& a : args)
+    if (!a.empty() && escapedText(a) != a) givenWords().push_back(a);
   if (args.empty()) {
     printHelp(std::cerr);
     return kUsage;
@@ -80,6 +112,18 @@ int main(int argc, char** argv) {
     return kUsage;
   } catch (const rokuza::UserError& e) {
     printError(e.what());
+    return kFailed;
+  } catch (const std::filesystem::filesystem_error& e) {
+    // The library's own text is English; the reason comes from our map.
+    std::string where = e.path1().empty() ? std::string() : e.path1().string() + ": ";
+    printError(where + "ファイル操作に失敗しました (" + rokuza::base::ioReason(e.code().value()) +
+               ")");
+    return kFailed;
+  } catch (const std::system_error& e) {
+    printError("処理に失敗しました (" + rokuza::base::ioReason(e.code().value()) + ")");
+    return kFailed;
+  } catch (const std::bad_alloc&) {
+    printError(rokuza::base::ioReason(ENOMEM));
     return kFailed;
   } catch (const std::exception& e) {
     printError(e.what());

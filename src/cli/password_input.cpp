@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 #include "core/passwords/password_texts.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -41,8 +42,7 @@ bool readLine(int fd, std::string& line) {
   while (true) {
     ssize_t n = ::read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw UserError(std::string("パスワードを読み込めません (") + std::strerror(errno) + ")");
+    if (n < 0) throw UserError("パスワードを読み込めません (" + base::ioReason(errno) + ")");
     if (n == 0) break;
     any = true;
     if (c == '\n') break;
@@ -176,7 +176,7 @@ PasswordInput::PasswordInput(const PasswordOptions& options) : impl_(std::make_u
     int fd = ::open(options.file->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
       throw UserError("パスワードファイルを開けません: " + *options.file + " (" +
-                      std::strerror(errno) + ")");
+                      base::ioReason(errno) + ")");
     impl_->mode = Impl::Mode::Fd;
     impl_->fd = fd;
     impl_->ownFd = true;

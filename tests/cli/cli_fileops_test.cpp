@@ -253,3 +253,33 @@ TEST_F(CliFiles, CopyAndMoveKeepTheListWithTheFile) {
   EXPECT_EQ(home.run({"move", "--force", w("x.SEC"), w("y.SEC")}).status, 0);
   EXPECT_EQ(names(work), (std::set<std::string>{"y.SEC", "y.SCX"}));
 }
+
+TEST_F(CliFiles, LinksAreRefusedWithoutForceAndWrittenThroughWithIt) {
+  put(work / "plain.txt", std::string("zero\0byte", 9));
+  put(work / "important.txt", "important");
+  // A list beside the output that leads elsewhere is never written or removed.
+  fs::create_symlink(work / "important.txt", work / "q.SCX");
+  CliRun enc = withPw({"encrypt", "--type", "3", w("plain.txt"), w("q.SEC")});
+  EXPECT_EQ(enc.status, 1);
+  EXPECT_TRUE(contains(enc.err, "シンボリックリンク")) << enc.err;
+  EXPECT_EQ(bytesOf(work / "important.txt"), "important");
+  EXPECT_FALSE(fs::exists(work / "q.SEC"));
+  fs::remove(work / "q.SCX");
+  ASSERT_EQ(withPw({"encrypt", "--type", "3", w("plain.txt"), w("q.SEC")}).status, 0);
+
+  // An output that is a link, even one that leads nowhere: only with --force.
+  fs::create_symlink(work / "important.txt", work / "out.txt");
+  fs::create_symlink(work / "made.txt", work / "dangling.txt");
+  for (const char* name : {"out.txt", "dangling.txt"}) {
+    CliRun r = withPw({"decrypt", w("q.SEC"), w(name)});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_TRUE(contains(r.err, "--force")) << r.err;
+  }
+  EXPECT_EQ(bytesOf(work / "important.txt"), "important");
+  EXPECT_FALSE(fs::exists(work / "made.txt"));
+  for (const char* name : {"out.txt", "dangling.txt"})
+    EXPECT_EQ(withPw({"decrypt", "--force", w("q.SEC"), w(name)}).status, 0) << name;
+  EXPECT_TRUE(fs::is_symlink(work / "out.txt") && fs::is_symlink(work / "dangling.txt"));
+  EXPECT_EQ(bytesOf(work / "important.txt"), std::string("zero\0byte", 9));
+  EXPECT_EQ(bytesOf(work / "made.txt"), std::string("zero\0byte", 9));
+}

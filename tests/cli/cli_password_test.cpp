@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "core/cipher/cipher.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/verifier.h"
@@ -54,7 +56,12 @@ TEST(CliPassword, StoreHoldsNoTypedPassword) {
   auto text = cipher::engine().SecDecode(8, bytes.substr(1, bytes.size() - 2));
   ASSERT_TRUE(text);
   EXPECT_FALSE(contains(*text, pw));
-  EXPECT_EQ(*text, passwords::makeVerifier(pw) + "\x01");
+  // The verifier, "@" and when it was set (12 digits), the separator.
+  const std::string v = passwords::makeVerifier(pw);
+  ASSERT_EQ(text->size(), v.size() + 1 + 12 + 1);
+  EXPECT_EQ(text->substr(0, v.size() + 1), v + "@");
+  EXPECT_TRUE(passwords::SetTime::fromDigits(text->substr(v.size() + 1, 12)));
+  EXPECT_EQ(text->back(), '\x01');
 }
 
 TEST(CliPassword, InitMismatchWritesNothing) {
@@ -131,6 +138,25 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   EXPECT_EQ(loaded.list.current(), passwords::makeVerifier(pw(19)));
   // Only the current password passes the check.
   EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
+}
+
+TEST(CliPassword, ConcurrentChangesBothTakeEffect) {
+  CliHome home("concurrent");
+  ASSERT_EQ(home.run(cmd({"password", "init"}), "A\nA\n").status, 0);
+  auto change = [&](const std::string& to) {
+    return home.run(cmd({"password", "change"}), "A\n" + to + "\n" + to + "\n", to);
+  };
+  auto b = std::async(std::launch::async, change, "B");
+  auto c = std::async(std::launch::async, change, "C");
+  EXPECT_EQ(b.get().status, 0);
+  EXPECT_EQ(c.get().status, 0);
+  auto loaded = passwords::PassStoreLoad(home.store());
+  ASSERT_EQ(loaded.status, passwords::StoreStatus::Loaded);
+  EXPECT_EQ(loaded.list.PasswordCount(), 3);
+  EXPECT_EQ(loaded.list.entries().front(), passwords::makeVerifier("A"));
+  // The one that wrote first is in the history, the other is current.
+  EXPECT_TRUE(loaded.list.contains(passwords::makeVerifier("B")));
+  EXPECT_TRUE(loaded.list.contains(passwords::makeVerifier("C")));
 }
 
 TEST(CliPassword, DamagedStoreIsReportedAndKeptAside) {

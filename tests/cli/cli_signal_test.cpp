@@ -16,9 +16,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A name the file layer made in dir (its named temporaries begin ".rz").
 bool hasTemporary(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    if (e.path().filename().string().starts_with(".rz")) return true;
+  return false;
+}
+
+// The process has an output open in dir: an unnamed temporary shows in
+// /proc as "dir/#inode (deleted)".
+bool hasOpenOutput(pid_t pid, const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::string target = fs::read_symlink(e.path(), ec).string();
+    if (!ec && target.starts_with(dir.string() + "/") &&
+        (target.find("/#") != std::string::npos || target.find("/.rz") != std::string::npos))
+      return true;
+  }
   return false;
 }
 
@@ -55,9 +69,11 @@ TEST(CliSignals, TerminatedConversionRemovesItsTemporaryFiles) {
       _exit(127);
     }
     ::close(pipefd[0]);
-    for (int i = 0; i < 1000 && !hasTemporary(work); ++i)
+    for (int i = 0; i < 1000 && !hasOpenOutput(pid, work); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(hasTemporary(work)) << "the conversion did not start";
+    EXPECT_TRUE(hasOpenOutput(pid, work)) << "the conversion did not start";
+    // On to where it waits for the check.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(pid, sig);
     int st = 0;
     ::waitpid(pid, &st, 0);

@@ -23,10 +23,12 @@ inline std::string slurp(const std::filesystem::path& p) {
 
 // stdin of the child is `input`; ROKUZA_HOME is `home`.  No terminal is
 // reachable (the child gets a new session), so passwords come from options.
+// tag: a name for this run's input and output files, for runs at once.
 inline CliRun runCli(const std::filesystem::path& home, const std::vector<std::string>& args,
-                     const std::string& input = "") {
+                     const std::string& input = "", const std::string& tag = "") {
   namespace fs = std::filesystem;
-  fs::path in = home / ".stdin", out = home / ".stdout", err = home / ".stderr";
+  fs::path in = home / (".stdin" + tag), out = home / (".stdout" + tag),
+           err = home / (".stderr" + tag);
   std::ofstream(in, std::ios::binary) << input;
   pid_t pid = fork();
   if (pid == 0) {
@@ -66,8 +68,9 @@ class CliHome {
   ~CliHome() { std::filesystem::remove_all(dir_); }
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path store() const { return dir_ / "rokuza.PWD"; }
-  CliRun run(const std::vector<std::string>& args, const std::string& input = "") const {
-    return runCli(dir_, args, input);
+  CliRun run(const std::vector<std::string>& args, const std::string& input = "",
+             const std::string& tag = "") const {
+    return runCli(dir_, args, input, tag);
   }
 
  private:

@@ -1,6 +1,6 @@
 #pragma once
-// Writing a whole file so that readers see either the old or the new content:
-// a temporary file in the same directory, flushed, then renamed over the target.
+// Writing a whole file so that readers see either the old or the new content,
+// through the one file layer (atomic_output.h).
 #include <sys/types.h>
 
 #include <filesystem>
@@ -10,8 +10,9 @@ namespace rokuza::base {
 
 // Throws UserError (Japanese message with the path and the system's reason)
 // when any step fails; the old file is then untouched and no temporary file
-// remains.  A new file gets `mode`; an existing one keeps its permissions
-// unless forceMode is set.
+// remains.  A new file gets exactly `mode`; an existing one keeps its owner
+// and permissions unless forceMode is set.  A symbolic link is written
+// through.  While another writer has the same file open it is refused.
 void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                      mode_t mode = 0644, bool forceMode = false);
 

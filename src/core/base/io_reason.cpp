@@ -1,14 +1,15 @@
 #include "core/base/io_reason.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "core/base/error.h"
 
 namespace rokuza::base {
 
 std::string ioReason(int err) {
   switch (err) {
     case ENOENT:
-      return "ファイルまたはディレクトリが存在しません";
+      return "ファイルまたはディレクトリが見つかりません";
     case EACCES:
     case EPERM:
       return "アクセスが拒否されました";
@@ -24,6 +25,8 @@ std::string ioReason(int err) {
       return "ディレクトリです";
     case ENOTDIR:
       return "パスの途中がディレクトリではありません";
+    case ENOTEMPTY:
+      return "ディレクトリが空ではありません";
     case EIO:
       return "入出力エラーが発生しました";
     case EEXIST:
@@ -31,15 +34,53 @@ std::string ioReason(int err) {
     case ENAMETOOLONG:
       return "ファイル名が長すぎます";
     case ELOOP:
-      return "シンボリックリンクが多すぎます";
+      return "シンボリックリンクが多すぎるか、シンボリックリンクは使えません";
     case EBUSY:
     case ETXTBSY:
       return "ファイルは使用中です";
     case EXDEV:
       return "別のファイルシステムへは移せません";
+    case EINVAL:
+      return "この操作はこのファイルには使えません";
+    case EAGAIN:
+      return "一時的に使用できません。しばらくしてからやり直してください";
+    case EINTR:
+      return "操作が中断されました";
+    case EBADF:
+      return "ファイルが開かれていません";
+    case EMFILE:
+    case ENFILE:
+      return "開いているファイルが多すぎます";
+    case ENOMEM:
+      return "メモリが足りません";
+    case EMLINK:
+      return "リンクの数が多すぎます";
+    case ENXIO:
+    case ENODEV:
+      return "デバイスがありません";
+    case ESPIPE:
+      return "位置を変えられないファイルです";
+    case EPIPE:
+      return "読み手のいないパイプに書き込みました";
+    case EOVERFLOW:
+      return "値が大きすぎて扱えません";
+    case EOPNOTSUPP:
+      return "このファイルシステムでは使えない操作です";
+    case ESTALE:
+      return "ネットワーク上のファイルが無効になりました";
+    case ETIMEDOUT:
+      return "時間内に応答がありませんでした";
+    case ENOLCK:
+      return "ロックを確保できません";
+    case EDEADLK:
+      return "ロックを待つとデッドロックになります";
     default:
-      return std::strerror(err);
+      return "システムエラー (番号 " + std::to_string(err) + ")";
   }
+}
+
+void throwIo(const std::string& message, int err) {
+  throw UserError(message + " (" + ioReason(err) + ")");
 }
 
 }  // namespace rokuza::base

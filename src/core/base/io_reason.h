@@ -1,10 +1,14 @@
 #pragma once
-// The system's reason for a failed file operation, in Japanese where we have
-// a text for it, so that no message ends in English.
+// The system's reason for a failed operation, in Japanese, so that no
+// message ends in English.  The one map of the program: every errno it can
+// meet has a text; any other gives a generic text with the number.
 #include <string>
 
 namespace rokuza::base {
 
 std::string ioReason(int err);
+
+// Throws UserError "message (reason)".
+[[noreturn]] void throwIo(const std::string& message, int err);
 
 }  // namespace rokuza::base

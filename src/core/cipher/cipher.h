@@ -130,8 +130,8 @@ std::optional<std::size_t> ShuffleDec(const std::uint8_t* src, std::size_t n, st
 std::size_t encodedBound(int type, std::size_t plainLen);
 std::size_t decodedBound(int type, std::size_t encodedLen);
 
-// One engine: its stage buffer and its random source.  The program has one
-// shared engine (engine()); worker threads each make their own.
+// One engine: its stage buffer and its random source.  Never shared between
+// threads: engine() gives each thread its own.
 class Engine {
  public:
   Engine();
@@ -154,7 +154,8 @@ class Engine {
   std::vector<std::uint8_t> stage_;
 };
 
-// The program-wide engine (single GUI thread, or a CLI's main thread).
+// The calling thread's engine; each thread starts from the program's fixed
+// state.
 Engine& engine();
 
 // The input limit of a type for an editor text of len bytes: nullopt when it

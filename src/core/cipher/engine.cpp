@@ -172,7 +172,9 @@ std::optional<std::string> Engine::SecDecode(int type, std::string_view encoded)
 }
 
 Engine& engine() {
-  static Engine e;
+  // One per thread: its generator and stage buffer are never shared, so
+  // work on two threads cannot mix their draws or their middle texts.
+  thread_local Engine e;
   return e;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "core/base/error.h"
@@ -48,38 +49,71 @@ bool samePlace(const std::string& a, const std::string& b) {
   return !ea && !eb && pa == pb;
 }
 
-void FileCopy(const std::string& src, const std::string& dst, const CopyOptions& options) {
+namespace {
+
+// The destination's full name (a relative one against the current directory).
+std::string fullName(const std::string& dst) {
   std::error_code ec;
   std::string full = fs::absolute(fs::path(dst), ec).string();
-  if (ec) full = dst;
+  return ec ? dst : full;
+}
+
+// The source's bytes into an output that is complete and on the disk, not
+// yet named.  noFollow: the destination is a companion the user did not name.
+std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::string& dst,
+                                          bool noFollow, const ProgressFn& progress) {
+  const std::string full = fullName(dst);
   InputFile in(src, "ファイル " + src + " は開けません");
   struct stat st {};
   if (::stat(full.c_str(), &st) == 0 && st.st_dev == in.device() && st.st_ino == in.inode())
     throw UserError("ファイル " + full + " は複写元と同じファイルです");
-
-  AtomicOutput out(full, "ファイル " + full + " を作成できません");
+  OutputOptions o;
+  o.createMessage = "ファイル " + full + " を作成できません";
+  o.noFollow = noFollow;
+  auto out = std::make_unique<AtomicOutput>(full, o);
   std::vector<unsigned char> buf(kCopyBufferSize);
   const std::uint64_t total = in.size();
   std::uint64_t done = 0;
   for (;;) {
     std::size_t n = in.read(buf.data(), buf.size());
-    if (n > 0) out.write(buf.data(), n);
+    if (n > 0) out->write(buf.data(), n);
     done += n;
-    if ((done & ((1u << 20) - 1)) < n) reportProgress(options.progress, done, total);
+    if ((done & ((1u << 20) - 1)) < n) reportProgress(progress, done, total);
     if (n < buf.size()) break;
   }
-  out.commit();
-  reportProgress(options.progress, done, total);
+  out->finish();
+  reportProgress(progress, done, total);
+  return out;
+}
+
+}  // namespace
+
+void FileCopy(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  copyContent(src, dst, false, options.progress)->commit();
 }
 
 void CopySyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
-  FileCopy(src, dst, options);
-  if (!text::extensionIs(dst, text::kSecExt)) return;
+  // Both copies complete before either name changes: a companion that does
+  // not fit leaves the destination as it was, with no file of the pair.
+  auto main = copyContent(src, dst, false, options.progress);
+  if (!text::extensionIs(dst, text::kSecExt)) {
+    main->commit();
+    return;
+  }
   const std::string from = companionOf(src), to = companionOf(dst);
   if (exists(from)) {
-    FileCopy(from, to, {});
-  } else if (::unlink(to.c_str()) != 0 && errno != ENOENT) {
-    throwIo("ゼロバイト一覧ファイル " + to + " を削除できません", errno);
+    auto list = copyContent(from, to, /*noFollow=*/true, {});
+    // A new list goes in before its file, as direct encryption does.
+    list->commit();
+    main->commit();
+  } else {
+    // The destination's old list belonged to the replaced file; a link there
+    // is refused, not followed.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      removeRegularFile(to, "ゼロバイト一覧ファイル");
+    main->commit();
+    removeRegularFile(to, "ゼロバイト一覧ファイル");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/fileops/file_copy.h"
+#include "core/fileops/posix_file.h"
 #include "core/text/filename.h"
 
 namespace rokuza::fileops {
@@ -21,6 +22,11 @@ bool isSec(std::string_view name) {
 
 std::string companion(std::string_view name) {
   return text::changeExtension(name, text::kZeroListExt);
+}
+
+bool isLink(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -71,7 +77,18 @@ PairCheck checkFilePair(PairMode mode, std::string_view inView, std::string_view
     return fail(l3 + "のゼロバイト一覧ファイル(.SCX)が" + l2 + "と同じファイルです");
   if (mode == PairMode::Decrypt && samePlace(out, companion(in)))
     return fail(l3 + "が" + l2 + "のゼロバイト一覧ファイル(.SCX)と同じファイルです");
-  if (fileExists(out)) {
+  // The list beside a ".SEC" output is written or removed with it.
+  const bool listGoesWithOutput = mode == PairMode::Encrypt || (copyOrMove && isSec(out));
+  if (listGoesWithOutput && isLink(companion(out)))
+    return fail(l3 + "のゼロバイト一覧ファイル " + companion(out) +
+                " がシンボリックリンクです。リンク先を変えないよう、処理を中止します");
+  if (isLink(out)) {
+    r.outputExists = true;
+    r.outputIsLink = true;
+    r.linkTarget = writeTarget(out);
+    r.overwriteQuestion =
+        out + " はシンボリックリンクです。リンク先 " + r.linkTarget + " に書き込んでもいいですか？";
+  } else if (fileExists(out)) {
     r.outputExists = true;
     r.overwriteQuestion = out + " はすでに存在します。上書きしてもいいですか？";
   }

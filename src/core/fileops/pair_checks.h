@@ -33,13 +33,19 @@ std::string proposeOutputName(PairMode mode, std::string_view input);
 struct PairCheck {
   std::string error;          // the first failing check's message; empty when passed
   bool outputExists = false;  // the question below must be asked (No keeps the dialog)
+  // The output is a symbolic link (also one that leads nowhere): asked like
+  // an existing file, and with yes the file it leads to gets the content.
+  bool outputIsLink = false;
+  std::string linkTarget;  // where the link leads
   std::string overwriteQuestion;
   bool ok() const { return error.empty(); }
 };
 
 // The checks in their order.  Beside the dialog's own checks it refuses an
-// input and output that are one file, and an output (or its zero-byte list)
-// that would replace the input's list or the input.
+// input and output that are one file, an output (or its zero-byte list)
+// that would replace the input's list or the input, and an output whose
+// zero-byte list is a symbolic link (writing or removing that list must not
+// reach another file through it).
 PairCheck checkFilePair(PairMode mode, std::string_view input, std::string_view output);
 
 }  // namespace rokuza::fileops

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/base/atomic_output.h"
 #include "core/base/io_reason.h"
 
 namespace rokuza::fileops {
 
 using base::ioReason;
-// "message (reason)".
-[[noreturn]] void throwIo(const std::string& message, int err);
+using base::throwIo;  // "message (reason)"
 
 // A regular file opened for reading.
 class InputFile {
@@ -42,62 +42,12 @@ class InputFile {
   ino_t ino_ = 0;
 };
 
-// The path a write to `path` should replace: a symbolic link is followed to
-// the file it names, as writing through it would.
-std::string writeTarget(const std::string& path);
-
-// A new content for a file, written to a temporary file beside it and
-// renamed over it only by commit(), after everything is flushed to the disk.
-// Destroyed without commit(), it removes the temporary file and the target
-// stays as it was.
-class AtomicOutput {
- public:
-  // createMessage: the error text when the temporary file cannot be made
-  // (default "ファイル <target> を作成できません").  A new file gets `mode`
-  // less the umask; an existing one keeps its permissions.
-  explicit AtomicOutput(const std::string& target, const std::string& createMessage = {},
-                        mode_t mode = 0666);
-
-  ~AtomicOutput();
-  AtomicOutput(const AtomicOutput&) = delete;
-  AtomicOutput& operator=(const AtomicOutput&) = delete;
-
-  void write(const void* data, std::size_t n);
-  // Many blocks at once, without copying them.
-  void writeBlocks(const struct iovec* blocks, std::size_t count);
-  std::uint64_t size() const { return written_ + used_; }
-  // Cuts the content to len bytes (len <= size()).
-  void truncate(std::uint64_t len);
-  // Flushes and syncs; after it only the rename is left.
-  void finish();
-  // finish() when not yet done, then renames over the target.
-  void commit();
-  const std::string& target() const { return target_; }
-  const std::string& tempPath() const { return temp_; }
-
- private:
-  void flushBuffer();
-  void writeRaw(const unsigned char* p, std::size_t n);
-
-  [[noreturn]] void fail(int err);
-
-  std::string target_;
-  std::string temp_;
-  int fd_ = -1;
-  std::vector<unsigned char> buf_;
-  std::size_t used_ = 0;
-
-  std::uint64_t written_ = 0;
-  bool finished_ = false;
-  bool committed_ = false;
-};
-
-// Makes a completed rename durable.
-void syncDirectoryOf(const std::string& path);
-
-// Removes the temporary files of every AtomicOutput not yet committed or
-// destroyed.  Async-signal-safe: for a handler that ends the process, so
-// that an interrupted conversion leaves no partial copy behind.
-void removePendingOutputs() noexcept;
+// The one file layer lives in core/base; the conversion code names it here.
+using base::AtomicOutput;
+using base::OutputOptions;
+using base::removePendingOutputs;
+using base::removeRegularFile;
+using base::syncDirectoryOf;
+using base::writeTarget;
 
 }  // namespace rokuza::fileops

@@ -12,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
+namespace rokuza::base {
+class AtomicOutput;
+}
+
 namespace rokuza::fileops {
 
-class AtomicOutput;
+using base::AtomicOutput;
 
 inline constexpr std::uint64_t kNarrowLimit = 0x80000000ull;  // first offset needing 64 bits
 

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "core/base/atomic_write.h"
 #include "core/base/datadir.h"
 #include "core/base/error.h"
+#include "core/base/file_lock.h"
 #include "core/base/io_reason.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/verifier.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr int kStoreType = 8;
 constexpr char kMarker = '\xFF';
 constexpr char kSeparator = '\x01';
+// Between a verifier and its date; no verifier holds it.
+constexpr char kDateMark = '@';
 // Twenty entries of 255 bytes encode to well under this; anything larger
 // was not written by this program.
 constexpr std::uintmax_t kMaxStoreFileBytes = 1 << 20;
@@ -63,15 +68,19 @@ fs::path defaultStorePath() {
 
 std::string storeText(const PasswordList& list) {
   std::string out;
-  for (const auto& e : list.entries()) {
-    out += e;
+  for (std::size_t i = 0; i < list.entries().size(); ++i) {
+    out += list.entries()[i];
+    if (auto when = list.setAt(i)) out += kDateMark + when->digits();
     out += kSeparator;
   }
   return out;
 }
 
 std::string storeBytes(const PasswordList& list) {
-  std::string encoded = cipher::engine().SecEncode(kStoreType, storeText(list));
+  // An engine of its own: the store is read and written beside other work
+  // (a check while a file is encoded), never through another's buffers.
+  cipher::Engine engine;
+  std::string encoded = engine.SecEncode(kStoreType, storeText(list));
   // Type8 never yields 0x00 or 0xFF; a marker inside would make the store unreadable.
   if (encoded.find(kMarker) != std::string::npos || encoded.find('\0') != std::string::npos)
     throw UserError("パスワード保管ファイルを作成できません(内部エラー)");
@@ -91,11 +100,13 @@ ParseResult parseStore(std::string_view bytes) {
   std::string_view encoded = bytes.substr(start + 1, end - start - 1);
   if (encoded.empty()) return bad("no encoded text");
   if (encoded.find('\0') != std::string_view::npos) return bad("zero byte in encoded text");
-  std::optional<std::string> text = cipher::engine().SecDecode(kStoreType, encoded);
+  cipher::Engine engine;
+  std::optional<std::string> text = engine.SecDecode(kStoreType, encoded);
   if (!text) return bad("encoded text does not decode");
 
   // Entries each end with 0x01; the reading goes on while two bytes are left.
   std::vector<std::string> entries;
+  std::vector<std::optional<SetTime>> setAt;
   std::size_t p = 0;
   const std::string& t = *text;
   while (true) {
@@ -111,11 +122,20 @@ ParseResult parseStore(std::string_view bytes) {
   if (p != t.size()) return bad("bytes after the last entry");
   if (entries.empty()) return bad("no entry");
   if (entries.size() > static_cast<std::size_t>(kMaxPasswords)) return bad("too many entries");
-  for (const auto& e : entries)
+  for (auto& e : entries) {
+    // A verifier, with the time it was set behind it in stores that keep it.
+    std::optional<SetTime> when;
+    if (std::size_t mark = e.find(kDateMark); mark != std::string::npos) {
+      when = SetTime::fromDigits(std::string_view(e).substr(mark + 1));
+      if (!when) return bad("entry with a bad date");
+      e.resize(mark);
+    }
     if (!isVerifier(e)) return bad("entry is not a verifier");
+    setAt.push_back(when);
+  }
   ParseResult r;
   r.ok = true;
-  r.list = PasswordList(std::move(entries));
+  r.list = PasswordList(std::move(entries), std::move(setAt));
   return r;
 }
 
@@ -124,44 +144,104 @@ std::string damagedStoreMessage(const fs::path& keptAside) {
          " として残しました。新しいパスワードを設定します。";
 }
 
-StoreLoadResult PassStoreLoad(const fs::path& path) {
-  StoreLoadResult result;
+namespace {
+
+// The bytes of the store file, or why there are none.
+struct StoreBytes {
+  bool present = false;
+  bool tooLarge = false;
+  std::string bytes;
+};
+
+StoreBytes readStore(const fs::path& path) {
+  StoreBytes r;
   std::error_code ec;
   auto status = fs::status(path, ec);
   if (!fs::exists(status)) {
     if (ec && ec != std::errc::no_such_file_or_directory)
       throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                      ec.message() + ")");
-    return result;  // NoStore
+                      base::ioReason(ec.value()) + ")");
+    return r;  // no store
   }
-  std::string bytes;
-  bool tooLarge = fs::is_regular_file(status) && fs::file_size(path, ec) > kMaxStoreFileBytes;
-  if (!tooLarge) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || fs::is_directory(status))
-      throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                      base::ioReason(errno) + ")");
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
+  r.present = true;
+  if (fs::is_regular_file(status) && fs::file_size(path, ec) > kMaxStoreFileBytes) {
+    r.tooLarge = true;
+    return r;
   }
-  ParseResult parsed = tooLarge ? bad("too large") : parseStore(bytes);
-  if (parsed.ok) {
-    result.status = StoreStatus::Loaded;
-    result.list = std::move(parsed.list);
-    return result;
-  }
-  result.status = StoreStatus::Damaged;
-  result.keptAside = keepAside(path);
-  result.message = damagedStoreMessage(result.keptAside);
-  return result;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || fs::is_directory(status))
+    throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
+                    base::ioReason(fs::is_directory(status) ? EISDIR : errno) + ")");
+  r.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
+  return r;
 }
 
-void PassStoreSave(const PasswordList& list, const fs::path& path) {
+ParseResult parseRead(const StoreBytes& b) {
+  return b.tooLarge ? bad("too large") : parseStore(b.bytes);
+}
+
+void saveLocked(const PasswordList& list, const fs::path& path) {
   if (list.empty()) throw UserError("パスワードが設定されていません");
   std::string bytes = storeBytes(list);
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   base::writeFileAtomic(path, bytes, 0600, /*forceMode=*/true);
+}
+
+}  // namespace
+
+fs::path storeLockPath(const fs::path& store) {
+  return store.string() + ".lock";
+}
+
+base::FileLock lockStore(const fs::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  return base::FileLock(storeLockPath(path), /*wait=*/true);
+}
+
+StoreLoadResult PassStoreLoad(const fs::path& path) {
+  StoreLoadResult result;
+  StoreBytes read = readStore(path);
+  if (!read.present) return result;  // NoStore
+  ParseResult parsed = parseRead(read);
+  if (!parsed.ok) {
+    // Judged again under the lock, from the disk, before anything is moved:
+    // a store being replaced at this moment is not damaged.
+    base::FileLock lock = lockStore(path);
+    read = readStore(path);
+    if (!read.present) return result;
+    parsed = parseRead(read);
+    if (!parsed.ok) {
+      result.status = StoreStatus::Damaged;
+      result.keptAside = keepAside(path);
+      result.message = damagedStoreMessage(result.keptAside);
+      return result;
+    }
+  }
+  result.status = StoreStatus::Loaded;
+  result.list = std::move(parsed.list);
+  return result;
+}
+
+void PassStoreSave(const PasswordList& list, const fs::path& path) {
+  base::FileLock lock = lockStore(path);
+  saveLocked(list, path);
+}
+
+PasswordList updateStore(const fs::path& path,
+                         const std::function<PasswordList(std::optional<PasswordList>)>& change) {
+  base::FileLock lock = lockStore(path);
+  StoreBytes read = readStore(path);
+  std::optional<PasswordList> onDisk;
+  if (read.present) {
+    ParseResult parsed = parseRead(read);
+    if (parsed.ok) onDisk = std::move(parsed.list);
+  }
+  PasswordList next = change(std::move(onDisk));
+  saveLocked(next, path);
+  return next;
 }
 
 }  // namespace rokuza::passwords

@@ -1,11 +1,16 @@
 #pragma once
 // The password store: 0xFF, the "Type8" encoding of the store text, 0xFF, in
 // a file of its own in the data directory (rokuza.PWD).  The store text is
-// every entry followed by 0x01; nothing is ever cut from it.
+// every entry followed by 0x01; nothing is ever cut from it.  An entry is a
+// verifier, followed by "@YYYYMMDDHHMM" (when it was set) in stores written
+// since the dates are kept; entries without it still load, without a date.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/base/file_lock.h"
 #include "core/passwords/password_list.h"
 
 namespace rokuza::passwords {
@@ -35,16 +40,31 @@ struct StoreLoadResult {
   std::string message;
 };
 
-// Reads the store.  A damaged store is moved aside (rokuza.PWD.damaged-
+// Every change of the store happens under an exclusive lock on a file
+// beside it ("rokuza.PWD.lock"), so that two programs changing it at once
+// both take effect.
+std::filesystem::path storeLockPath(const std::filesystem::path& store);
+base::FileLock lockStore(const std::filesystem::path& store);
+
+// Reads the store.  A store that does not parse is read again under the
+// lock; only when it is still damaged is it moved aside (rokuza.PWD.damaged-
 // YYYYMMDD-HHMMSS beside it) and reported as Damaged; the caller then goes on
 // as at a first start.  Throws UserError when the store cannot be read or a
 // damaged one cannot be kept aside (going on would overwrite it).
 StoreLoadResult PassStoreLoad(const std::filesystem::path& path = defaultStorePath());
 
-// Writes the store atomically with owner-only permissions.  Throws UserError
-// when it fails; the old store is then intact.  An empty list is refused.
+// Writes the store atomically with owner-only permissions, under the lock.
+// Throws UserError when it fails; the old store is then intact.  An empty
+// list is refused.
 void PassStoreSave(const PasswordList& list,
                    const std::filesystem::path& path = defaultStorePath());
+
+// Under the lock: reads the store (nullopt when it is missing or damaged),
+// writes what `change` makes of it and returns that.  Throws what change
+// throws (nothing is written then) and UserError when the write fails.
+PasswordList updateStore(
+    const std::filesystem::path& path,
+    const std::function<PasswordList(std::optional<PasswordList> onDisk)>& change);
 
 // The notice for a damaged store, naming where it was kept.
 std::string damagedStoreMessage(const std::filesystem::path& keptAside);

@@ -3,6 +3,7 @@
 // the others the history.  Entries are verifiers (verifier.h), never the
 // typed passwords.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,25 @@ namespace rokuza::passwords {
 
 inline constexpr int kMaxPasswords = 20;
 
+// When a password was set, to the minute, local time.
+struct SetTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  static SetTime now();
+  // "YYYYMMDDHHMM" as the store keeps it; nullopt for anything else.
+  static std::optional<SetTime> fromDigits(std::string_view digits);
+  std::string digits() const;
+  // "2026-12-20 10:15", for the history.
+  std::string text() const;
+  friend bool operator==(const SetTime&, const SetTime&) = default;
+};
+
 class PasswordList {
  public:
   PasswordList() = default;
-  // Throws UserError for more than 20 entries or an empty entry.
-  explicit PasswordList(std::vector<std::string> entries);
+  // Throws UserError for more than 20 entries or an empty entry.  setAt:
+  // one per entry, or empty (no entry has a date).
+  explicit PasswordList(std::vector<std::string> entries,
+                        std::vector<std::optional<SetTime>> setAt = {});
 
   int PasswordCount() const { return static_cast<int>(entries_.size()); }
   bool empty() const { return entries_.empty(); }
@@ -25,6 +40,9 @@ class PasswordList {
   const std::string& current() const;
   // Entries 1 to PasswordCount - 1.
   std::vector<std::string> history() const;
+  // When entry i (0-based, oldest first) was set; nullopt when the store did
+  // not say (a store of before the dates were kept).
+  std::optional<SetTime> setAt(std::size_t i) const;
 
   // Empty, or equal byte for byte to one of the entries.
   bool known(std::string_view recorded) const;
@@ -34,19 +52,26 @@ class PasswordList {
   bool isCurrent(std::string_view verifier) const;
 
   // First start: the list becomes this one entry.
-  void setFirst(std::string verifier);
+  void setFirst(std::string verifier, SetTime when = SetTime::now());
   // The list step of the password change: an equal entry changes places with
   // the current one, otherwise the new one is appended.  Throws UserError
-  // with kHistoryLimitMessage when it would have to grow past 20.
-  void changeTo(std::string verifier);
+  // with kHistoryLimitMessage when it would have to grow past 20.  The new
+  // current entry is dated `when`.
+  void changeTo(std::string verifier, SetTime when = SetTime::now());
   // The history deletion: removes the history entries at the given indices
   // (0-based into history()); the current entry always stays last.
   void deleteHistory(const std::vector<std::size_t>& historyIndices);
+  // The same by value: removes the history entries equal to these.
+  void deleteHistoryEntries(const std::vector<std::string>& verifiers);
 
-  friend bool operator==(const PasswordList&, const PasswordList&) = default;
+  // The same passwords in the same order (their dates aside).
+  friend bool operator==(const PasswordList& a, const PasswordList& b) {
+    return a.entries_ == b.entries_;
+  }
 
  private:
   std::vector<std::string> entries_;
+  std::vector<std::optional<SetTime>> setAt_;  // one per entry
 };
 
 inline constexpr const char* kHistoryLimitMessage =

@@ -1,5 +1,6 @@
 #include "core/passwords/password_state.h"
 
+#include "core/base/error.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 
@@ -7,6 +8,7 @@ namespace rokuza::passwords {
 
 StoreLoadResult PasswordState::load(const std::filesystem::path& path) {
   StartPassChecked = true;
+  pending.clear();
   StoreLoadResult r = PassStoreLoad(path);
   if (r.status == StoreStatus::Loaded) {
     list = r.list;
@@ -20,23 +22,52 @@ StoreLoadResult PasswordState::load(const std::filesystem::path& path) {
 
 void PasswordState::saveIfDirty(const std::filesystem::path& path) {
   if (!PassStoreDirty) return;
-  PassStoreSave(list, path);
+  list = updateStore(path, [&](std::optional<PasswordList> onDisk) {
+    if (!onDisk) return list;
+    PasswordList next = std::move(*onDisk);
+    for (const PasswordChange& c : pending) {
+      switch (c.kind) {
+        case PasswordChange::Kind::First:
+          if (!c.joinExisting)
+            throw UserError("パスワードは既に設定されています: " + path.string());
+          next.changeTo(c.verifier, c.when);
+          break;
+        case PasswordChange::Kind::To:
+          next.changeTo(c.verifier, c.when);
+          break;
+        case PasswordChange::Kind::DeleteHistory:
+          next.deleteHistoryEntries(c.deleted);
+          break;
+      }
+    }
+    return next;
+  });
+  pending.clear();
   PassStoreDirty = false;
 }
 
-void PasswordState::setFirstPassword(std::string verifier) {
-  list.setFirst(std::move(verifier));
+void PasswordState::setFirstPassword(std::string verifier, bool joinExisting) {
+  const SetTime now = SetTime::now();
+  list.setFirst(verifier, now);
+  pending.assign(1, {PasswordChange::Kind::First, std::move(verifier), {}, now, joinExisting});
   PassStoreDirty = true;
   StartPassChecked = true;
 }
 
 void PasswordState::changeTo(std::string verifier) {
-  list.changeTo(std::move(verifier));
+  const SetTime now = SetTime::now();
+  list.changeTo(verifier, now);
+  pending.push_back({PasswordChange::Kind::To, std::move(verifier), {}, now, true});
   PassStoreDirty = true;
 }
 
 void PasswordState::deleteHistory(const std::vector<std::size_t>& historyIndices) {
+  const std::vector<std::string> history = list.history();
+  PasswordChange c{PasswordChange::Kind::DeleteHistory, {}, {}, SetTime::now(), true};
+  for (std::size_t i : historyIndices)
+    if (i < history.size()) c.deleted.push_back(history[i]);
   list.deleteHistory(historyIndices);
+  pending.push_back(std::move(c));
   PassStoreDirty = true;
 }
 

@@ -10,8 +10,20 @@
 
 namespace rokuza::passwords {
 
+// A change of the list made during a run, kept so that it can be applied
+// to the store as it is on disk when the store is written.
+struct PasswordChange {
+  enum class Kind { First, To, DeleteHistory } kind = Kind::To;
+  std::string verifier;              // First, To
+  std::vector<std::string> deleted;  // DeleteHistory
+  SetTime when;
+  bool joinExisting = true;  // First: a store set up meanwhile takes ours as its current one
+};
+
 struct PasswordState {
   PasswordList list;
+  // This run's changes, oldest first, not yet in the store.
+  std::vector<PasswordChange> pending;
   // The store must be written when the program closes.
   bool PassStoreDirty = false;
   // The password was checked at start (or a first password was set).
@@ -21,11 +33,18 @@ struct PasswordState {
   // Damaged leave the list empty with PassStoreDirty on (first start);
   // Loaded fills the list with PassStoreDirty off.
   StoreLoadResult load(const std::filesystem::path& path = defaultStorePath());
-  // Writes the store when PassStoreDirty is on and clears it.
+  // When PassStoreDirty is on: under the store's lock, reads the store
+  // again, applies this run's changes to what is on disk (another program's
+  // changes meanwhile stay: a password it set goes into the history) and
+  // writes it; list becomes the result and PassStoreDirty goes off.  A
+  // store that is missing or damaged on disk gets this run's list.  Throws
+  // UserError (the store unchanged, PassStoreDirty still on).
   void saveIfDirty(const std::filesystem::path& path = defaultStorePath());
   // The first-start set-up has a password: the list becomes it alone.
-  void setFirstPassword(std::string verifier);
-  // A password change or history deletion.
+  // joinExisting false: saveIfDirty refuses ("パスワードは既に設定されて
+  // います") when a store has been set up meanwhile.
+  void setFirstPassword(std::string verifier, bool joinExisting = true);
+  // A password change or history deletion, in memory at once.
   void changeTo(std::string verifier);
   void deleteHistory(const std::vector<std::size_t>& historyIndices);
 };

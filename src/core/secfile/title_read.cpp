@@ -9,33 +9,11 @@
 #include <cstring>
 
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 
 namespace rokuza::secfile {
 
 namespace {
-
-// The system's reason for a failed open or read, in Japanese.
-std::string openReason(int err) {
-  switch (err) {
-    case ENOENT:
-      return "ファイルが存在しません";
-    case EACCES:
-    case EPERM:
-      return "アクセスが拒否されました";
-    case EISDIR:
-      return "ディレクトリです";
-    case ENOTDIR:
-      return "パスの途中がディレクトリではありません";
-    case ENAMETOOLONG:
-      return "ファイル名が長すぎます";
-    case ELOOP:
-      return "シンボリックリンクが多すぎます";
-    case EIO:
-      return "入出力エラーが発生しました";
-    default:
-      return "エラー番号 " + std::to_string(err);
-  }
-}
 
 HeaderReadResult damaged(HeaderReadResult r) {
   r.status = HeaderStatus::Damaged;
@@ -111,14 +89,14 @@ HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
   // Non-blocking, so that a FIFO or a device named like a .SEC file cannot
   // hang the reader; only regular files are read.
   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw UserError("ファイルを開けません: " + name + " (" + openReason(errno) + ")");
+  if (fd < 0) throw UserError("ファイルを開けません: " + name + " (" + base::ioReason(errno) + ")");
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0)
-    throw UserError("ファイルを開けません: " + name + " (" + openReason(errno) + ")");
+    throw UserError("ファイルを開けません: " + name + " (" + base::ioReason(errno) + ")");
   if (!S_ISREG(st.st_mode))
     throw UserError("ファイルを開けません: " + name + " (" +
                     (S_ISDIR(st.st_mode) ? "ディレクトリです" : "通常のファイルではありません") +
@@ -129,7 +107,7 @@ HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
     ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
-      throw UserError("ファイルを読み込めません: " + name + " (" + openReason(errno) + ")");
+      throw UserError("ファイルを読み込めません: " + name + " (" + base::ioReason(errno) + ")");
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 #include "gui/editor/editor_texts.h"
 
 namespace rokuza::gui {
@@ -15,17 +16,7 @@ namespace rokuza::gui {
 namespace {
 
 QString reason(int err) {
-  switch (err) {
-    case ENOENT:
-      return QStringLiteral("ファイルが見つかりません");
-    case EACCES:
-    case EPERM:
-      return QStringLiteral("アクセスが拒否されました");
-    case EISDIR:
-      return QStringLiteral("ディレクトリです");
-    default:
-      return QString::fromLocal8Bit(std::strerror(err));
-  }
+  return QString::fromStdString(base::ioReason(err));
 }
 
 [[noreturn]] void fail(const QString& path, int err) {

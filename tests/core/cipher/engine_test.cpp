@@ -2,6 +2,8 @@
 // pieces, damaged input, buffers and input limits.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/base/error.h"
 #include "core/cipher/buffers.h"
 #include "reference.h"
@@ -283,3 +285,20 @@ TEST(InputLimitTest, LimitsAndMessages) {
 
 }  // namespace
 }  // namespace rokuza::cipher
+
+TEST(ProgramEngine, EachThreadHasItsOwn) {
+  rokuza::cipher::Engine* mine = &rokuza::cipher::engine();
+  const std::string text(500, 'q');
+  mine->SecEncode(8, text);  // moves this thread's generator on
+  rokuza::cipher::Engine* other = nullptr;
+  std::string otherFirst;
+  std::thread t([&] {
+    other = &rokuza::cipher::engine();
+    otherFirst = other->SecEncode(8, text);
+  });
+  t.join();
+  EXPECT_NE(mine, other);
+  // A thread's engine starts from the program's fixed state, untouched by
+  // the draws of another thread.
+  EXPECT_EQ(otherFirst, rokuza::cipher::Engine().SecEncode(8, text));
+}

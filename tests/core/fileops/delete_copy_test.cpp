@@ -156,4 +156,29 @@ TEST(Move, FailedCopyKeepsTheSource) {
   EXPECT_THROW(MoveSyori(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
   EXPECT_EQ(readFile(d / "X.SEC"), "sec");
   EXPECT_EQ(readFile(d / "X.SCX"), "scx");
+  EXPECT_FALSE(fs::exists(d / "Y.SEC"));  // no file of the pair without its list
+}
+
+TEST(Move, CompanionThatDoesNotFitLeavesNoOrphan) {
+  TempDir d;
+  writeFile(d / "X.SEC", "small");
+  writeFile(d / "X.SCX", std::string(5000, 'z'));
+  writeFile(d / "Y.SEC", "earlier");
+  EXPECT_EQ(runWithFileSizeLimit(1000, [&] { MoveSyori(d / "X.SEC", d / "Y.SEC"); }), 1);
+  EXPECT_EQ(readFile(d / "Y.SEC"), "earlier");
+  EXPECT_EQ(d.names(), (std::set<std::string>{"X.SEC", "X.SCX", "Y.SEC"}));
+}
+
+TEST(Copy, CompanionLinkIsNeverFollowed) {
+  TempDir d;
+  writeFile(d / "X.SEC", "sec");
+  writeFile(d / "keep.txt", "important");
+  fs::create_symlink(d / "keep.txt", d / "Y.SCX");
+  // Without a source list the old one would be removed; with one, replaced.
+  EXPECT_THROW(CopySyori(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
+  writeFile(d / "X.SCX", "scx");
+  EXPECT_THROW(CopySyori(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
+  EXPECT_EQ(readFile(d / "keep.txt"), "important");
+  EXPECT_TRUE(fs::is_symlink(d / "Y.SCX"));
+  EXPECT_FALSE(fs::exists(d / "Y.SEC"));
 }

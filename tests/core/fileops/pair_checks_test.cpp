@@ -53,6 +53,30 @@ TEST(PairChecks, OrderAndTexts) {
   EXPECT_EQ(q.overwriteQuestion, (d / "out.SEC") + " はすでに存在します。上書きしてもいいですか？");
 }
 
+TEST(PairChecks, LinksAsOutputsAndLists) {
+  TempDir d;
+  writeFile(d / "in.txt", "x");
+  writeFile(d / "in.SEC", "x");
+  writeFile(d / "keep.txt", "x");
+  fs::create_symlink(d / "keep.txt", d / "q.SCX");
+  fs::create_symlink(d / "keep.txt", d / "link.txt");
+  fs::create_symlink(d / "nowhere.txt", d / "dangling.txt");
+  const std::string refused = "のゼロバイト一覧ファイル " + (d / "q.SCX") +
+                              " がシンボリックリンクです。リンク先を変えないよう、処理を中止します";
+  EXPECT_EQ(checkFilePair(PairMode::Encrypt, d / "in.txt", d / "q.SEC").error, "変換先" + refused);
+  EXPECT_EQ(checkFilePair(PairMode::Copy, d / "in.SEC", d / "q.SEC").error, "複写先" + refused);
+  EXPECT_EQ(checkFilePair(PairMode::Move, d / "in.SEC", d / "q.SEC").error, "移動先" + refused);
+  // A link as the output itself is asked about, also one that leads nowhere.
+  for (const char* name : {"link.txt", "dangling.txt"}) {
+    PairCheck c = checkFilePair(PairMode::Decrypt, d / "in.SEC", d / name);
+    EXPECT_TRUE(c.ok()) << c.error;
+    EXPECT_TRUE(c.outputExists && c.outputIsLink) << name;
+    EXPECT_NE(c.overwriteQuestion.find("シンボリックリンク"), std::string::npos);
+  }
+  EXPECT_EQ(checkFilePair(PairMode::Decrypt, d / "in.SEC", d / "dangling.txt").linkTarget,
+            d / "nowhere.txt");
+}
+
 TEST(PairChecks, ProposedNames) {
   EXPECT_EQ(proposeOutputName(PairMode::Encrypt, "/a/b.txt"), "/a/b.SEC");
   EXPECT_EQ(proposeOutputName(PairMode::Decrypt, "/a/b.SEC"), "/a/b.TXT");

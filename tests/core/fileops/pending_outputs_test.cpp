@@ -15,6 +15,8 @@ TEST(PendingOutputs, RemovesOnlyUncommittedTemporaries) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "old.bin") << "old";
+  // Unnamed temporaries need no removing: this is the file systems without them.
+  rokuza::base::useNamedTemporariesForTests(true);
   {
     AtomicOutput done((dir / "done.bin").string());
     done.write("d", 1);
@@ -26,6 +28,7 @@ TEST(PendingOutputs, RemovesOnlyUncommittedTemporaries) {
     EXPECT_FALSE(fs::exists(open.tempPath()));
     EXPECT_TRUE(fs::exists(dir / "done.bin"));
   }
+  rokuza::base::useNamedTemporariesForTests(false);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
   std::ifstream in(dir / "old.bin");
   std::string s;

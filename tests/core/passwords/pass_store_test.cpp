@@ -55,8 +55,12 @@ class StoreDir : public ::testing::Test {
     store = dir / "rokuza.PWD";
   }
   void TearDown() override { fs::remove_all(dir); }
+  // Files beside the store, its lock file aside (it stays, by design).
   std::size_t filesInDir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path() != storeLockPath(store)) ++n;
+    return n;
   }
   fs::path dir, store;
 };

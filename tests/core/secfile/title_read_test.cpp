@@ -157,7 +157,9 @@ TEST(SecTitleRead, ReadsFromAFile) {
   try {
     SecTitleReadFile(dir / "missing.SEC", kList);
   } catch (const UserError& e) {
-    EXPECT_NE(std::string(e.what()).find("ファイルが存在しません"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("ファイルまたはディレクトリが見つかりません"),
+              std::string::npos)
+        << e.what();
   }
   fs::remove_all(dir);
 }

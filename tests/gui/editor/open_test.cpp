@@ -130,7 +130,7 @@ TEST_F(EditorTest, DamagedAndForeignFilesAreRefusedAndDiscarded) {
     EXPECT_EQ(openFileInNewEditor(path(c.name)), nullptr) << c.name;
     if (std::string(c.name) == "missing.SEC") {
       ASSERT_EQ(ui_.texts().size(), 1);
-      EXPECT_TRUE(ui_.texts()[0].contains("ファイルが見つかりません"))
+      EXPECT_TRUE(ui_.texts()[0].contains("ファイルまたはディレクトリが見つかりません"))
           << ui_.texts()[0].toStdString();
     } else {
       EXPECT_EQ(ui_.texts(), c.notices) << c.name;
