@@ -5,10 +5,10 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "gui/app/about_box.h"
 #include "gui/app/app_state.h"
+#include "gui/app/main_window.h"
 #include "gui/app/startup.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tform1.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {

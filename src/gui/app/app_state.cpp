@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/settings_dialog.h"
 
 namespace rokuza::gui {
 
@@ -13,29 +13,29 @@ AppState& app() {
 
 namespace {
 // Before the settings dialog exists, a feature sees the defaults.
-bool boxOn(QCheckBox* Tkankyousetdlg::*box, bool def) {
-  Tkankyousetdlg* d = app().kankyouset;
+bool boxOn(QCheckBox* SettingsDialog::*box, bool def) {
+  SettingsDialog* d = app().kankyouset;
   return d ? (d->*box)->isChecked() : def;
 }
 }  // namespace
 
 bool passoutchkOn() {
-  return boxOn(&Tkankyousetdlg::passoutchk, true);
+  return boxOn(&SettingsDialog::passoutchk, true);
 }
 bool directinfilechkOn() {
-  return boxOn(&Tkankyousetdlg::directinfilechk, true);
+  return boxOn(&SettingsDialog::directinfilechk, true);
 }
 bool completeDelChkOn() {
-  return boxOn(&Tkankyousetdlg::CompleteDelChk, true);
+  return boxOn(&SettingsDialog::CompleteDelChk, true);
 }
 bool toolbarOn() {
-  return boxOn(&Tkankyousetdlg::toolbar, true);
+  return boxOn(&SettingsDialog::toolbar, true);
 }
 bool pauseMinimizeOn() {
-  return boxOn(&Tkankyousetdlg::PauseMinimize, false);
+  return boxOn(&SettingsDialog::PauseMinimize, false);
 }
 bool winSizeKeepOn() {
-  return boxOn(&Tkankyousetdlg::WinSizeKeep, false);
+  return boxOn(&SettingsDialog::WinSizeKeep, false);
 }
 
 QString versionText(int versionNumber) {

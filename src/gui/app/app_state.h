@@ -11,27 +11,27 @@
 
 namespace rokuza::gui {
 
-class TForm1;
-class TPasswordDlg;
-class TAboutBox;
-class Tsecpassreki;
-class Tkankyousetdlg;
-class TSecTitleDlg;
-class TEditForm;
+class MainWindow;
+class PasswordDialog;
+class AboutBox;
+class PasswordHistoryDialog;
+class SettingsDialog;
+class DescriptionDialog;
+class EditorWindow;
 
 inline constexpr int kVersionNumber = 201;
 
 struct AppState {
-  // Long-lived forms, created at start in this order (TForm1 first).
-  TForm1* form1 = nullptr;
-  TPasswordDlg* passwordDlg = nullptr;
-  TAboutBox* aboutBox = nullptr;
-  Tsecpassreki* passReki = nullptr;
-  Tkankyousetdlg* kankyouset = nullptr;
-  TSecTitleDlg* secTitleDlg = nullptr;
+  // Long-lived forms, created at start in this order (MainWindow first).
+  MainWindow* form1 = nullptr;
+  PasswordDialog* passwordDlg = nullptr;
+  AboutBox* aboutBox = nullptr;
+  PasswordHistoryDialog* passReki = nullptr;
+  SettingsDialog* kankyouset = nullptr;
+  DescriptionDialog* secTitleDlg = nullptr;
 
   // Editor state.
-  TEditForm* ActiveEditForm = nullptr;
+  EditorWindow* ActiveEditForm = nullptr;
   QString CurFileName;
   bool EditFailFlag = false;
   Answer DlgAnswer = Answer::None;

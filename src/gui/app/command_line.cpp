@@ -12,8 +12,8 @@
 #include "gui/app/app_state.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
+#include "gui/secfile/description_dialog.h"
 #include "gui/secfile/sec_title_make.h"
-#include "gui/secfile/tsectitledlg.h"
 
 namespace rokuza::gui {
 
@@ -42,7 +42,7 @@ void encryptFromCommandLine(int type, const QString& in, const QString& out) {
   o.header.sourceName = secfile::cutSourceName(labelToCp932(in));
   o.header.date = secfile::dateText(secfile::today());
   // The description, as every direct encryption asks it.
-  TSecTitleDlg& dlg = secTitleDialog();
+  DescriptionDialog& dlg = secTitleDialog();
   dlg.Orfile->setText(in);
   dlg.setDescriptionLimit(
       secfile::maxDescriptionBytes(type, o.header.password, o.header.sourceName, o.header.date));

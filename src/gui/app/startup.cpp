@@ -2,16 +2,16 @@
 
 #include "core/base/error.h"
 #include "core/passwords/pass_store.h"
+#include "gui/app/about_box.h"
 #include "gui/app/app_state.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tform1.h"
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/settings_dialog.h"
+#include "gui/passwords/password_dialog.h"
+#include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/startup_passwords.h"
-#include "gui/passwords/tpassworddlg.h"
-#include "gui/passwords/tsecpassreki.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui {
 
@@ -23,12 +23,12 @@ void startProgram(const QStringList& args) {
   // 2. Version.
   s.versionNumber = kVersionNumber;
   // 3. The long-lived forms, the main window first.
-  s.form1 = new TForm1;
-  s.passwordDlg = new TPasswordDlg(s.form1);
-  s.aboutBox = new TAboutBox(s.versionNumber, s.form1);
-  s.passReki = new Tsecpassreki(s.form1);
-  s.kankyouset = new Tkankyousetdlg(s.form1);
-  s.secTitleDlg = new TSecTitleDlg(s.form1);
+  s.form1 = new MainWindow;
+  s.passwordDlg = new PasswordDialog(s.form1);
+  s.aboutBox = new AboutBox(s.versionNumber, s.form1);
+  s.passReki = new PasswordHistoryDialog(s.form1);
+  s.kankyouset = new SettingsDialog(s.form1);
+  s.secTitleDlg = new DescriptionDialog(s.form1);
   // 4. Work buffers.
   s.buffers = cipher::WorkBuffers{};
   // 5. Settings.

@@ -7,14 +7,14 @@
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 #include "gui/app/app_state.h"
-#include "gui/passwords/tpassworddlg.h"
+#include "gui/passwords/password_dialog.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
 
 std::optional<QString> askPassword(const QString& label) {
-  TPasswordDlg* dlg = app().passwordDlg;
+  PasswordDialog* dlg = app().passwordDlg;
   dlg->Label1->setText(label);
   dlg->Password->clear();
   dlg->Tag = 0;

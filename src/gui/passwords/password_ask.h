@@ -1,5 +1,5 @@
 #pragma once
-// Asking a password through TPasswordDlg and turning the typed text into the
+// Asking a password through PasswordDialog and turning the typed text into the
 // verifier the password list holds.
 #include <QString>
 #include <optional>

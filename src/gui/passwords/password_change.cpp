@@ -8,10 +8,10 @@
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
-#include "gui/passwords/tsecpassreki.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 

@@ -2,7 +2,7 @@
 // The password change and the history dialog of the main window.
 namespace rokuza::gui {
 
-void passwordChange();   // TForm1::passupClick
-void passwordHistory();  // TForm1::rekipassdspClick
+void passwordChange();   // MainWindow::passupClick
+void passwordHistory();  // MainWindow::rekipassdspClick
 
 }  // namespace rokuza::gui

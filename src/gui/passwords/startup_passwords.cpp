@@ -9,8 +9,8 @@
 #include "core/text/cp932.h"
 #include "gui/app/app_state.h"
 #include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_dialog.h"
 #include "gui/passwords/password_texts.h"
-#include "gui/passwords/tpassworddlg.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 

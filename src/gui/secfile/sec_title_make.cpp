@@ -8,15 +8,15 @@
 #include "core/secfile/header.h"
 #include "core/text/cp932.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/normal_cursor.h"
 #include "gui/platform/ui.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui {
 
-TSecTitleDlg& secTitleDialog() {
-  if (!app().secTitleDlg) app().secTitleDlg = new TSecTitleDlg(app().form1);
+DescriptionDialog& secTitleDialog() {
+  if (!app().secTitleDlg) app().secTitleDlg = new DescriptionDialog(app().form1);
   return *app().secTitleDlg;
 }
 
@@ -33,7 +33,7 @@ std::string labelToCp932(const QString& label) {
 }
 
 std::string SecTitleMake(const std::string& password, int type, EditorTitleFields* fromEditor) {
-  TSecTitleDlg& dlg = secTitleDialog();
+  DescriptionDialog& dlg = secTitleDialog();
   if (fromEditor) {
     dlg.Title->setText(fromEditor->title);
     dlg.Orfile->setText(fromEditor->orfile);

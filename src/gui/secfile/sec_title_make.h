@@ -6,7 +6,7 @@
 
 namespace rokuza::gui {
 
-class TSecTitleDlg;
+class DescriptionDialog;
 
 // The editor's stored header values, offered in the dialog and updated on OK.
 struct EditorTitleFields {
@@ -23,7 +23,7 @@ std::string SecTitleMake(const std::string& password, int type,
                          EditorTitleFields* fromEditor = nullptr);
 
 // The shared dialog (created on first use when the start-up has not).
-TSecTitleDlg& secTitleDialog();
+DescriptionDialog& secTitleDialog();
 
 // A label (source name) in CP932: a character CP932 lacks becomes '?', since
 // the name is only shown, never used to find the file.

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/settings_dialog.h"
 #include "gui/platform/help_file.h"
 #include "gui/platform/help_viewer.h"
 #include "shell_fixture.h"
@@ -83,7 +83,7 @@ TEST_F(HelpViewerTest, FourEntriesAndF1OnAControl) {
 
   // F1 on the settings dialog's button opens the settings topic.
   sui.dialog([&](QDialog& d) {
-    auto& k = dynamic_cast<Tkankyousetdlg&>(d);
+    auto& k = dynamic_cast<SettingsDialog&>(d);
     showHelpContents();
     EXPECT_EQ(currentHelpContext(k.OKcmd), 13000);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

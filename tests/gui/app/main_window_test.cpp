@@ -16,12 +16,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
 #include "gui/app/command_line.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tkankyousetdlg.h"
-#include "gui/editor/teditform.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/app/settings_dialog.h"
+#include "gui/editor/editor_window.h"
+#include "gui/secfile/description_dialog.h"
 #include "shell_fixture.h"
 
 namespace rokuza::gui::testing {
@@ -33,11 +33,11 @@ QStringList captions(const QList<QAction*>& actions) {
   return out;
 }
 
-using MainWindow = ShellTest;
+using MainWindowTest = ShellTest;
 
-TEST_F(MainWindow, MenusHaveTheirCaptionsOrderAndState) {
+TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   EXPECT_EQ(captions(f->menuBar()->actions()),
             QStringList({"ﾌｧｲﾙ", "ｵﾌﾟｼｮﾝ", "Window", "ﾍﾙﾌﾟ", "★"}));
   EXPECT_EQ(captions(f->filemenu->actions()),
@@ -62,12 +62,12 @@ TEST_F(MainWindow, MenusHaveTheirCaptionsOrderAndState) {
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   for (QAction* a : {f->endsyori, f->passup, f->kankyouset, f->hlpmokuji, f->hlpversion})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  EXPECT_EQ(f->sinkisyori->isEnabled(), TForm1::editorFeaturesAvailable());
+  EXPECT_EQ(f->sinkisyori->isEnabled(), MainWindow::editorFeaturesAvailable());
 }
 
-TEST_F(MainWindow, ToolbarStatusBarAndTypeBox) {
+TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   QStringList hints;
   for (QAction* a : f->toolpanel->actions())
     if (QWidget* w = f->toolpanel->widgetForAction(a); w && !a->isSeparator())
@@ -107,13 +107,13 @@ TEST_F(MainWindow, ToolbarStatusBarAndTypeBox) {
   EXPECT_EQ(f->insertp->text(), "挿入");
   EXPECT_EQ(f->Panel3->text(), "F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換");
   EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
-  EXPECT_EQ(TForm1::openFileFilter(),
+  EXPECT_EQ(MainWindow::openFileFilter(),
             "暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
 }
 
-TEST_F(MainWindow, TypeChoiceWithoutEditorChangesMenuAndBoxOnly) {
+TEST_F(MainWindowTest, TypeChoiceWithoutEditorChangesMenuAndBoxOnly) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   f->SecType[5]->trigger();
   EXPECT_TRUE(f->SecType[5]->isChecked());
   EXPECT_FALSE(f->SecType[0]->isChecked());
@@ -129,22 +129,22 @@ TEST_F(MainWindow, TypeChoiceWithoutEditorChangesMenuAndBoxOnly) {
   EXPECT_EQ(f->SecTypeCmb->currentIndex(), 2);
 }
 
-TEST_F(MainWindow, VersionBoxShows21) {
+TEST_F(MainWindowTest, VersionBoxShows21) {
   startRunning();
   EXPECT_EQ(versionText(201), "2.1");
   EXPECT_EQ(versionText(1005), "10.5");
   EXPECT_EQ(app().aboutBox->Version->text(), "2.1");
   EXPECT_EQ(app().aboutBox->windowTitle(), "バージョン情報");
   sui.dialog([](QDialog& d) {
-    dynamic_cast<TAboutBox&>(d).OKButton->click();
+    dynamic_cast<AboutBox&>(d).OKButton->click();
     return d.result();
   });
   form1()->hlpversionClick();
   EXPECT_EQ(sui.dialogTitles(), QStringList({"バージョン情報"}));
 }
 
-TEST_F(MainWindow, SaveButtonWithoutEditorSaysNoFileIsOpen) {
-  if (!TForm1::editorFeaturesAvailable()) GTEST_SKIP() << "the editor is not built in yet";
+TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
+  if (!MainWindow::editorFeaturesAvailable()) GTEST_SKIP() << "the editor is not built in yet";
   startRunning();
   form1()->SaveFile();
   EXPECT_EQ(sui.texts(), QStringList({"ファイルが開かれていません"}));
@@ -175,7 +175,7 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   startRunning({"pass"}, {"D3", a, b});
   form1()->show();
   sui.dialog([a](QDialog& d) {
-    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
+    auto& dlg = dynamic_cast<DescriptionDialog&>(d);
     EXPECT_EQ(dlg.Orfile->text(), a);
     dlg.Title->setText("memo");
     dlg.OKBtnClick();
@@ -271,13 +271,13 @@ TEST_F(CloseSequence, FailedStoreWriteAsksBeforeLosingTheChange) {
 
 TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
   startRunning({"A", "B"});
-  TForm1* f = form1();
+  MainWindow* f = form1();
   f->show();
   f->sinkisyoriClick();
   f->sinkisyoriClick();
   ASSERT_EQ(f->editorCount(), 2);
   for (QMdiSubWindow* w : f->mdiArea()->subWindowList())
-    dynamic_cast<TEditForm*>(w->widget())->setModified(true);
+    dynamic_cast<EditorWindow*>(w->widget())->setModified(true);
   app().passwords.deleteHistory({0});
   const std::string before = readBytes(storePath());
 
@@ -297,14 +297,14 @@ TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B")}));
 }
 
-TEST_F(MainWindow, TypeChoiceSetsTheActiveEditorsType) {
+TEST_F(MainWindowTest, TypeChoiceSetsTheActiveEditorsType) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   f->show();
   f->sinkisyoriClick();
   ASSERT_EQ(f->editorCount(), 1);
   f->typeHandler(5);
-  auto* ed = dynamic_cast<TEditForm*>(f->mdiArea()->subWindowList().first()->widget());
+  auto* ed = dynamic_cast<EditorWindow*>(f->mdiArea()->subWindowList().first()->widget());
   EXPECT_EQ(ed->tag(), 5);
   EXPECT_TRUE(f->writebtn->isEnabled());
   // The merged bar: the editor's menus right after "ﾌｧｲﾙ".
@@ -314,9 +314,9 @@ TEST_F(MainWindow, TypeChoiceSetsTheActiveEditorsType) {
   EXPECT_EQ(bar.size(), 5 + f->activeEditorMenus().size());
 }
 
-TEST_F(MainWindow, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
+TEST_F(MainWindowTest, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   AppMessageFilter filter;
   QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QKeyEvent ctrlShiftZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

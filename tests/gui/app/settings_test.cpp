@@ -7,19 +7,19 @@
 #include <QToolBar>
 
 #include "core/settings/ini_file.h"
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/settings_dialog.h"
 #include "shell_fixture.h"
 
 namespace rokuza::gui::testing {
 namespace {
 
-class SettingsDialog : public ShellTest {
+class SettingsDialogTest : public ShellTest {
  protected:
-  Tkankyousetdlg& dlg() { return *app().kankyouset; }
+  SettingsDialog& dlg() { return *app().kankyouset; }
   // Opens the dialog from the main window; step runs inside it.
-  void open(std::function<void(Tkankyousetdlg&)> step) {
+  void open(std::function<void(SettingsDialog&)> step) {
     sui.dialog([step](QDialog& d) {
-      step(dynamic_cast<Tkankyousetdlg&>(d));
+      step(dynamic_cast<SettingsDialog&>(d));
       return d.result();
     });
     form1()->kankyousetClick();
@@ -30,9 +30,9 @@ class SettingsDialog : public ShellTest {
   }
 };
 
-TEST_F(SettingsDialog, DefaultsWithoutIniFile) {
+TEST_F(SettingsDialogTest, DefaultsWithoutIniFile) {
   startRunning();
-  Tkankyousetdlg& d = dlg();
+  SettingsDialog& d = dlg();
   EXPECT_EQ(d.windowTitle(), "Rokuza　環境設定");
   EXPECT_EQ(d.notebook->count(), 3);
   EXPECT_EQ(d.notebook->tabText(0), "パスワード");
@@ -52,7 +52,7 @@ TEST_F(SettingsDialog, DefaultsWithoutIniFile) {
   EXPECT_FALSE(fs::exists(iniPath()));
 }
 
-TEST_F(SettingsDialog, IniValuesAreReadAtStart) {
+TEST_F(SettingsDialogTest, IniValuesAreReadAtStart) {
   writeIni(
       "[kagira]\r\ntoolbar=0\r\ncompletedelchk=2\r\nstatusbar=1\r\n"
       "pauseminimize=1\r\nsystitle=わたしの金庫\r\n");
@@ -66,9 +66,9 @@ TEST_F(SettingsDialog, IniValuesAreReadAtStart) {
   EXPECT_EQ(form1()->windowTitle(), "わたしの金庫");
 }
 
-TEST_F(SettingsDialog, OkAppliesForThisRunOnly) {
+TEST_F(SettingsDialogTest, OkAppliesForThisRunOnly) {
   startRunning();
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.toolbar->setChecked(false);
     d.passoutchk->setChecked(false);
     d.TitleText->setText("秘密の箱");
@@ -81,13 +81,13 @@ TEST_F(SettingsDialog, OkAppliesForThisRunOnly) {
   EXPECT_TRUE(sui.texts().isEmpty());
 }
 
-TEST_F(SettingsDialog, CancelReturnsToTheStatesOfThisOpening) {
+TEST_F(SettingsDialogTest, CancelReturnsToTheStatesOfThisOpening) {
   startRunning();
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.StatusBar->setChecked(false);
     d.OKcmdClick();
   });
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.StatusBar->setChecked(true);
     d.WinSizeKeep->setChecked(true);
     d.TitleText->setText("取消される題");
@@ -102,17 +102,17 @@ TEST_F(SettingsDialog, CancelReturnsToTheStatesOfThisOpening) {
   EXPECT_TRUE(form1()->StatusPanel->isHidden());
 
   // Esc is Cancel too.
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.passoutchk->setChecked(false);
     d.reject();
   });
   EXPECT_TRUE(dlg().passoutchk->isChecked());
 }
 
-TEST_F(SettingsDialog, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
+TEST_F(SettingsDialogTest, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
   writeIni("; mine\n[other]\nx=1\n[kagira]\nwintop=40\n");
   startRunning();
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.toolbar->setChecked(false);
     d.WinSizeKeep->setChecked(true);
     d.TitleText->setText("登録した題");
@@ -138,15 +138,15 @@ TEST_F(SettingsDialog, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
   EXPECT_EQ(form1()->windowTitle(), "登録した題");
 }
 
-TEST_F(SettingsDialog, TitleIsKeptAsTheFileKeepsIt) {
+TEST_F(SettingsDialogTest, TitleIsKeptAsTheFileKeepsIt) {
   startRunning();
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.TitleText->setText(QString(60, QChar(0x3042)));  // 120 bytes in CP932
     d.OKcmdClick();
   });
   EXPECT_EQ(dlg().TitleText->text(), QString(49, QChar(0x3042)));
   // A character CP932 cannot hold is refused; the dialog stays open.
-  open([](Tkankyousetdlg& d) {
+  open([](SettingsDialog& d) {
     d.TitleText->setText(QString::fromUtf8("題😀"));
     d.OKcmdClick();
     EXPECT_EQ(d.result(), 0);
@@ -156,10 +156,10 @@ TEST_F(SettingsDialog, TitleIsKeptAsTheFileKeepsIt) {
   ASSERT_EQ(sui.texts().size(), 1);
 }
 
-TEST_F(SettingsDialog, WindowRectangleAtFirstActivationAndAtClose) {
+TEST_F(SettingsDialogTest, WindowRectangleAtFirstActivationAndAtClose) {
   writeIni("[kagira]\nwintop=30\nwinleft=20\nwinheight=400\nwinwidth=600\n");
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   f->setWindowState(Qt::WindowNoState);
   f->FormActivate();
   EXPECT_EQ(f->pos(), QPoint(20, 30));
@@ -195,9 +195,9 @@ TEST_F(SettingsDialog, WindowRectangleAtFirstActivationAndAtClose) {
   EXPECT_EQ(ini.value("kagira", "winheight"), std::string("500"));
 }
 
-TEST_F(SettingsDialog, MaximisedWindowKeepsTheRectangleForRestore) {
+TEST_F(SettingsDialogTest, MaximisedWindowKeepsTheRectangleForRestore) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = form1();
   ASSERT_TRUE(f->windowState() & Qt::WindowMaximized);
   f->FormActivate();
   EXPECT_EQ(f->restoreRect(), QRect(0, 0, 750, 500));

@@ -19,9 +19,9 @@
 #include "core/passwords/password_list.h"
 #include "core/passwords/verifier.h"
 #include "gui/app/app_state.h"
+#include "gui/app/main_window.h"
 #include "gui/app/startup.h"
-#include "gui/app/tform1.h"
-#include "gui/passwords/tpassworddlg.h"
+#include "gui/passwords/password_dialog.h"
 #include "gui/platform/scripted_ui.h"
 
 // Readable failures.
@@ -74,10 +74,10 @@ class ShellTest : public ::testing::Test {
     return r.list.entries();
   }
 
-  // Scripted answers of TPasswordDlg; each records the question's caption.
+  // Scripted answers of PasswordDialog; each records the question's caption.
   void typePassword(const QString& pw) {
     sui.dialog([this, pw](QDialog& d) {
-      auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+      auto& dlg = dynamic_cast<PasswordDialog&>(d);
       labels << dlg.Label1->text();
       EXPECT_TRUE(dlg.Password->text().isEmpty());
       dlg.Password->setText(pw);
@@ -87,7 +87,7 @@ class ShellTest : public ::testing::Test {
   }
   void cancelPassword() {
     sui.dialog([this](QDialog& d) {
-      auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+      auto& dlg = dynamic_cast<PasswordDialog&>(d);
       labels << dlg.Label1->text();
       dlg.CancelBtnClick();
       return dlg.result();
@@ -113,7 +113,7 @@ class ShellTest : public ::testing::Test {
     labels.clear();
   }
 
-  TForm1* form1() const { return app().form1; }
+  MainWindow* form1() const { return app().form1; }
 
   ScriptedUi sui;
   QStringList labels;

@@ -10,7 +10,7 @@
 
 #include "editor_fixture.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
 
 namespace rokuza::gui::test {
@@ -24,16 +24,16 @@ QString changed(const QString& caption) {
 
 class CloseTest : public EditorTest {
  protected:
-  void activate(TEditForm* ed) { app().form1->mdiArea()->setActiveSubWindow(ed->subWindow()); }
+  void activate(EditorWindow* ed) { app().form1->mdiArea()->setActiveSubWindow(ed->subWindow()); }
   void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
 TEST_F(CloseTest, TypeChoiceFollowsTheActiveEditor) {
   writeBytes(path("a.txt"), "a");
-  TEditForm* a = openFileInNewEditor(path("a.txt"));
+  EditorWindow* a = openFileInNewEditor(path("a.txt"));
   app().form1->typeHandler(5);
   EXPECT_EQ(a->tag(), 5);
-  TEditForm* b = newDocument();
+  EditorWindow* b = newDocument();
   EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 0);
   app().form1->SecTypeCmb->setCurrentIndex(7);
   app().form1->SecTypeCmbChange();
@@ -53,10 +53,10 @@ TEST_F(CloseTest, TypeChoiceFollowsTheActiveEditor) {
 }
 
 TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
-  TForm1* f = app().form1;
+  MainWindow* f = app().form1;
   EXPECT_FALSE(f->writebtn->isEnabled());
-  TEditForm* a = newDocument();
-  TEditForm* b = newDocument();
+  EditorWindow* a = newDocument();
+  EditorWindow* b = newDocument();
   // Buttons of features still to come stay off whatever the editors do.
   auto ready = [](QToolButton* btn) {
     QVariant r = btn->property("featureReady");
@@ -82,12 +82,12 @@ TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
 
 TEST_F(CloseTest, CloseQuestions) {
   // Unchanged: nothing asked.
-  TEditForm* quiet = newDocument();
+  EditorWindow* quiet = newDocument();
   quiet->closesyoriClick();
   EXPECT_TRUE(ui_.texts().isEmpty());
 
   // Modified untitled, Yes, then the save-as dialog cancelled: stays open.
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = newDocument();
   typeText(ed, "x");
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);
@@ -112,8 +112,8 @@ TEST_F(CloseTest, CloseQuestions) {
 TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
   writeBytes(path("one.txt"), "1");
   writeBytes(path("two.txt"), "2");
-  TEditForm* one = openFileInNewEditor(path("one.txt"));
-  TEditForm* two = openFileInNewEditor(path("two.txt"));
+  EditorWindow* one = openFileInNewEditor(path("one.txt"));
+  EditorWindow* two = openFileInNewEditor(path("two.txt"));
   typeText(one, "+");
   typeText(two, "+");
 
@@ -135,9 +135,9 @@ TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
 }
 
 TEST_F(CloseTest, QuitStopsAtAnEditorWhoseSaveDidNotTakePlace) {
-  TEditForm* a = newDocument();
+  EditorWindow* a = newDocument();
   typeText(a, "unsaved");
-  TEditForm* b = newDocument();  // unchanged: closes without a question
+  EditorWindow* b = newDocument();  // unchanged: closes without a question
   (void)b;
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);  // save as cancelled

@@ -16,9 +16,9 @@
 #include "core/secfile/title_read.h"
 #include "core/text/cp932.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
-#include "gui/app/tkankyousetdlg.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/settings_dialog.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui::test {
 
@@ -32,9 +32,9 @@ void EditorTest::SetUp() {
   setUi(&ui_);
   AppState& a = app();
   if (!a.form1) {
-    a.form1 = new TForm1;
-    a.kankyouset = new Tkankyousetdlg(a.form1);
-    a.secTitleDlg = new TSecTitleDlg(a.form1);
+    a.form1 = new MainWindow;
+    a.kankyouset = new SettingsDialog(a.form1);
+    a.secTitleDlg = new DescriptionDialog(a.form1);
     a.form1->show();
   }
   a.passwords.StartPassChecked = true;
@@ -46,7 +46,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-  for (TEditForm* ed : TEditForm::editors()) {
+  for (EditorWindow* ed : EditorWindow::editors()) {
     ed->setModified(false);
     ed->subWindow()->close();
   }
@@ -97,7 +97,7 @@ SecContent EditorTest::readSec(const QString& p) {
 
 void EditorTest::scriptDescriptionOk(const QString& description) {
   ui_.dialog([description](QDialog& d) {
-    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
+    auto& dlg = dynamic_cast<DescriptionDialog&>(d);
     if (!description.isNull()) dlg.Title->setText(description);
     dlg.OKBtn->click();
     return dlg.result();
@@ -106,22 +106,22 @@ void EditorTest::scriptDescriptionOk(const QString& description) {
 
 void EditorTest::scriptDescriptionCancel() {
   ui_.dialog([](QDialog& d) {
-    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
+    auto& dlg = dynamic_cast<DescriptionDialog&>(d);
     dlg.CancelBtn->click();
     return dlg.result();
   });
 }
 
-TEditForm* EditorTest::lastEditor() {
-  auto list = TEditForm::editors();
+EditorWindow* EditorTest::lastEditor() {
+  auto list = EditorWindow::editors();
   return list.isEmpty() ? nullptr : list.last();
 }
 
 int EditorTest::editorCount() {
-  return static_cast<int>(TEditForm::editors().size());
+  return static_cast<int>(EditorWindow::editors().size());
 }
 
-void EditorTest::typeText(TEditForm* ed, const QString& text) {
+void EditorTest::typeText(EditorWindow* ed, const QString& text) {
   ed->Memo1->moveCursor(QTextCursor::End);
   ed->Memo1->insertPlainText(text);
 }

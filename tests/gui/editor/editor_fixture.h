@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/secfile/header.h"
-#include "gui/editor/teditform.h"
+#include "gui/editor/editor_window.h"
 #include "gui/platform/scripted_ui.h"
 
 namespace rokuza::gui::test {
@@ -45,9 +45,9 @@ class EditorTest : public ::testing::Test {
   void scriptDescriptionCancel();
 
   // The newest editor, or null.
-  static TEditForm* lastEditor();
+  static EditorWindow* lastEditor();
   static int editorCount();
-  static void typeText(TEditForm* ed, const QString& text);
+  static void typeText(EditorWindow* ed, const QString& text);
   void setPassoutchk(bool on);
 
   ScriptedUi ui_;

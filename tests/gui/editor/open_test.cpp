@@ -10,9 +10,9 @@
 #include "core/secfile/title_read.h"
 #include "editor_fixture.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui::test {
 namespace {
@@ -144,7 +144,7 @@ TEST_F(EditorTest, DamagedAndForeignFilesAreRefusedAndDiscarded) {
 TEST_F(EditorTest, OpenedSecFileCarriesItsHeaderAndTypeIntoTheEditor) {
   secfile::HeaderFields f{kOldPass, cp932("C:\\DOC\\元.TXT"), cp932("説明です"), "1997-5-3"};
   writeBytes(path("a.sec"), secBytes(7, cp932("一行目\r\n二行目"), f));
-  TEditForm* ed = openFileInNewEditor(path("a.sec"));
+  EditorWindow* ed = openFileInNewEditor(path("a.sec"));
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->plainText(), "一行目\n二行目");
   EXPECT_EQ(ed->tag(), 7);
@@ -164,7 +164,7 @@ TEST_F(EditorTest, OpenedSecFileCarriesItsHeaderAndTypeIntoTheEditor) {
 TEST_F(EditorTest, TrailingRecordPasswordBecomesTheRecordedOne) {
   writeBytes(path("t.SEC"),
              std::string("\x02") + cipher::engine().SecEncode(2, "body\xFF" + kOldPass + "\xFF"));
-  TEditForm* ed = openFileInNewEditor(path("t.SEC"));
+  EditorWindow* ed = openFileInNewEditor(path("t.SEC"));
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->plainText(), "body");
   EXPECT_EQ(ed->hint(), kOldPass);
@@ -185,7 +185,7 @@ TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
   };
   for (auto& c : cases) {
     writeBytes(path(c.name), c.bytes);
-    TEditForm* ed = openFileInNewEditor(path(c.name));
+    EditorWindow* ed = openFileInNewEditor(path(c.name));
     ASSERT_NE(ed, nullptr) << c.name;
     EXPECT_EQ(ed->plainText(), c.text) << c.name;
     EXPECT_TRUE(ed->textFormat == c.format) << c.name;
@@ -212,7 +212,7 @@ TEST_F(EditorTest, BinaryTextFileIsRefused) {
 
 TEST_F(EditorTest, NewDocumentIsUntitledNoType) {
   app().form1->typeHandler(4);
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = newDocument();
   EXPECT_EQ(ed->caption(), "無題");
   EXPECT_EQ(ed->tag(), 0);
   EXPECT_TRUE(app().CurFileName.isEmpty());

@@ -17,9 +17,9 @@
 #include "core/cipher/cipher.h"
 #include "editor_fixture.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui::test {
 namespace {
@@ -32,24 +32,24 @@ QString q(const char* s) {
 
 class SaveTest : public EditorTest {
  protected:
-  TEditForm* openText(const QString& name, const std::string& bytes) {
+  EditorWindow* openText(const QString& name, const std::string& bytes) {
     writeBytes(path(name), bytes);
-    TEditForm* ed = openFileInNewEditor(path(name));
+    EditorWindow* ed = openFileInNewEditor(path(name));
     EXPECT_NE(ed, nullptr);
     return ed;
   }
-  TEditForm* openSec(const QString& name, int type, const std::string& plain,
-                     const std::string& password = kCurPass) {
+  EditorWindow* openSec(const QString& name, int type, const std::string& plain,
+                        const std::string& password = kCurPass) {
     writeBytes(path(name),
                secBytes(type, plain, {password, "orig.txt", cp932("元の説明"), "2020-1-2"}));
-    TEditForm* ed = openFileInNewEditor(path(name));
+    EditorWindow* ed = openFileInNewEditor(path(name));
     EXPECT_NE(ed, nullptr);
     return ed;
   }
 };
 
 TEST_F(SaveTest, SecNameWithTypeRewritesTheSameFile) {
-  TEditForm* ed = openSec("a.SEC", 3, cp932("古い"));
+  EditorWindow* ed = openSec("a.SEC", 3, cp932("古い"));
   typeText(ed, "新しい\n行");
   scriptDescriptionOk();
   ed->rewritesyoriClick();
@@ -66,7 +66,7 @@ TEST_F(SaveTest, SecNameWithTypeRewritesTheSameFile) {
 }
 
 TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
-  TEditForm* ed = openSec("A.SEC", 6, "old");
+  EditorWindow* ed = openSec("A.SEC", 6, "old");
   app().form1->typeHandler(0);
   EXPECT_EQ(ed->tag(), 0);
   typeText(ed, "+");
@@ -88,7 +88,7 @@ TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
 }
 
 TEST_F(SaveTest, SecNameWithNoTypeAnsweredNoWritesNothing) {
-  TEditForm* ed = openSec("A.SEC", 6, "old");
+  EditorWindow* ed = openSec("A.SEC", 6, "old");
   app().form1->typeHandler(0);
   typeText(ed, "+");
   ui_.answer(Answer::No);
@@ -99,7 +99,7 @@ TEST_F(SaveTest, SecNameWithNoTypeAnsweredNoWritesNothing) {
 }
 
 TEST_F(SaveTest, TextNameWithNoTypeRewritesTheText) {
-  TEditForm* ed = openText("m.txt", "a\r\n");
+  EditorWindow* ed = openText("m.txt", "a\r\n");
   typeText(ed, "b");
   ed->rewritesyoriClick();
   EXPECT_EQ(readBytes(path("m.txt")), "a\r\nb");
@@ -108,7 +108,7 @@ TEST_F(SaveTest, TextNameWithNoTypeRewritesTheText) {
 }
 
 TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
-  TEditForm* ed = openText("MEMO.TXT", "memo");
+  EditorWindow* ed = openText("MEMO.TXT", "memo");
   app().form1->typeHandler(2);
   typeText(ed, "!");
   ui_.answer(Answer::Yes);
@@ -129,7 +129,7 @@ TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
 }
 
 TEST_F(SaveTest, CancelInTheDescriptionDialogWritesNothingButStillOffersTheText) {
-  TEditForm* ed = openText("MEMO.TXT", "memo");
+  EditorWindow* ed = openText("MEMO.TXT", "memo");
   app().form1->typeHandler(5);
   typeText(ed, "!");
   ui_.answer(Answer::Yes);
@@ -151,7 +151,7 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
   } cases[] = {{3, 30000, true},  {3, 30001, false}, {6, 15000, true}, {6, 15001, false},
                {6, 30001, false}, {1, 31999, true},  {1, 32000, false}};
   for (auto& c : cases) {
-    TEditForm* ed = newDocument();
+    EditorWindow* ed = newDocument();
     app().form1->typeHandler(c.type);
     // CR LF counts two bytes: one line end makes the stored text c.length bytes.
     QString text(c.length - 2, 'a');
@@ -184,7 +184,7 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
 
 TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   // Untitled NoType: the overwrite save goes straight to the save as.
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = newDocument();
   typeText(ed, "x");
   ui_.fileName(std::nullopt);
   ed->rewritesyoriClick();
@@ -235,7 +235,7 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
 }
 
 TEST_F(SaveTest, SaveAsOfASecDocumentSwitchedToNoTypeProposesTxt) {
-  TEditForm* ed = openSec("doc.SEC", 4, "z");
+  EditorWindow* ed = openSec("doc.SEC", 4, "z");
   app().form1->typeHandler(0);
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);
@@ -246,7 +246,7 @@ TEST_F(SaveTest, SaveAsOfASecDocumentSwitchedToNoTypeProposesTxt) {
 }
 
 TEST_F(SaveTest, HistoryPasswordQuestion) {
-  TEditForm* ed = openSec("h.SEC", 3, "h", kOldPass);
+  EditorWindow* ed = openSec("h.SEC", 3, "h", kOldPass);
   ASSERT_EQ(ed->hint(), kOldPass);
   // No: the history password again, and the next save asks again.
   for (int round = 0; round < 2; ++round) {
@@ -275,10 +275,10 @@ TEST_F(SaveTest, HistoryPasswordQuestion) {
 }
 
 TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = newDocument();
   app().form1->typeHandler(8);
   typeText(ed, "d");
-  TSecTitleDlg* dlg = app().secTitleDlg;
+  DescriptionDialog* dlg = app().secTitleDlg;
   ui_.answer(Answer::Yes);
   ui_.fileName(path("d.SEC"));
   ui_.dialog([&](QDialog& d) {
@@ -316,7 +316,7 @@ TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
 }
 
 TEST_F(SaveTest, CharacterCp932CannotHoldIsRefusedWithItsPlace) {
-  TEditForm* ed = openText("c.txt", cp932("あ\r\n"));
+  EditorWindow* ed = openText("c.txt", cp932("あ\r\n"));
   typeText(ed, QString::fromUtf8("い😀"));
   ed->rewritesyoriClick();
   ASSERT_EQ(ui_.texts().size(), 1);
@@ -325,14 +325,14 @@ TEST_F(SaveTest, CharacterCp932CannotHoldIsRefusedWithItsPlace) {
   EXPECT_TRUE(ed->modified());
   EXPECT_EQ(ed->plainText(), QString::fromUtf8("あ\nい😀"));
   // A UTF-8 file holds it.
-  TEditForm* u = openText("u.txt", "ü\n");
+  EditorWindow* u = openText("u.txt", "ü\n");
   typeText(u, QString::fromUtf8("😀"));
   u->rewritesyoriClick();
   EXPECT_EQ(readBytes(path("u.txt")), "ü\n😀");
 }
 
 TEST_F(SaveTest, TextIsWrittenAsTypedNotAsWrapped) {
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = newDocument();
   ed->subWindow()->showNormal();
   ed->subWindow()->resize(200, 200);
   QString longLine(400, 'w');
@@ -346,7 +346,7 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
   const QString text = QString::fromUtf8("暗号化のテスト\nｶﾀｶﾅ ABC abc 123\n\n①②\t終わり\n");
   const std::string stored = cp932("暗号化のテスト\r\nｶﾀｶﾅ ABC abc 123\r\n\r\n①②\t終わり\r\n");
   for (int type = 0; type <= 8; ++type) {
-    TEditForm* ed = newDocument();
+    EditorWindow* ed = newDocument();
     app().form1->typeHandler(type);
     typeText(ed, text);
     QString name = path(QString("rt%1").arg(type) + (type ? ".SEC" : ".TXT"));
@@ -364,7 +364,7 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
       EXPECT_EQ(readBytes(name), stored);
     }
     ed->closesyoriClick();
-    TEditForm* back = openFileInNewEditor(name);
+    EditorWindow* back = openFileInNewEditor(name);
     ASSERT_NE(back, nullptr) << type;
     EXPECT_EQ(back->plainText(), text) << type;
     EXPECT_EQ(back->tag(), type);
@@ -375,7 +375,7 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
 
 TEST_F(SaveTest, NewFilesGetTheirPermissionsAndOldOnesKeepThem) {
   mode_t old = ::umask(022);
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = newDocument();
   typeText(ed, "p");
   ui_.fileName(path("new.txt"));
   ed->writesyoriClick();
@@ -404,7 +404,7 @@ TEST_F(SaveTest, NewFilesGetTheirPermissionsAndOldOnesKeepThem) {
 }
 
 TEST_F(SaveTest, FailedWriteKeepsTheOldFileAndTheDocument) {
-  TEditForm* ed = openText("keep.txt", "old contents");
+  EditorWindow* ed = openText("keep.txt", "old contents");
   typeText(ed, QString(200, 'n'));
   const bool root = ::geteuid() == 0;
   rlimit saved{};

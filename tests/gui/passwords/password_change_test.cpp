@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "../app/shell_fixture.h"
+#include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
-#include "gui/passwords/tsecpassreki.h"
 
 namespace rokuza::gui::testing {
 namespace {
@@ -125,17 +125,17 @@ TEST_F(PasswordChange, TwentyEntriesAreRefusedBeforeAnyQuestion) {
 class History : public PasswordChange {
  protected:
   // Opens the history dialog with this password; step runs inside it.
-  void openWith(const QString& pw, std::function<void(Tsecpassreki&)> step) {
+  void openWith(const QString& pw, std::function<void(PasswordHistoryDialog&)> step) {
     typePassword(pw);
     sui.dialog([step](QDialog& d) {
-      auto& dlg = dynamic_cast<Tsecpassreki&>(d);
+      auto& dlg = dynamic_cast<PasswordHistoryDialog&>(d);
       step(dlg);
       dlg.prekiretClick();
       return dlg.result();
     });
     form1()->rekipassdspClick();
   }
-  static QStringList lines(Tsecpassreki& d) {
+  static QStringList lines(PasswordHistoryDialog& d) {
     QStringList out;
     for (int i = 0; i < d.prekilst->count(); ++i) out << d.prekilst->item(i)->text();
     return out;
@@ -147,11 +147,12 @@ TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
   for (const QString& pw : {QString("A"), QString("C")}) {
     QStringList shown;
     QString current;
-    openWith(pw, [&](Tsecpassreki& d) {
+    openWith(pw, [&](PasswordHistoryDialog& d) {
       shown = lines(d);
       current = d.genpass->text();
     });
-    EXPECT_EQ(shown, QStringList({Tsecpassreki::maskedLine(1), Tsecpassreki::maskedLine(2)}));
+    EXPECT_EQ(shown, QStringList({PasswordHistoryDialog::maskedLine(1),
+                                  PasswordHistoryDialog::maskedLine(2)}));
     EXPECT_EQ(current, "********");
     EXPECT_FALSE(shown.join("").contains('A'));
   }
@@ -167,7 +168,7 @@ TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
 TEST_F(History, DeletesTheSelectedEntriesOnly) {
   startRunning({"A", "B", "C", "D", "E"});
   QStringList after;
-  openWith("E", [&](Tsecpassreki& d) {
+  openWith("E", [&](PasswordHistoryDialog& d) {
     // Nothing selected: a notice, no question.
     d.prekidelClick();
     EXPECT_EQ(sui.texts(), QStringList({"削除対象のパスワードが選択されていません"}));
@@ -194,7 +195,7 @@ TEST_F(History, DeletesTheSelectedEntriesOnly) {
 
 TEST_F(History, DeletingAllHistoryDisablesTheCommandsWhenClosed) {
   startRunning({"A", "B", "C"});
-  openWith("C", [&](Tsecpassreki& d) {
+  openWith("C", [&](PasswordHistoryDialog& d) {
     d.prekilst->selectAll();
     sui.answer(Answer::Yes);
     d.prekidelClick();

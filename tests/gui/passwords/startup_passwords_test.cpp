@@ -66,7 +66,7 @@ TEST_F(FirstStart, CancelInEitherQuestionEnds) {
 
 TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   sui.dialog([](QDialog& d) {
-    auto& dlg = dynamic_cast<TPasswordDlg&>(d);
+    auto& dlg = dynamic_cast<PasswordDialog&>(d);
     EXPECT_EQ(dlg.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
                                                dlg.Password),
               '*');

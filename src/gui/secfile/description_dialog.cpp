@@ -1,4 +1,4 @@
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 #include <QFont>
 #include <QGroupBox>
@@ -15,7 +15,7 @@
 
 namespace rokuza::gui {
 
-TSecTitleDlg::TSecTitleDlg(QWidget* parent) : QDialog(parent) {
+DescriptionDialog::DescriptionDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(kSecTitleCaption));
   setModal(true);
 
@@ -59,8 +59,8 @@ TSecTitleDlg::TSecTitleDlg(QWidget* parent) : QDialog(parent) {
   OKBtn->setDefault(true);
   OKBtn->setAutoDefault(true);
   CancelBtn->setAutoDefault(false);
-  connect(OKBtn, &QPushButton::clicked, this, &TSecTitleDlg::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &TSecTitleDlg::CancelBtnClick);
+  connect(OKBtn, &QPushButton::clicked, this, &DescriptionDialog::OKBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &DescriptionDialog::CancelBtnClick);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -74,21 +74,21 @@ TSecTitleDlg::TSecTitleDlg(QWidget* parent) : QDialog(parent) {
   top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
 }
 
-void TSecTitleDlg::FormActivate() {
+void DescriptionDialog::FormActivate() {
   orfilelbl->setText(
       QString::fromUtf8(Orfile->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
   // OK is the active control, so Enter accepts at once.
   OKBtn->setFocus(Qt::OtherFocusReason);
 }
 
-void TSecTitleDlg::showEvent(QShowEvent* e) {
+void DescriptionDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   setResult(0);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   FormActivate();
 }
 
-void TSecTitleDlg::OKBtnClick() {
+void DescriptionDialog::OKBtnClick() {
   auto converted = text::utf8ToCp932(Title->text().toStdString());
   if (!converted.ok) {
     QString rest = QString::fromStdString(Title->text().toStdString().substr(converted.badOffset));
@@ -105,7 +105,7 @@ void TSecTitleDlg::OKBtnClick() {
   accept();
 }
 
-void TSecTitleDlg::CancelBtnClick() {
+void DescriptionDialog::CancelBtnClick() {
   reject();
 }
 

@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace rokuza::gui {
 
-class TSecTitleDlg : public QDialog {
+class DescriptionDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TSecTitleDlg(QWidget* parent = nullptr);
+  explicit DescriptionDialog(QWidget* parent = nullptr);
 
   QLabel* Label1;
   QLineEdit* Title;  // the description

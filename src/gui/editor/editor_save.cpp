@@ -11,8 +11,8 @@
 #include "core/text/filename.h"
 #include "gui/app/app_state.h"
 #include "gui/editor/editor_texts.h"
+#include "gui/editor/editor_window.h"
 #include "gui/editor/normal_cursor.h"
-#include "gui/editor/teditform.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/sec_title_make.h"
@@ -65,7 +65,7 @@ inline constexpr mode_t kNewSecFileMode = 0600;
 
 }  // namespace
 
-std::string TEditForm::choosePassword() {
+std::string EditorWindow::choosePassword() {
   if (!passoutchkOn()) return {};
   const passwords::PasswordList& list = app().passwords.list;
   if (list.empty()) return {};
@@ -77,11 +77,11 @@ std::string TEditForm::choosePassword() {
   return a == Answer::Yes ? current : hint_;
 }
 
-void TEditForm::SecWrite(const QString& fileName) {
+void EditorWindow::SecWrite(const QString& fileName) {
   secWriteAs(fileName, tag_);
 }
 
-void TEditForm::secWriteAs(const QString& fileName, int type) {
+void EditorWindow::secWriteAs(const QString& fileName, int type) {
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
     saveFailed(QString());
     return;
@@ -139,7 +139,7 @@ void TEditForm::secWriteAs(const QString& fileName, int type) {
   lastWrittenType_ = type;
 }
 
-void TEditForm::TextWrite(const QString& fileName) {
+void EditorWindow::TextWrite(const QString& fileName) {
   EncodedText enc = encodeText(plainText(), textFormat);
   if (!enc.ok) {
     saveFailed(unencodableMessage(enc, false));
@@ -153,14 +153,14 @@ void TEditForm::TextWrite(const QString& fileName) {
   }
 }
 
-void TEditForm::saved(const QString& name) {
+void EditorWindow::saved(const QString& name) {
   app().CurFileName = name;
   setCaption(name);
   setModified(false);
   secFileType_ = isSecName(name) ? lastWrittenType_ : 0;
 }
 
-void TEditForm::rewritesyoriClick() {
+void EditorWindow::rewritesyoriClick() {
   const QString cur = app().CurFileName;
   if (cur.isEmpty() || nameStartsWithDot(cur)) {
     writesyoriClick();
@@ -214,7 +214,7 @@ void TEditForm::rewritesyoriClick() {
   if (targetWritten) saved(target);
 }
 
-void TEditForm::writesyoriClick() {
+void EditorWindow::writesyoriClick() {
   // CurFileName keeps its value whenever the save does not take place, so a
   // later overwrite save never writes to a name the user declined.
   const QString entryName = app().CurFileName;

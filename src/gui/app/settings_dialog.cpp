@@ -1,4 +1,4 @@
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/settings_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,7 +17,7 @@
 #include "core/base/error.h"
 #include "core/text/cp932.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/platform/help.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
@@ -36,13 +36,13 @@ void applySystemTitle(const QString& title) {
 }
 
 void applyBars(bool toolbarShown, bool statusBarShown) {
-  TForm1* f = app().form1;
+  MainWindow* f = app().form1;
   if (!f) return;
   f->toolpanel->setVisible(toolbarShown);
   f->StatusPanel->setVisible(statusBarShown);
 }
 
-Tkankyousetdlg::Tkankyousetdlg(QWidget* parent) : QDialog(parent) {
+SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -113,10 +113,10 @@ Tkankyousetdlg::Tkankyousetdlg(QWidget* parent) : QDialog(parent) {
   root->addWidget(notebook);
   root->addWidget(bevel);
 
-  connect(OKcmd, &QPushButton::clicked, this, &Tkankyousetdlg::OKcmdClick);
-  connect(Cancelcmd, &QPushButton::clicked, this, &Tkankyousetdlg::CancelcmdClick);
-  connect(Helpcmd, &QPushButton::clicked, this, &Tkankyousetdlg::HelpcmdClick);
-  connect(iniwrtcmd, &QPushButton::clicked, this, &Tkankyousetdlg::iniwrtcmdClick);
+  connect(OKcmd, &QPushButton::clicked, this, &SettingsDialog::OKcmdClick);
+  connect(Cancelcmd, &QPushButton::clicked, this, &SettingsDialog::CancelcmdClick);
+  connect(Helpcmd, &QPushButton::clicked, this, &SettingsDialog::HelpcmdClick);
+  connect(iniwrtcmd, &QPushButton::clicked, this, &SettingsDialog::iniwrtcmdClick);
 
   // Before iniload the boxes show the defaults.
   settings::Settings d;
@@ -133,12 +133,12 @@ Tkankyousetdlg::Tkankyousetdlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 }
 
-std::array<QCheckBox*, 8> Tkankyousetdlg::boxes() const {
+std::array<QCheckBox*, 8> SettingsDialog::boxes() const {
   return {kidoupasschk, passoutchk, directinfilechk, CompleteDelChk,
           toolbar,      StatusBar,  WinSizeKeep,     PauseMinimize};
 }
 
-void Tkankyousetdlg::iniload(const std::filesystem::path& iniPath) {
+void SettingsDialog::iniload(const std::filesystem::path& iniPath) {
   iniPath_ = iniPath;
   settings::Settings s = settings::loadSettings(iniPath_);
   passoutchk->setChecked(s.passoutchk);
@@ -153,7 +153,7 @@ void Tkankyousetdlg::iniload(const std::filesystem::path& iniPath) {
   applyBars(toolbar->isChecked(), StatusBar->isChecked());
 }
 
-settings::Settings Tkankyousetdlg::current() const {
+settings::Settings SettingsDialog::current() const {
   settings::Settings s;
   s.passoutchk = passoutchk->isChecked();
   s.directinfilechk = directinfilechk->isChecked();
@@ -166,21 +166,21 @@ settings::Settings Tkankyousetdlg::current() const {
   return s;
 }
 
-settings::WindowRect Tkankyousetdlg::WinSizeGet() const {
+settings::WindowRect SettingsDialog::WinSizeGet() const {
   return settings::loadWindowRect(iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
 }
 
-void Tkankyousetdlg::WinSizePut(const settings::WindowRect& r) {
+void SettingsDialog::WinSizePut(const settings::WindowRect& r) {
   if (!WinSizeKeep->isChecked()) return;
   settings::saveWindowRect(current(), r, iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
 }
 
-bool Tkankyousetdlg::event(QEvent* e) {
+bool SettingsDialog::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) FormActivate();
   return QDialog::event(e);
 }
 
-void Tkankyousetdlg::showEvent(QShowEvent* e) {
+void SettingsDialog::showEvent(QShowEvent* e) {
   // The states are recorded when the dialog opens, even where the window
   // system reports no activation (offscreen).
   setResult(0);
@@ -190,13 +190,13 @@ void Tkankyousetdlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
-void Tkankyousetdlg::FormActivate() {
+void SettingsDialog::FormActivate() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) recorded_[i] = b[i]->isChecked();
   recordedTitle_ = app().applicationTitle;
 }
 
-bool Tkankyousetdlg::apply() {
+bool SettingsDialog::apply() {
   // A title is kept as the file keeps it: CP932, at most 99 bytes.
   if (!text::toCp932(TitleText->text().toStdString())) {
     ui().notice(QString::fromUtf8(kBadTitleMessage));
@@ -211,15 +211,15 @@ bool Tkankyousetdlg::apply() {
   return true;
 }
 
-void Tkankyousetdlg::OKcmdClick() {
+void SettingsDialog::OKcmdClick() {
   if (apply()) accept();
 }
 
-void Tkankyousetdlg::CancelcmdClick() {
+void SettingsDialog::CancelcmdClick() {
   reject();
 }
 
-void Tkankyousetdlg::reject() {
+void SettingsDialog::reject() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) b[i]->setChecked(recorded_[i]);
   kidoupasschk->setChecked(true);
@@ -229,11 +229,11 @@ void Tkankyousetdlg::reject() {
   QDialog::reject();
 }
 
-void Tkankyousetdlg::HelpcmdClick() {
+void SettingsDialog::HelpcmdClick() {
   showHelp(13000);
 }
 
-void Tkankyousetdlg::iniwrtcmdClick() {
+void SettingsDialog::iniwrtcmdClick() {
   if (!apply()) return;
   try {
     settings::saveSwitchesAndTitle(current(),

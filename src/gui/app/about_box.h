@@ -7,10 +7,10 @@ class QPushButton;
 
 namespace rokuza::gui {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
  public:
-  explicit TAboutBox(int versionNumber, QWidget* parent = nullptr);
+  explicit AboutBox(int versionNumber, QWidget* parent = nullptr);
 
   QLabel* ProgramIcon;
   QLabel* ProductName;

@@ -1,4 +1,4 @@
-#include "gui/editor/teditform.h"
+#include "gui/editor/editor_window.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/platform/ui.h"
 
@@ -20,8 +20,8 @@ namespace et = editor_texts;
 
 namespace {
 
-QList<TEditForm*>& registry() {
-  static QList<TEditForm*> list;
+QList<EditorWindow*>& registry() {
+  static QList<EditorWindow*> list;
   return list;
 }
 
@@ -39,7 +39,7 @@ QFont defaultEditorFont() {
 
 }  // namespace
 
-TEditForm::TEditForm(QMdiArea* area) : QWidget(nullptr) {
+EditorWindow::EditorWindow(QMdiArea* area) : QWidget(nullptr) {
   setProperty("helpContext", 1000);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
@@ -74,24 +74,24 @@ TEditForm::TEditForm(QMdiArea* area) : QWidget(nullptr) {
   setCaption(QString::fromUtf8(et::kUntitled));
 }
 
-TEditForm::~TEditForm() {
+EditorWindow::~EditorWindow() {
   registry().removeAll(this);
   if (app().ActiveEditForm == this) app().ActiveEditForm = nullptr;
 }
 
-QList<TEditForm*> TEditForm::editors() {
+QList<EditorWindow*> EditorWindow::editors() {
   return registry();
 }
 
-void TEditForm::buildMenus() {
+void EditorWindow::buildMenus() {
   genfilemenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
   genfilemenu->setProperty("helpContext", 3002);
-  rewritesyori =
-      genfilemenu->addAction(QString::fromUtf8(et::kRewrite), this, &TEditForm::rewritesyoriClick);
+  rewritesyori = genfilemenu->addAction(QString::fromUtf8(et::kRewrite), this,
+                                        &EditorWindow::rewritesyoriClick);
   writesyori =
-      genfilemenu->addAction(QString::fromUtf8(et::kWriteAs), this, &TEditForm::writesyoriClick);
+      genfilemenu->addAction(QString::fromUtf8(et::kWriteAs), this, &EditorWindow::writesyoriClick);
   closesyori =
-      genfilemenu->addAction(QString::fromUtf8(et::kClose), this, &TEditForm::closesyoriClick);
+      genfilemenu->addAction(QString::fromUtf8(et::kClose), this, &EditorWindow::closesyoriClick);
   genfilemenu->addSeparator();
   printsyori = genfilemenu->addAction(QString::fromUtf8(et::kPrint));
   printerset = genfilemenu->addAction(QString::fromUtf8(et::kPrinterSet));
@@ -114,27 +114,27 @@ void TEditForm::buildMenus() {
     a->setEnabled(false);
 }
 
-void TEditForm::setCaption(const QString& c) {
+void EditorWindow::setCaption(const QString& c) {
   caption_ = c;
   setWindowTitle(c + QStringLiteral("[*]"));
   if (sub_) sub_->setWindowTitle(windowTitle());
 }
 
-QString TEditForm::plainText() const {
+QString EditorWindow::plainText() const {
   return plainFromDocumentRaw(Memo1->document()->toRawText());
 }
 
-void TEditForm::setPlainText(const QString& text) {
+void EditorWindow::setPlainText(const QString& text) {
   Memo1->setPlainText(text);
   QTextCursor c = Memo1->textCursor();
   c.movePosition(QTextCursor::Start);
   Memo1->setTextCursor(c);
 }
 
-bool TEditForm::modified() const {
+bool EditorWindow::modified() const {
   return Memo1->document()->isModified();
 }
-void TEditForm::setModified(bool on) {
+void EditorWindow::setModified(bool on) {
   Memo1->document()->setModified(on);
   // Replacing the whole text can leave the caption's mark set with no signal
   // to clear it; the flag just set is the truth.
@@ -142,21 +142,21 @@ void TEditForm::setModified(bool on) {
   if (sub_) sub_->setWindowModified(on);
 }
 
-void TEditForm::FormActivate() {
+void EditorWindow::FormActivate() {
   app().ActiveEditForm = this;
   app().CurFileName =
       (caption_ == QString::fromUtf8(et::kUntitled) || caption_.isEmpty()) ? QString() : caption_;
-  if (TForm1* f = app().form1) {
+  if (MainWindow* f = app().form1) {
     f->showTypeChoice(tag_);
     f->setEditorButtonsEnabled(true);
   }
 }
 
-void TEditForm::closesyoriClick() {
+void EditorWindow::closesyoriClick() {
   sub_->close();
 }
 
-bool TEditForm::FormClose() {
+bool EditorWindow::FormClose() {
   if (!modified()) return true;
   // The user sees which text the question is about.
   if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
@@ -174,7 +174,7 @@ bool TEditForm::FormClose() {
   return a == Answer::No;
 }
 
-void TEditForm::closeEvent(QCloseEvent* e) {
+void EditorWindow::closeEvent(QCloseEvent* e) {
   if (closing_ || FormClose()) {
     closing_ = true;
     registry().removeAll(this);

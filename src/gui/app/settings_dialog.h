@@ -18,10 +18,10 @@ class QTabWidget;
 
 namespace rokuza::gui {
 
-class Tkankyousetdlg : public QDialog {
+class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit Tkankyousetdlg(QWidget* parent = nullptr);
+  explicit SettingsDialog(QWidget* parent = nullptr);
 
   QTabWidget* notebook;
   QCheckBox *kidoupasschk, *passoutchk, *directinfilechk, *CompleteDelChk, *toolbar, *StatusBar,

@@ -17,17 +17,17 @@ class QPlainTextEdit;
 
 namespace rokuza::gui {
 
-class TForm1;
+class MainWindow;
 
-class TEditForm : public QWidget {
+class EditorWindow : public QWidget {
   Q_OBJECT
  public:
   // Creates the editor in its own sub-window of the area and registers it.
-  explicit TEditForm(QMdiArea* area);
-  ~TEditForm() override;
+  explicit EditorWindow(QMdiArea* area);
+  ~EditorWindow() override;
 
   // Every live editor, oldest first.
-  static QList<TEditForm*> editors();
+  static QList<EditorWindow*> editors();
 
   QPlainTextEdit* Memo1;
   QMdiSubWindow* subWindow() const { return sub_; }
@@ -98,7 +98,7 @@ class TEditForm : public QWidget {
 };
 
 // Opening a file into a new editor and a new document, as the main window does.
-TEditForm* openFileInNewEditor(const QString& path);
-TEditForm* newDocument();
+EditorWindow* openFileInNewEditor(const QString& path);
+EditorWindow* newDocument();
 
 }  // namespace rokuza::gui

@@ -13,11 +13,11 @@
 
 #include "core/base/error.h"
 #include "core/passwords/password_state.h"
+#include "gui/app/about_box.h"
 #include "gui/app/app_state.h"
 #include "gui/app/command_line.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tform1.h"
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/settings_dialog.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/help.h"
@@ -27,25 +27,25 @@ namespace rokuza::gui {
 
 // --- type choice ---
 
-void TForm1::showTypeChoice(int type) {
+void MainWindow::showTypeChoice(int type) {
   if (type < 0 || type > 8) return;
   SecType[type]->setChecked(true);
   const QSignalBlocker b(SecTypeCmb);
   SecTypeCmb->setCurrentIndex(type);
 }
 
-void TForm1::typeHandler(int n) {
+void MainWindow::typeHandler(int n) {
   if (n < 0 || n > 8) return;
   showTypeChoice(n);
   if (editorCount() > 0) setActiveEditorType(n);
 }
 
-void TForm1::SecTypeCmbChange() {
+void MainWindow::SecTypeCmbChange() {
   int n = SecTypeCmb->currentIndex();
   if (n >= 0 && n <= 8) typeHandler(n);
 }
 
-void TForm1::updateHistoryEnabled() {
+void MainWindow::updateHistoryEnabled() {
   bool on = app().passwords.list.PasswordCount() != 1;
   RekiPassBtn->setEnabled(on);
   rekipassdsp->setEnabled(on);
@@ -53,20 +53,21 @@ void TForm1::updateHistoryEnabled() {
 
 // --- activation and command line ---
 
-bool TForm1::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate)
-    QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
   return QMainWindow::event(e);
 }
 
-void TForm1::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
   // Where no window manager hands out activation, the first showing stands
   // for the first activation.
-  if (!activatedOnce_) QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+  if (!activatedOnce_)
+    QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
   QMainWindow::showEvent(e);
 }
 
-void TForm1::FormActivate() {
+void MainWindow::FormActivate() {
   app().commandLineMode = 0;
   QString param = startParameter_;
   startParameter_.clear();
@@ -78,7 +79,7 @@ void TForm1::FormActivate() {
   if (!param.isEmpty()) runCommandLine(param);
 }
 
-void TForm1::runCommandLine(const QString& param) {
+void MainWindow::runCommandLine(const QString& param) {
   if (param.size() == 2 && param[0].toUpper() == QLatin1Char('D')) {
     QChar d = param[1];
     if (d < QLatin1Char('0') || d > QLatin1Char('8')) {
@@ -99,13 +100,13 @@ void TForm1::runCommandLine(const QString& param) {
   openStartFile(param);
 }
 
-bool TForm1::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
+bool MainWindow::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
   return key == Qt::Key_Z && (mods & Qt::ControlModifier) && dsppause->isChecked();
 }
 
 // --- window rectangle ---
 
-void TForm1::WinSizeGet() {
+void MainWindow::WinSizeGet() {
   if (!app().kankyouset) return;
   settings::WindowRect r = app().kankyouset->WinSizeGet();
   QRect rect(r.left, r.top, std::max(r.width, 100), std::max(r.height, 100));
@@ -122,7 +123,7 @@ void TForm1::WinSizeGet() {
   resize(rect.size());
 }
 
-QRect TForm1::restoreRect() const {
+QRect MainWindow::restoreRect() const {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
     if (pendingRestore_) return *pendingRestore_;
     QRect g = normalGeometry();
@@ -132,7 +133,7 @@ QRect TForm1::restoreRect() const {
   return QRect(pos(), size());
 }
 
-void TForm1::WinSizePut() {
+void MainWindow::WinSizePut() {
   if (!app().kankyouset || !winSizeKeepOn()) return;
   QRect r = restoreRect();
   try {
@@ -142,7 +143,7 @@ void TForm1::WinSizePut() {
   }
 }
 
-void TForm1::changeEvent(QEvent* e) {
+void MainWindow::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange && pendingRestore_ &&
       !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
     QRect r = *pendingRestore_;
@@ -157,13 +158,13 @@ void TForm1::changeEvent(QEvent* e) {
 
 // --- close sequence ---
 
-bool TForm1::FormCloseQuery() {
+bool MainWindow::FormCloseQuery() {
   if (dsppause->isChecked()) return false;
   WinSizePut();
   return true;
 }
 
-bool TForm1::FormClose() {
+bool MainWindow::FormClose() {
   if (!closeEditorsForQuit()) return false;
   auto& pw = app().passwords;
   if (pw.PassStoreDirty) {
@@ -181,7 +182,7 @@ bool TForm1::FormClose() {
   return true;
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
   if (!FormCloseQuery() || !FormClose()) {
     e->ignore();
     return;
@@ -194,11 +195,11 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 // --- handlers ---
 
-void TForm1::endsyoriClick() {
+void MainWindow::endsyoriClick() {
   close();
 }
 
-void TForm1::SecdspClick() {
+void MainWindow::SecdspClick() {
   if (!app().passwords.StartPassChecked) {
     ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
@@ -206,20 +207,20 @@ void TForm1::SecdspClick() {
   // The search dialog comes with the search; the item stays disabled until then.
 }
 
-void TForm1::kankyousetClick() {
+void MainWindow::kankyousetClick() {
   ui().execDialog(*app().kankyouset);
 }
-void TForm1::hlpversionClick() {
+void MainWindow::hlpversionClick() {
   ui().execDialog(*app().aboutBox);
 }
-void TForm1::tiledspClick() {
+void MainWindow::tiledspClick() {
   mdiArea_->tileSubWindows();
 }
-void TForm1::cascadedspClick() {
+void MainWindow::cascadedspClick() {
   mdiArea_->cascadeSubWindows();
 }
 
-void TForm1::ArrangeDspClick() {
+void MainWindow::ArrangeDspClick() {
   // Minimised editors in a row along the bottom of the client area.
   int x = 0;
   const int h = mdiArea_->viewport()->height();
@@ -231,19 +232,19 @@ void TForm1::ArrangeDspClick() {
   }
 }
 
-void TForm1::hlpmokujiClick() {
+void MainWindow::hlpmokujiClick() {
   showHelpContents();
 }
-void TForm1::hlpkensakuClick() {
+void MainWindow::hlpkensakuClick() {
   showHelpSearch();
 }
-void TForm1::HelpOnHelpClick() {
+void MainWindow::HelpOnHelpClick() {
   showHelpOnHelp();
 }
-void TForm1::passupClick() {
+void MainWindow::passupClick() {
   passwordChange();
 }
-void TForm1::rekipassdspClick() {
+void MainWindow::rekipassdspClick() {
   passwordHistory();
 }
 

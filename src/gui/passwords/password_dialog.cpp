@@ -1,4 +1,4 @@
-#include "gui/passwords/tpassworddlg.h"
+#include "gui/passwords/password_dialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ QFont boldGothic(int pixelSize) {
 }
 }  // namespace
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("パスワードダイアログ"));
   // No title-bar buttons: only OK or Cancel end it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -54,13 +54,13 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
   root->addWidget(Password);
   root->addLayout(buttons);
 
-  connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
+  connect(OKBtn, &QPushButton::clicked, this, &PasswordDialog::OKBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &PasswordDialog::CancelBtnClick);
   adjustSize();
   setFixedSize(sizeHint());
 }
 
-void TPasswordDlg::OKBtnClick() {
+void PasswordDialog::OKBtnClick() {
   if (Password->text().isEmpty()) {
     ui().notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
     Password->setFocus();
@@ -70,23 +70,23 @@ void TPasswordDlg::OKBtnClick() {
   accept();
 }
 
-void TPasswordDlg::CancelBtnClick() {
+void PasswordDialog::CancelBtnClick() {
   reject();
 }
 
-void TPasswordDlg::reject() {
+void PasswordDialog::reject() {
   Tag = 1;
   QDialog::reject();
 }
 
-void TPasswordDlg::showEvent(QShowEvent* e) {
+void PasswordDialog::showEvent(QShowEvent* e) {
   setResult(0);
   centerOnScreen(this);
   Password->setFocus();
   QDialog::showEvent(e);
 }
 
-void TPasswordDlg::closeEvent(QCloseEvent* e) {
+void PasswordDialog::closeEvent(QCloseEvent* e) {
   // A window manager's close counts as Cancel.
   Tag = 1;
   QDialog::closeEvent(e);

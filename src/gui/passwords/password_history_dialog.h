@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace rokuza::gui {
 
-class Tsecpassreki : public QDialog {
+class PasswordHistoryDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit Tsecpassreki(QWidget* parent = nullptr);
+  explicit PasswordHistoryDialog(QWidget* parent = nullptr);
 
   QGroupBox* GroupBox1;
   QListWidget* prekilst;

@@ -1,4 +1,4 @@
-#include "gui/passwords/tsecpassreki.h"
+#include "gui/passwords/password_history_dialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,15 +26,15 @@ QFont boldGothic() {
 }
 }  // namespace
 
-QString Tsecpassreki::maskedLine(int n) {
+QString PasswordHistoryDialog::maskedLine(int n) {
   return QStringLiteral("%1: %2").arg(n, 2).arg(maskedPassword());
 }
 
-QString Tsecpassreki::maskedPassword() {
+QString PasswordHistoryDialog::maskedPassword() {
   return QStringLiteral("********");
 }
 
-Tsecpassreki::Tsecpassreki(QWidget* parent) : QDialog(parent) {
+PasswordHistoryDialog::PasswordHistoryDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("パスワード履歴　保守画面"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -70,19 +70,19 @@ Tsecpassreki::Tsecpassreki(QWidget* parent) : QDialog(parent) {
   root->addLayout(top);
   root->addWidget(GroupBox2);
 
-  connect(prekidel, &QPushButton::clicked, this, &Tsecpassreki::prekidelClick);
-  connect(prekiret, &QPushButton::clicked, this, &Tsecpassreki::prekiretClick);
+  connect(prekidel, &QPushButton::clicked, this, &PasswordHistoryDialog::prekidelClick);
+  connect(prekiret, &QPushButton::clicked, this, &PasswordHistoryDialog::prekiretClick);
   adjustSize();
   setFixedSize(sizeHint());
 }
 
-void Tsecpassreki::showEvent(QShowEvent* e) {
+void PasswordHistoryDialog::showEvent(QShowEvent* e) {
   centerOnScreen(this);
   FormActivate();
   QDialog::showEvent(e);
 }
 
-void Tsecpassreki::FormActivate() {
+void PasswordHistoryDialog::FormActivate() {
   prekilst->clear();
   const auto& list = app().passwords.list;
   int historyCount = std::max(0, list.PasswordCount() - 1);
@@ -91,11 +91,11 @@ void Tsecpassreki::FormActivate() {
   prekilst->setFocus();
 }
 
-void Tsecpassreki::prekiretClick() {
+void PasswordHistoryDialog::prekiretClick() {
   accept();
 }
 
-void Tsecpassreki::prekidelClick() {
+void PasswordHistoryDialog::prekidelClick() {
   std::vector<std::size_t> picked;
   for (int i = 0; i < prekilst->count(); ++i)
     if (prekilst->item(i)->isSelected()) picked.push_back(static_cast<std::size_t>(i));

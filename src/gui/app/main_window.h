@@ -19,11 +19,11 @@ class QToolButton;
 
 namespace rokuza::gui {
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   QMdiArea* mdiArea() const { return mdiArea_; }
 
@@ -50,7 +50,7 @@ class TForm1 : public QMainWindow {
   // The rectangle the window returns to when not maximised.
   QRect restoreRect() const;
 
-  // Editor features, defined in tform1_editor.cpp.
+  // Editor features, defined in main_window_editor.cpp.
   static bool editorFeaturesAvailable();
   bool closeEditorsForQuit();
   void openStartFile(const QString& path);
@@ -97,7 +97,7 @@ class TForm1 : public QMainWindow {
   void HelpOnHelpClick();
   void passupClick();
   void rekipassdspClick();
-  // Defined in tform1_editor.cpp.
+  // Defined in main_window_editor.cpp.
   void sinkisyoriClick();
   void readsyoriClick();
   void SaveFile();

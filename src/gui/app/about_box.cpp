@@ -1,4 +1,4 @@
-#include "gui/app/taboutbox.h"
+#include "gui/app/about_box.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QIcon programIcon() {
   return QIcon(pm);
 }
 
-TAboutBox::TAboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("バージョン情報"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
@@ -71,7 +71,7 @@ TAboutBox::TAboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint());
 }
 
-void TAboutBox::showEvent(QShowEvent* e) {
+void AboutBox::showEvent(QShowEvent* e) {
   centerOnScreen(this);
   OKButton->setFocus();
   QDialog::showEvent(e);

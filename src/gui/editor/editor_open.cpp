@@ -16,15 +16,15 @@
 #include "core/text/cp932.h"
 #include "core/text/filename.h"
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
+#include "gui/editor/editor_window.h"
 #include "gui/editor/file_read.h"
 #include "gui/editor/normal_cursor.h"
-#include "gui/editor/teditform.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
+#include "gui/secfile/description_dialog.h"
 #include "gui/secfile/sec_title_make.h"
-#include "gui/secfile/tsectitledlg.h"
 
 namespace rokuza::gui {
 
@@ -49,14 +49,14 @@ struct WipeOnExit {
   ~WipeOnExit() { std::fill_n(buf.begin(), std::min(used + 1, buf.size()), 0); }
 };
 
-TEditForm* createEditor() {
-  TForm1* f = app().form1;
-  auto* ed = new TEditForm(f->mdiArea());
+EditorWindow* createEditor() {
+  MainWindow* f = app().form1;
+  auto* ed = new EditorWindow(f->mdiArea());
   app().ActiveEditForm = ed;
   return ed;
 }
 
-void showEditor(TEditForm* ed) {
+void showEditor(EditorWindow* ed) {
   ed->subWindow()->showMaximized();
   ed->subWindow()->widget()->setFocus();
   if (QMdiArea* area = ed->subWindow()->mdiArea()) area->setActiveSubWindow(ed->subWindow());
@@ -65,8 +65,8 @@ void showEditor(TEditForm* ed) {
 
 }  // namespace
 
-TEditForm* newDocument() {
-  TEditForm* ed = createEditor();
+EditorWindow* newDocument() {
+  EditorWindow* ed = createEditor();
   ed->setHint({});
   ed->setCaption(QString::fromUtf8(et::kUntitled));
   app().CurFileName.clear();
@@ -76,11 +76,11 @@ TEditForm* newDocument() {
   return ed;
 }
 
-TEditForm* openFileInNewEditor(const QString& givenPath) {
+EditorWindow* openFileInNewEditor(const QString& givenPath) {
   BusyCursor busy;
   QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
-  TEditForm* previous = app().ActiveEditForm;
-  TEditForm* ed = createEditor();
+  EditorWindow* previous = app().ActiveEditForm;
+  EditorWindow* ed = createEditor();
   ed->setHint({});
   app().CurFileName = path;
   if (text::extensionIs(path.toStdString(), text::kSecExt))
@@ -90,12 +90,12 @@ TEditForm* openFileInNewEditor(const QString& givenPath) {
   if (app().EditFailFlag) {
     app().EditFailFlag = false;
     delete ed->subWindow();  // never shown, nothing to ask
-    if (previous && TEditForm::editors().contains(previous)) {
+    if (previous && EditorWindow::editors().contains(previous)) {
       previous->FormActivate();
     } else {
       app().ActiveEditForm = nullptr;
       app().CurFileName.clear();
-      if (TEditForm::editors().isEmpty() && app().form1)
+      if (EditorWindow::editors().isEmpty() && app().form1)
         app().form1->setEditorButtonsEnabled(false);
     }
     return nullptr;
@@ -104,13 +104,13 @@ TEditForm* openFileInNewEditor(const QString& givenPath) {
   return ed;
 }
 
-void TEditForm::openFailed(const QString& message) {
+void EditorWindow::openFailed(const QString& message) {
   app().EditFailFlag = true;
   NormalCursor arrow;
   if (!message.isEmpty()) ui().notice(message);
 }
 
-void TEditForm::SecOpen(const QString& fileName) {
+void EditorWindow::SecOpen(const QString& fileName) {
   if (!app().passwords.StartPassChecked) {
     openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
@@ -187,7 +187,7 @@ void TEditForm::SecOpen(const QString& fileName) {
   Orfile = label(head.fields.sourceName);
   Title = label(head.fields.description);
   TrYmd = label(head.fields.date);
-  TSecTitleDlg& dlg = secTitleDialog();
+  DescriptionDialog& dlg = secTitleDialog();
   dlg.Orfile->setText(Orfile);
   dlg.Title->setText(Title);
 
@@ -197,14 +197,14 @@ void TEditForm::SecOpen(const QString& fileName) {
   textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
   secFileType_ = type;
   setTag(type);
-  if (TForm1* f = app().form1) {
+  if (MainWindow* f = app().form1) {
     f->showTypeChoice(type);
     f->SecTypeCmbChange();
   }
   setModified(false);
 }
 
-void TEditForm::TextOpen(const QString& fileName) {
+void EditorWindow::TextOpen(const QString& fileName) {
   BusyCursor busy;
   std::string bytes;
   try {
@@ -233,7 +233,7 @@ void TEditForm::TextOpen(const QString& fileName) {
   setCaption(fileName);
   secFileType_ = 0;
   setTag(0);
-  if (TForm1* f = app().form1) {
+  if (MainWindow* f = app().form1) {
     f->showTypeChoice(0);
     f->SecTypeCmbChange();
   }

@@ -5,8 +5,8 @@
 #include <QMenu>
 
 #include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
-#include "gui/editor/teditform.h"
+#include "gui/app/main_window.h"
+#include "gui/editor/editor_window.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -15,27 +15,27 @@ namespace {
 inline constexpr const char* kNoFileOpen = "ファイルが開かれていません";
 inline constexpr const char* kOpenTitle = "ファイル読込み処理";
 
-TEditForm* editorOf(QMdiSubWindow* w) {
+EditorWindow* editorOf(QMdiSubWindow* w) {
   if (!w) return nullptr;
-  auto* ed = qobject_cast<TEditForm*>(w->widget());
-  return ed && TEditForm::editors().contains(ed) ? ed : nullptr;
+  auto* ed = qobject_cast<EditorWindow*>(w->widget());
+  return ed && EditorWindow::editors().contains(ed) ? ed : nullptr;
 }
 }  // namespace
 
-bool TForm1::editorFeaturesAvailable() {
+bool MainWindow::editorFeaturesAvailable() {
   return true;
 }
 
-void TForm1::sinkisyoriClick() {
+void MainWindow::sinkisyoriClick() {
   newDocument();
 }
 
-void TForm1::readsyoriClick() {
+void MainWindow::readsyoriClick() {
   auto name = ui().openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
   if (name && !name->isEmpty()) openFileInNewEditor(*name);
 }
 
-void TForm1::SaveFile() {
+void MainWindow::SaveFile() {
   if (editorCount() == 0 || !app().ActiveEditForm) {
     ui().notice(QString::fromUtf8(kNoFileOpen));
     return;
@@ -43,7 +43,7 @@ void TForm1::SaveFile() {
   app().ActiveEditForm->rewritesyoriClick();
 }
 
-bool TForm1::closeEditorsForQuit() {
+bool MainWindow::closeEditorsForQuit() {
   // From the last in the window list to the first.  An editor that stays
   // open (Cancel, or a save that did not take place) stops the close, so the
   // program never ends with an unsaved text.
@@ -56,20 +56,20 @@ bool TForm1::closeEditorsForQuit() {
   return true;
 }
 
-void TForm1::openStartFile(const QString& path) {
+void MainWindow::openStartFile(const QString& path) {
   openFileInNewEditor(path);
 }
 
-void TForm1::setActiveEditorType(int n) {
+void MainWindow::setActiveEditorType(int n) {
   if (editorCount() > 0 && app().ActiveEditForm) app().ActiveEditForm->setTag(n);
 }
 
-int TForm1::editorCount() const {
-  return static_cast<int>(TEditForm::editors().size());
+int MainWindow::editorCount() const {
+  return static_cast<int>(EditorWindow::editors().size());
 }
 
-QList<QMenu*> TForm1::activeEditorMenus() const {
-  TEditForm* ed = editorOf(mdiArea()->currentSubWindow());
+QList<QMenu*> MainWindow::activeEditorMenus() const {
+  EditorWindow* ed = editorOf(mdiArea()->currentSubWindow());
   if (!ed) ed = app().ActiveEditForm;
   return ed ? ed->mergedMenus() : QList<QMenu*>{};
 }

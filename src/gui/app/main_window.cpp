@@ -1,5 +1,5 @@
 // The main window's construction: menus, toolbar, type choice, status bar.
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,10 +13,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
 #include "gui/app/app_state.h"
 #include "gui/app/glyphs.h"
-#include "gui/app/taboutbox.h"
 #include "gui/platform/help.h"
 #include "gui/platform/tooltip_delay.h"
 
@@ -41,7 +41,7 @@ void notYet(QObject* o) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setProperty("helpContext", 1000);
   setWindowIcon(programIcon());
@@ -59,12 +59,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   FormCreate();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   // The editors go with the MDI area; the menu bar must not follow them.
   disconnect(mdiArea_, nullptr, this, nullptr);
 }
 
-void TForm1::FormCreate() {
+void MainWindow::FormCreate() {
   setWindowState(Qt::WindowMaximized);
   setTooltipDelay(200);
   const QSignalBlocker b(SecTypeCmb);
@@ -74,11 +74,11 @@ void TForm1::FormCreate() {
   startParameter_ = app().arguments.value(0);
 }
 
-QString TForm1::openFileFilter() {
+QString MainWindow::openFileFilter() {
   return QStringLiteral("暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
   auto item = [this](QMenu* m, const QString& name, const QString& caption) {
     QAction* a = m->addAction(caption);
     a->setObjectName(name);
@@ -129,7 +129,7 @@ void TForm1::buildMenus() {
   cascadedsp = item(Windowmenu, "cascadedsp", QStringLiteral("重ねて表示(&C)"));
   Windowmenu->addSeparator();
   ArrangeDsp = item(Windowmenu, "ArrangeDsp", QStringLiteral("アイコンの整列(&A)"));
-  connect(Windowmenu, &QMenu::aboutToShow, this, &TForm1::fillWindowMenu);
+  connect(Windowmenu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
   helupmenu = new QMenu(QStringLiteral("ﾍﾙﾌﾟ"), this);
   helupmenu->setObjectName(QStringLiteral("helupmenu"));
@@ -163,20 +163,20 @@ void TForm1::buildMenus() {
                                                        {rekipassdsp, 5000}})
     o->setProperty("helpContext", n);
 
-  connect(sinkisyori, &QAction::triggered, this, &TForm1::sinkisyoriClick);
-  connect(readsyori, &QAction::triggered, this, &TForm1::readsyoriClick);
-  connect(Secdsp, &QAction::triggered, this, &TForm1::SecdspClick);
-  connect(endsyori, &QAction::triggered, this, &TForm1::endsyoriClick);
-  connect(passup, &QAction::triggered, this, &TForm1::passupClick);
-  connect(rekipassdsp, &QAction::triggered, this, &TForm1::rekipassdspClick);
-  connect(kankyouset, &QAction::triggered, this, &TForm1::kankyousetClick);
-  connect(tiledsp, &QAction::triggered, this, &TForm1::tiledspClick);
-  connect(cascadedsp, &QAction::triggered, this, &TForm1::cascadedspClick);
-  connect(ArrangeDsp, &QAction::triggered, this, &TForm1::ArrangeDspClick);
-  connect(hlpmokuji, &QAction::triggered, this, &TForm1::hlpmokujiClick);
-  connect(hlpkensaku, &QAction::triggered, this, &TForm1::hlpkensakuClick);
-  connect(HelpOnHelp, &QAction::triggered, this, &TForm1::HelpOnHelpClick);
-  connect(hlpversion, &QAction::triggered, this, &TForm1::hlpversionClick);
+  connect(sinkisyori, &QAction::triggered, this, &MainWindow::sinkisyoriClick);
+  connect(readsyori, &QAction::triggered, this, &MainWindow::readsyoriClick);
+  connect(Secdsp, &QAction::triggered, this, &MainWindow::SecdspClick);
+  connect(endsyori, &QAction::triggered, this, &MainWindow::endsyoriClick);
+  connect(passup, &QAction::triggered, this, &MainWindow::passupClick);
+  connect(rekipassdsp, &QAction::triggered, this, &MainWindow::rekipassdspClick);
+  connect(kankyouset, &QAction::triggered, this, &MainWindow::kankyousetClick);
+  connect(tiledsp, &QAction::triggered, this, &MainWindow::tiledspClick);
+  connect(cascadedsp, &QAction::triggered, this, &MainWindow::cascadedspClick);
+  connect(ArrangeDsp, &QAction::triggered, this, &MainWindow::ArrangeDspClick);
+  connect(hlpmokuji, &QAction::triggered, this, &MainWindow::hlpmokujiClick);
+  connect(hlpkensaku, &QAction::triggered, this, &MainWindow::hlpkensakuClick);
+  connect(HelpOnHelp, &QAction::triggered, this, &MainWindow::HelpOnHelpClick);
+  connect(hlpversion, &QAction::triggered, this, &MainWindow::hlpversionClick);
 
   // Later parts: search, copy, move, delete, direct conversion, screen pause.
   for (QAction* a : {Secdsp, CopySyori, MoveSyori, delsyori, directsec, directmelt, itijisyoukyo})
@@ -187,7 +187,7 @@ void TForm1::buildMenus() {
   mergeEditorMenus();
 }
 
-void TForm1::mergeEditorMenus() {
+void MainWindow::mergeEditorMenus() {
   // Editors carry the program's icon, also in the menu bar when maximised.
   if (QMdiSubWindow* sub = mdiArea_->activeSubWindow())
     if (sub->windowIcon().cacheKey() != windowIcon().cacheKey()) sub->setWindowIcon(windowIcon());
@@ -201,7 +201,7 @@ void TForm1::mergeEditorMenus() {
   bar->addAction(itijisyoukyo);
 }
 
-void TForm1::buildToolbar() {
+void MainWindow::buildToolbar() {
   toolpanel = new QToolBar(QStringLiteral("ツールバー"), this);
   toolpanel->setObjectName(QStringLiteral("toolpanel"));
   toolpanel->setMovable(false);
@@ -272,15 +272,15 @@ void TForm1::buildToolbar() {
   dsppause->setToolButtonStyle(Qt::ToolButtonTextOnly);
   dsppause->setCheckable(true);
 
-  connect(endbtn, &QToolButton::clicked, this, &TForm1::endsyoriClick);
-  connect(SinkiBtn, &QToolButton::clicked, this, &TForm1::sinkisyoriClick);
-  connect(openbtn, &QToolButton::clicked, this, &TForm1::readsyoriClick);
-  connect(writebtn, &QToolButton::clicked, this, &TForm1::SaveFile);
-  connect(FindBtn, &QToolButton::clicked, this, &TForm1::SecdspClick);
-  connect(PassUpBtn, &QToolButton::clicked, this, &TForm1::passupClick);
-  connect(RekiPassBtn, &QToolButton::clicked, this, &TForm1::rekipassdspClick);
-  connect(kankyoubtn, &QToolButton::clicked, this, &TForm1::kankyousetClick);
-  connect(HelpBtn, &QToolButton::clicked, this, &TForm1::hlpmokujiClick);
+  connect(endbtn, &QToolButton::clicked, this, &MainWindow::endsyoriClick);
+  connect(SinkiBtn, &QToolButton::clicked, this, &MainWindow::sinkisyoriClick);
+  connect(openbtn, &QToolButton::clicked, this, &MainWindow::readsyoriClick);
+  connect(writebtn, &QToolButton::clicked, this, &MainWindow::SaveFile);
+  connect(FindBtn, &QToolButton::clicked, this, &MainWindow::SecdspClick);
+  connect(PassUpBtn, &QToolButton::clicked, this, &MainWindow::passupClick);
+  connect(RekiPassBtn, &QToolButton::clicked, this, &MainWindow::rekipassdspClick);
+  connect(kankyoubtn, &QToolButton::clicked, this, &MainWindow::kankyousetClick);
+  connect(HelpBtn, &QToolButton::clicked, this, &MainWindow::hlpmokujiClick);
 
   for (QToolButton* b : {directinbtn, directoutbtn, FindBtn, FCopyBtn, FMoveBtn, deletebtn,
                          printbtn, cutbtn, copybtn, pastebtn, dsppause})
@@ -290,7 +290,7 @@ void TForm1::buildToolbar() {
   writebtn->setEnabled(false);
 }
 
-void TForm1::setEditorButtonsEnabled(bool on) {
+void MainWindow::setEditorButtonsEnabled(bool on) {
   for (QToolButton* b : {writebtn, cutbtn, copybtn, pastebtn, printbtn, dsppause}) {
     bool ready =
         b->property("featureReady").isValid() ? b->property("featureReady").toBool() : true;
@@ -298,7 +298,7 @@ void TForm1::setEditorButtonsEnabled(bool on) {
   }
 }
 
-void TForm1::buildStatusBar() {
+void MainWindow::buildStatusBar() {
   StatusPanel = new QStatusBar;
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
   StatusPanel->setSizeGripEnabled(false);
@@ -324,7 +324,7 @@ void TForm1::buildStatusBar() {
   setStatusBar(StatusPanel);
 }
 
-void TForm1::fillWindowMenu() {
+void MainWindow::fillWindowMenu() {
   for (QAction* a : windowListActions_) {
     Windowmenu->removeAction(a);
     a->deleteLater();

@@ -14,10 +14,10 @@ namespace rokuza::gui {
 
 inline constexpr const char* kPasswordDefaultLabel = passwords::texts::kAskPassword;
 
-class TPasswordDlg : public QDialog {
+class PasswordDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TPasswordDlg(QWidget* parent = nullptr);
+  explicit PasswordDialog(QWidget* parent = nullptr);
 
   QLabel* Label1;
   QLineEdit* Password;
