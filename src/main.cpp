@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
   application.setWindowIcon(rokuza::gui::programIcon());
   rokuza::gui::startProgram(application.arguments().mid(1));
   // 9. The main window, maximised; its first activation handles the parameter.
-  auto* form1 = rokuza::gui::app().form1;
+  auto* mainWindow = rokuza::gui::app().mainWindow;
   // Filling the screen also where no window manager maximises it.
   if (QScreen* screen = QGuiApplication::primaryScreen())
-    form1->setGeometry(screen->availableGeometry());
-  form1->showMaximized();
+    mainWindow->setGeometry(screen->availableGeometry());
+  mainWindow->showMaximized();
   application.exec();
   // 10.
   return 0;

@@ -36,31 +36,36 @@ AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("バージョン情報"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  ProgramIcon = new QLabel;
-  ProgramIcon->setPixmap(programIcon().pixmap(48, 48));
-  ProductName = new QLabel(QStringLiteral("Rokuza"));
+  iconLabel = new QLabel;
+  iconLabel->setObjectName(QStringLiteral("ProgramIcon"));
+  iconLabel->setPixmap(programIcon().pixmap(48, 48));
+  productLabel = new QLabel(QStringLiteral("Rokuza"));
+  productLabel->setObjectName(QStringLiteral("ProductName"));
   QFont f(QStringLiteral("Noto Sans CJK JP"));
   f.setStyleHint(QFont::SansSerif);
   f.setBold(true);
   f.setPixelSize(24);
-  ProductName->setFont(f);
-  ProductName->setStyleSheet(QStringLiteral("color: purple;"));
-  VersionLabel = new QLabel(QStringLiteral("Version:"));
-  Version = new QLabel(versionText(versionNumber));
-  OKButton = new QPushButton(QStringLiteral("OK"));
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  productLabel->setFont(f);
+  productLabel->setStyleSheet(QStringLiteral("color: purple;"));
+  versionCaption = new QLabel(QStringLiteral("Version:"));
+  versionCaption->setObjectName(QStringLiteral("VersionLabel"));
+  versionLabel = new QLabel(versionText(versionNumber));
+  versionLabel->setObjectName(QStringLiteral("Version"));
+  okButton = new QPushButton(QStringLiteral("OK"));
+  okButton->setObjectName(QStringLiteral("OKButton"));
+  okButton->setDefault(true);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(ProgramIcon, 0, 0, 2, 1, Qt::AlignTop);
-  grid->addWidget(ProductName, 0, 1, 1, 2);
-  grid->addWidget(VersionLabel, 1, 1);
-  grid->addWidget(Version, 1, 2);
+  grid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignTop);
+  grid->addWidget(productLabel, 0, 1, 1, 2);
+  grid->addWidget(versionCaption, 1, 1);
+  grid->addWidget(versionLabel, 1, 2);
   grid->setColumnStretch(2, 1);
   grid->setHorizontalSpacing(16);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(OKButton);
+  buttons->addWidget(okButton);
   buttons->addStretch();
   auto* root = new QVBoxLayout(this);
   root->addLayout(grid);
@@ -73,7 +78,7 @@ AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
 
 void AboutBox::showEvent(QShowEvent* e) {
   centerOnScreen(this);
-  OKButton->setFocus();
+  okButton->setFocus();
   QDialog::showEvent(e);
 }
 

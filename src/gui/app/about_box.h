@@ -12,14 +12,15 @@ class AboutBox : public QDialog {
  public:
   explicit AboutBox(int versionNumber, QWidget* parent = nullptr);
 
-  QLabel* ProgramIcon;
-  QLabel* ProductName;
-  QLabel* VersionLabel;
-  QLabel* Version;  // the version text, 201 gives "2.1"
-  QPushButton* OKButton;
-
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  QLabel* iconLabel;
+  QLabel* productLabel;
+  QLabel* versionCaption;
+  QLabel* versionLabel;  // the version text, 201 gives "2.1"
+  QPushButton* okButton;
 };
 
 // The program icon, drawn at start.

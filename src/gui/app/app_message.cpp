@@ -10,9 +10,9 @@
 namespace rokuza::gui {
 
 bool AppMessageFilter::eventFilter(QObject*, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && app().form1) {
+  if (e->type() == QEvent::KeyPress && app().mainWindow) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (app().form1->ctrlZEndsProgram(k->key(), k->modifiers())) ui().exitNow(0);
+    if (app().mainWindow->ctrlZEndsProgram(k->key(), k->modifiers())) ui().exitNow(0);
   }
   return false;
 }

@@ -13,29 +13,29 @@ AppState& app() {
 
 namespace {
 // Before the settings dialog exists, a feature sees the defaults.
-bool boxOn(QCheckBox* SettingsDialog::*box, bool def) {
-  SettingsDialog* d = app().kankyouset;
-  return d ? (d->*box)->isChecked() : def;
+settings::Settings live() {
+  SettingsDialog* d = app().settingsDialog;
+  return d ? d->current() : settings::Settings{};
 }
 }  // namespace
 
 bool passoutchkOn() {
-  return boxOn(&SettingsDialog::passoutchk, true);
+  return live().passoutchk;
 }
 bool directinfilechkOn() {
-  return boxOn(&SettingsDialog::directinfilechk, true);
+  return live().directinfilechk;
 }
 bool completeDelChkOn() {
-  return boxOn(&SettingsDialog::CompleteDelChk, true);
+  return live().completedelchk;
 }
 bool toolbarOn() {
-  return boxOn(&SettingsDialog::toolbar, true);
+  return live().toolbar;
 }
 bool pauseMinimizeOn() {
-  return boxOn(&SettingsDialog::PauseMinimize, false);
+  return live().pauseminimize;
 }
 bool winSizeKeepOn() {
-  return boxOn(&SettingsDialog::WinSizeKeep, false);
+  return live().winsizekeep;
 }
 
 QString versionText(int versionNumber) {

@@ -23,16 +23,16 @@ inline constexpr int kVersionNumber = 201;
 
 struct AppState {
   // Long-lived forms, created at start in this order (MainWindow first).
-  MainWindow* form1 = nullptr;
-  PasswordDialog* passwordDlg = nullptr;
+  MainWindow* mainWindow = nullptr;
+  PasswordDialog* passwordDialog = nullptr;
   AboutBox* aboutBox = nullptr;
-  PasswordHistoryDialog* passReki = nullptr;
-  SettingsDialog* kankyouset = nullptr;
-  DescriptionDialog* secTitleDlg = nullptr;
+  PasswordHistoryDialog* historyDialog = nullptr;
+  SettingsDialog* settingsDialog = nullptr;
+  DescriptionDialog* descriptionDialog = nullptr;
 
   // Editor state.
-  EditorWindow* ActiveEditForm = nullptr;
-  QString CurFileName;
+  EditorWindow* activeEditor = nullptr;
+  QString currentFileName;
   bool EditFailFlag = false;
   Answer DlgAnswer = Answer::None;
   // 0 normally; 1 or 2 during a conversion started from the command line.

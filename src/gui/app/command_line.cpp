@@ -43,11 +43,11 @@ void encryptFromCommandLine(int type, const QString& in, const QString& out) {
   o.header.date = secfile::dateText(secfile::today());
   // The description, as every direct encryption asks it.
   DescriptionDialog& dlg = secTitleDialog();
-  dlg.Orfile->setText(in);
+  dlg.setSourceName(in);
   dlg.setDescriptionLimit(
       secfile::maxDescriptionBytes(type, o.header.password, o.header.sourceName, o.header.date));
   if (ui().execDialog(dlg) != QDialog::Accepted) return;
-  std::optional<std::string> description = text::toCp932(dlg.Title->text().toStdString());
+  std::optional<std::string> description = text::toCp932(dlg.description().toStdString());
   if (!description) return;  // the dialog refuses such a text before OK
   o.header.description = *description;
   o.keepInput = directinfilechkOn();

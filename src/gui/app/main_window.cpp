@@ -56,7 +56,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildToolbar();
   buildStatusBar();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { mergeEditorMenus(); });
-  FormCreate();
+  initialise();
 }
 
 MainWindow::~MainWindow() {
@@ -64,11 +64,11 @@ MainWindow::~MainWindow() {
   disconnect(mdiArea_, nullptr, this, nullptr);
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::initialise() {
   setWindowState(Qt::WindowMaximized);
   setTooltipDelay(200);
-  const QSignalBlocker b(SecTypeCmb);
-  SecTypeCmb->setCurrentIndex(0);
+  const QSignalBlocker b(typeCombo);
+  typeCombo->setCurrentIndex(0);
   installAppMessage();
   installContextHelp();
   startParameter_ = app().arguments.value(0);
@@ -85,104 +85,105 @@ void MainWindow::buildMenus() {
     return a;
   };
 
-  filemenu = new QMenu(QStringLiteral("ﾌｧｲﾙ"), this);
-  filemenu->setObjectName(QStringLiteral("filemenu"));
-  sinkisyori = item(filemenu, "sinkisyori", QStringLiteral("新規作成(&N)"));
-  readsyori = item(filemenu, "readsyori", QStringLiteral("ﾌｧｲﾙを開く(&R)"));
-  Secdsp = item(filemenu, "Secdsp", QStringLiteral("ﾌｧｲﾙの検索(&S)"));
-  filemenu->addSeparator();
-  CopySyori = item(filemenu, "CopySyori", QStringLiteral("ﾌｧｲﾙ複写(&C)"));
-  MoveSyori = item(filemenu, "MoveSyori", QStringLiteral("ﾌｧｲﾙ移動(&M)"));
-  delsyori = item(filemenu, "delsyori", QStringLiteral("ﾌｧｲﾙ削除(&D)"));
-  filemenu->addSeparator();
-  TexttoSec = filemenu->addMenu(QStringLiteral("ダイレクト変換(&V)"));
-  TexttoSec->setObjectName(QStringLiteral("TexttoSec"));
-  directsec = item(TexttoSec, "directsec", QStringLiteral("暗号化(&S)"));
-  directmelt = item(TexttoSec, "directmelt", QStringLiteral("解凍(&M)"));
-  filemenu->addSeparator();
-  endsyori = item(filemenu, "endsyori", QStringLiteral("システム終了(&X)"));
+  fileMenu = new QMenu(QStringLiteral("ﾌｧｲﾙ"), this);
+  fileMenu->setObjectName(QStringLiteral("filemenu"));
+  actionNew = item(fileMenu, "sinkisyori", QStringLiteral("新規作成(&N)"));
+  actionOpen = item(fileMenu, "readsyori", QStringLiteral("ﾌｧｲﾙを開く(&R)"));
+  actionSearch = item(fileMenu, "Secdsp", QStringLiteral("ﾌｧｲﾙの検索(&S)"));
+  fileMenu->addSeparator();
+  actionCopyFiles = item(fileMenu, "CopySyori", QStringLiteral("ﾌｧｲﾙ複写(&C)"));
+  actionMoveFiles = item(fileMenu, "MoveSyori", QStringLiteral("ﾌｧｲﾙ移動(&M)"));
+  actionDeleteFiles = item(fileMenu, "delsyori", QStringLiteral("ﾌｧｲﾙ削除(&D)"));
+  fileMenu->addSeparator();
+  directConvertMenu = fileMenu->addMenu(QStringLiteral("ダイレクト変換(&V)"));
+  directConvertMenu->setObjectName(QStringLiteral("TexttoSec"));
+  actionDirectEncrypt = item(directConvertMenu, "directsec", QStringLiteral("暗号化(&S)"));
+  actionDirectDecrypt = item(directConvertMenu, "directmelt", QStringLiteral("解凍(&M)"));
+  fileMenu->addSeparator();
+  actionQuit = item(fileMenu, "endsyori", QStringLiteral("システム終了(&X)"));
 
-  optmenu = new QMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"), this);
-  optmenu->setObjectName(QStringLiteral("optmenu"));
-  sectypemenu = optmenu->addMenu(QStringLiteral("暗号化ﾀｲﾌﾟ(&T)"));
-  sectypemenu->setObjectName(QStringLiteral("sectypemenu"));
+  optionsMenu = new QMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"), this);
+  optionsMenu->setObjectName(QStringLiteral("optmenu"));
+  typeMenu = optionsMenu->addMenu(QStringLiteral("暗号化ﾀｲﾌﾟ(&T)"));
+  typeMenu->setObjectName(QStringLiteral("sectypemenu"));
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   static const char* names[9] = {"NoType", "Type1", "Type2", "Type3", "Type4",
                                  "Type5",  "Type6", "Type7", "Type8"};
   for (int n = 0; n < 9; ++n) {
-    SecType[n] =
-        item(sectypemenu, QStringLiteral("SecType%1").arg(n), QString::fromLatin1(names[n]));
-    SecType[n]->setCheckable(true);
-    group->addAction(SecType[n]);
-    connect(SecType[n], &QAction::triggered, this, [this, n] { typeHandler(n); });
+    actionType[n] =
+        item(typeMenu, QStringLiteral("SecType%1").arg(n), QString::fromLatin1(names[n]));
+    actionType[n]->setCheckable(true);
+    group->addAction(actionType[n]);
+    connect(actionType[n], &QAction::triggered, this, [this, n] { chooseType(n); });
   }
-  SecType[0]->setChecked(true);
-  passup = item(optmenu, "passup", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更(&P)"));
-  rekipassdsp = item(optmenu, "rekipassdsp", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴(&H)"));
-  optmenu->addSeparator();
-  kankyouset = item(optmenu, "kankyouset", QStringLiteral("環境設定(&E)"));
+  actionType[0]->setChecked(true);
+  actionChangePassword = item(optionsMenu, "passup", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更(&P)"));
+  actionPasswordHistory = item(optionsMenu, "rekipassdsp", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴(&H)"));
+  optionsMenu->addSeparator();
+  actionSettings = item(optionsMenu, "kankyouset", QStringLiteral("環境設定(&E)"));
 
-  Windowmenu = new QMenu(QStringLiteral("Window"), this);
-  Windowmenu->setObjectName(QStringLiteral("Windowmenu"));
-  tiledsp = item(Windowmenu, "tiledsp", QStringLiteral("並べて表示(&T)"));
-  cascadedsp = item(Windowmenu, "cascadedsp", QStringLiteral("重ねて表示(&C)"));
-  Windowmenu->addSeparator();
-  ArrangeDsp = item(Windowmenu, "ArrangeDsp", QStringLiteral("アイコンの整列(&A)"));
-  connect(Windowmenu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+  windowMenu = new QMenu(QStringLiteral("Window"), this);
+  windowMenu->setObjectName(QStringLiteral("Windowmenu"));
+  actionTile = item(windowMenu, "tiledsp", QStringLiteral("並べて表示(&T)"));
+  actionCascade = item(windowMenu, "cascadedsp", QStringLiteral("重ねて表示(&C)"));
+  windowMenu->addSeparator();
+  actionArrangeIcons = item(windowMenu, "ArrangeDsp", QStringLiteral("アイコンの整列(&A)"));
+  connect(windowMenu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
-  helupmenu = new QMenu(QStringLiteral("ﾍﾙﾌﾟ"), this);
-  helupmenu->setObjectName(QStringLiteral("helupmenu"));
-  hlpmokuji = item(helupmenu, "hlpmokuji", QStringLiteral("目次(&C)"));
-  hlpkensaku = item(helupmenu, "hlpkensaku", QStringLiteral("ｷｰﾜｰﾄﾞで検索(&T)"));
-  HelpOnHelp = item(helupmenu, "HelpOnHelp", QStringLiteral("ﾍﾙﾌﾟの使い方(&H)"));
-  hlpversion = item(helupmenu, "hlpversion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+  helpMenu = new QMenu(QStringLiteral("ﾍﾙﾌﾟ"), this);
+  helpMenu->setObjectName(QStringLiteral("helupmenu"));
+  actionHelpContents = item(helpMenu, "hlpmokuji", QStringLiteral("目次(&C)"));
+  actionHelpSearch = item(helpMenu, "hlpkensaku", QStringLiteral("ｷｰﾜｰﾄﾞで検索(&T)"));
+  actionHelpOnHelp = item(helpMenu, "HelpOnHelp", QStringLiteral("ﾍﾙﾌﾟの使い方(&H)"));
+  actionAbout = item(helpMenu, "hlpversion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
-  itijisyoukyo = new QAction(QStringLiteral("★"), this);
-  itijisyoukyo->setObjectName(QStringLiteral("itijisyoukyo"));
+  actionPause = new QAction(QStringLiteral("★"), this);
+  actionPause->setObjectName(QStringLiteral("itijisyoukyo"));
 
   // Help contexts of the menus and of the items that have their own.
   for (auto [o, n] :
-       std::initializer_list<std::pair<QObject*, int>>{{filemenu, 3001},
-                                                       {filemenu->menuAction(), 3001},
-                                                       {optmenu, 3004},
-                                                       {optmenu->menuAction(), 3004},
-                                                       {Windowmenu, 3005},
-                                                       {Windowmenu->menuAction(), 3005},
-                                                       {helupmenu, 3006},
-                                                       {helupmenu->menuAction(), 3006},
-                                                       {itijisyoukyo, 3007},
-                                                       {TexttoSec, 16000},
-                                                       {TexttoSec->menuAction(), 16000},
-                                                       {directsec, 16000},
-                                                       {directmelt, 16000},
-                                                       {kankyouset, 13000},
-                                                       {sectypemenu, 4000},
-                                                       {sectypemenu->menuAction(), 4000},
-                                                       {passup, 5000},
-                                                       {rekipassdsp, 5000}})
+       std::initializer_list<std::pair<QObject*, int>>{{fileMenu, 3001},
+                                                       {fileMenu->menuAction(), 3001},
+                                                       {optionsMenu, 3004},
+                                                       {optionsMenu->menuAction(), 3004},
+                                                       {windowMenu, 3005},
+                                                       {windowMenu->menuAction(), 3005},
+                                                       {helpMenu, 3006},
+                                                       {helpMenu->menuAction(), 3006},
+                                                       {actionPause, 3007},
+                                                       {directConvertMenu, 16000},
+                                                       {directConvertMenu->menuAction(), 16000},
+                                                       {actionDirectEncrypt, 16000},
+                                                       {actionDirectDecrypt, 16000},
+                                                       {actionSettings, 13000},
+                                                       {typeMenu, 4000},
+                                                       {typeMenu->menuAction(), 4000},
+                                                       {actionChangePassword, 5000},
+                                                       {actionPasswordHistory, 5000}})
     o->setProperty("helpContext", n);
 
-  connect(sinkisyori, &QAction::triggered, this, &MainWindow::sinkisyoriClick);
-  connect(readsyori, &QAction::triggered, this, &MainWindow::readsyoriClick);
-  connect(Secdsp, &QAction::triggered, this, &MainWindow::SecdspClick);
-  connect(endsyori, &QAction::triggered, this, &MainWindow::endsyoriClick);
-  connect(passup, &QAction::triggered, this, &MainWindow::passupClick);
-  connect(rekipassdsp, &QAction::triggered, this, &MainWindow::rekipassdspClick);
-  connect(kankyouset, &QAction::triggered, this, &MainWindow::kankyousetClick);
-  connect(tiledsp, &QAction::triggered, this, &MainWindow::tiledspClick);
-  connect(cascadedsp, &QAction::triggered, this, &MainWindow::cascadedspClick);
-  connect(ArrangeDsp, &QAction::triggered, this, &MainWindow::ArrangeDspClick);
-  connect(hlpmokuji, &QAction::triggered, this, &MainWindow::hlpmokujiClick);
-  connect(hlpkensaku, &QAction::triggered, this, &MainWindow::hlpkensakuClick);
-  connect(HelpOnHelp, &QAction::triggered, this, &MainWindow::HelpOnHelpClick);
-  connect(hlpversion, &QAction::triggered, this, &MainWindow::hlpversionClick);
+  connect(actionNew, &QAction::triggered, this, &MainWindow::newFile);
+  connect(actionOpen, &QAction::triggered, this, &MainWindow::openFile);
+  connect(actionSearch, &QAction::triggered, this, &MainWindow::search);
+  connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
+  connect(actionChangePassword, &QAction::triggered, this, &MainWindow::changePassword);
+  connect(actionPasswordHistory, &QAction::triggered, this, &MainWindow::showPasswordHistory);
+  connect(actionSettings, &QAction::triggered, this, &MainWindow::showSettings);
+  connect(actionTile, &QAction::triggered, this, &MainWindow::tile);
+  connect(actionCascade, &QAction::triggered, this, &MainWindow::cascade);
+  connect(actionArrangeIcons, &QAction::triggered, this, &MainWindow::arrangeIcons);
+  connect(actionHelpContents, &QAction::triggered, this, &MainWindow::helpContents);
+  connect(actionHelpSearch, &QAction::triggered, this, &MainWindow::helpSearch);
+  connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
+  connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
   // Later parts: search, copy, move, delete, direct conversion, screen pause.
-  for (QAction* a : {Secdsp, CopySyori, MoveSyori, delsyori, directsec, directmelt, itijisyoukyo})
+  for (QAction* a : {actionSearch, actionCopyFiles, actionMoveFiles, actionDeleteFiles,
+                     actionDirectEncrypt, actionDirectDecrypt, actionPause})
     notYet(a);
   if (!editorFeaturesAvailable())
-    for (QAction* a : {sinkisyori, readsyori}) notYet(a);
+    for (QAction* a : {actionNew, actionOpen}) notYet(a);
 
   mergeEditorMenus();
 }
@@ -193,24 +194,24 @@ void MainWindow::mergeEditorMenus() {
     if (sub->windowIcon().cacheKey() != windowIcon().cacheKey()) sub->setWindowIcon(windowIcon());
   QMenuBar* bar = menuBar();
   bar->clear();
-  bar->addMenu(filemenu);
+  bar->addMenu(fileMenu);
   for (QMenu* m : activeEditorMenus()) bar->addMenu(m);
-  bar->addMenu(optmenu);
-  bar->addMenu(Windowmenu);
-  bar->addMenu(helupmenu);
-  bar->addAction(itijisyoukyo);
+  bar->addMenu(optionsMenu);
+  bar->addMenu(windowMenu);
+  bar->addMenu(helpMenu);
+  bar->addAction(actionPause);
 }
 
 void MainWindow::buildToolbar() {
-  toolpanel = new QToolBar(QStringLiteral("ツールバー"), this);
-  toolpanel->setObjectName(QStringLiteral("toolpanel"));
-  toolpanel->setMovable(false);
-  toolpanel->setFloatable(false);
-  toolpanel->setFixedHeight(33);
-  toolpanel->setIconSize(QSize(18, 18));
-  toolpanel->toggleViewAction()->setVisible(false);
+  toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+  toolBar->setObjectName(QStringLiteral("toolpanel"));
+  toolBar->setMovable(false);
+  toolBar->setFloatable(false);
+  toolBar->setFixedHeight(33);
+  toolBar->setIconSize(QSize(18, 18));
+  toolBar->toggleViewAction()->setVisible(false);
   setContextMenuPolicy(Qt::NoContextMenu);
-  addToolBar(Qt::TopToolBarArea, toolpanel);
+  addToolBar(Qt::TopToolBarArea, toolBar);
 
   auto button = [this](const char* name, const QString& hint) {
     auto* b = new QToolButton;
@@ -220,91 +221,98 @@ void MainWindow::buildToolbar() {
     b->setAutoRaise(false);
     b->setIcon(toolGlyph(QString::fromLatin1(name)));
     b->setFocusPolicy(Qt::NoFocus);
-    toolpanel->addWidget(b);
+    toolBar->addWidget(b);
     return b;
   };
-  endbtn = button("endbtn", QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ終了"));
-  toolpanel->addSeparator();
-  directinbtn = button("directinbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
-  directoutbtn = button("directoutbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(解凍)"));
-  toolpanel->addSeparator();
-  SinkiBtn = button("SinkiBtn", QStringLiteral("新規ﾌｧｲﾙ"));
-  openbtn = button("openbtn", QStringLiteral("ﾌｧｲﾙを開く"));
-  writebtn = button("writebtn", QStringLiteral("ﾌｧｲﾙの上書保存"));
-  FindBtn = button("FindBtn", QStringLiteral("ﾌｧｲﾙの検索"));
-  toolpanel->addSeparator();
-  FCopyBtn = button("FCopyBtn", QStringLiteral("ﾌｧｲﾙ複写"));
-  FMoveBtn = button("FMoveBtn", QStringLiteral("ﾌｧｲﾙ移動"));
-  deletebtn = button("deletebtn", QStringLiteral("ﾌｧｲﾙ削除"));
-  toolpanel->addSeparator();
-  printbtn = button("printbtn", QStringLiteral("印刷"));
-  cutbtn = button("cutbtn", QStringLiteral("切取り"));
-  copybtn = button("copybtn", QStringLiteral("複写"));
-  pastebtn = button("pastebtn", QStringLiteral("張付け"));
-  toolpanel->addSeparator();
+  quitButton = button("endbtn", QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ終了"));
+  toolBar->addSeparator();
+  directEncryptButton = button("directinbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
+  directDecryptButton = button("directoutbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(解凍)"));
+  toolBar->addSeparator();
+  newButton = button("SinkiBtn", QStringLiteral("新規ﾌｧｲﾙ"));
+  openButton = button("openbtn", QStringLiteral("ﾌｧｲﾙを開く"));
+  saveButton = button("writebtn", QStringLiteral("ﾌｧｲﾙの上書保存"));
+  searchButton = button("FindBtn", QStringLiteral("ﾌｧｲﾙの検索"));
+  toolBar->addSeparator();
+  copyFilesButton = button("FCopyBtn", QStringLiteral("ﾌｧｲﾙ複写"));
+  moveFilesButton = button("FMoveBtn", QStringLiteral("ﾌｧｲﾙ移動"));
+  deleteFilesButton = button("deletebtn", QStringLiteral("ﾌｧｲﾙ削除"));
+  toolBar->addSeparator();
+  printButton = button("printbtn", QStringLiteral("印刷"));
+  cutButton = button("cutbtn", QStringLiteral("切取り"));
+  copyButton = button("copybtn", QStringLiteral("複写"));
+  pasteButton = button("pastebtn", QStringLiteral("張付け"));
+  toolBar->addSeparator();
 
-  SecTypeCmb = new QComboBox;
-  SecTypeCmb->setObjectName(QStringLiteral("SecTypeCmb"));
-  SecTypeCmb->setToolTip(QStringLiteral("暗号ﾀｲﾌﾟ"));
-  SecTypeCmb->setEditable(false);
-  SecTypeCmb->setProperty("helpContext", 4000);
+  typeCombo = new QComboBox;
+  typeCombo->setObjectName(QStringLiteral("SecTypeCmb"));
+  typeCombo->setToolTip(QStringLiteral("暗号ﾀｲﾌﾟ"));
+  typeCombo->setEditable(false);
+  typeCombo->setProperty("helpContext", 4000);
   QFont mincho(QStringLiteral("Noto Serif CJK JP"));
   mincho.setStyleHint(QFont::Serif);
   mincho.setBold(true);
   mincho.setPixelSize(16);
-  SecTypeCmb->setFont(mincho);
-  SecTypeCmb->setStyleSheet(QStringLiteral("QComboBox { color: maroon; }"));
-  SecTypeCmb->addItems(
+  typeCombo->setFont(mincho);
+  typeCombo->setStyleSheet(QStringLiteral("QComboBox { color: maroon; }"));
+  typeCombo->addItems(
       {"NoType", "Type1", "Type2", "Type3", "Type4", "Type5", "Type6", "Type7", "Type8"});
-  SecTypeCmb->setFixedHeight(25);
-  SecTypeCmb->setMinimumWidth(100);
-  toolpanel->addWidget(SecTypeCmb);
-  connect(SecTypeCmb, &QComboBox::activated, this, [this] { SecTypeCmbChange(); });
-  toolpanel->addSeparator();
+  typeCombo->setFixedHeight(25);
+  typeCombo->setMinimumWidth(100);
+  toolBar->addWidget(typeCombo);
+  connect(typeCombo, &QComboBox::activated, this, [this] { typeComboChanged(); });
+  toolBar->addSeparator();
 
-  PassUpBtn = button("PassUpBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更"));
-  RekiPassBtn = button("RekiPassBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴"));
-  kankyoubtn = button("kankyoubtn", QStringLiteral("環境設定"));
-  HelpBtn = button("HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
-  toolpanel->addSeparator();
-  dsppause = button("dsppause", QStringLiteral("画面一時消去"));
-  dsppause->setText(QStringLiteral("★"));
-  dsppause->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  dsppause->setCheckable(true);
+  changePasswordButton = button("PassUpBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更"));
+  passwordHistoryButton = button("RekiPassBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴"));
+  settingsButton = button("kankyoubtn", QStringLiteral("環境設定"));
+  helpButton = button("HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
+  toolBar->addSeparator();
+  pauseButton = button("dsppause", QStringLiteral("画面一時消去"));
+  pauseButton->setText(QStringLiteral("★"));
+  pauseButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  pauseButton->setCheckable(true);
 
-  connect(endbtn, &QToolButton::clicked, this, &MainWindow::endsyoriClick);
-  connect(SinkiBtn, &QToolButton::clicked, this, &MainWindow::sinkisyoriClick);
-  connect(openbtn, &QToolButton::clicked, this, &MainWindow::readsyoriClick);
-  connect(writebtn, &QToolButton::clicked, this, &MainWindow::SaveFile);
-  connect(FindBtn, &QToolButton::clicked, this, &MainWindow::SecdspClick);
-  connect(PassUpBtn, &QToolButton::clicked, this, &MainWindow::passupClick);
-  connect(RekiPassBtn, &QToolButton::clicked, this, &MainWindow::rekipassdspClick);
-  connect(kankyoubtn, &QToolButton::clicked, this, &MainWindow::kankyousetClick);
-  connect(HelpBtn, &QToolButton::clicked, this, &MainWindow::hlpmokujiClick);
+  connect(quitButton, &QToolButton::clicked, this, &MainWindow::quit);
+  connect(newButton, &QToolButton::clicked, this, &MainWindow::newFile);
+  connect(openButton, &QToolButton::clicked, this, &MainWindow::openFile);
+  connect(saveButton, &QToolButton::clicked, this, &MainWindow::save);
+  connect(searchButton, &QToolButton::clicked, this, &MainWindow::search);
+  connect(changePasswordButton, &QToolButton::clicked, this, &MainWindow::changePassword);
+  connect(passwordHistoryButton, &QToolButton::clicked, this, &MainWindow::showPasswordHistory);
+  connect(settingsButton, &QToolButton::clicked, this, &MainWindow::showSettings);
+  connect(helpButton, &QToolButton::clicked, this, &MainWindow::helpContents);
 
-  for (QToolButton* b : {directinbtn, directoutbtn, FindBtn, FCopyBtn, FMoveBtn, deletebtn,
-                         printbtn, cutbtn, copybtn, pastebtn, dsppause})
+  for (QToolButton* b :
+       {directEncryptButton, directDecryptButton, searchButton, copyFilesButton, moveFilesButton,
+        deleteFilesButton, printButton, cutButton, copyButton, pasteButton, pauseButton})
     notYet(b);
   if (!editorFeaturesAvailable())
-    for (QToolButton* b : {SinkiBtn, openbtn, writebtn}) notYet(b);
-  writebtn->setEnabled(false);
+    for (QToolButton* b : {newButton, openButton, saveButton}) notYet(b);
+  saveButton->setEnabled(false);
 }
 
 void MainWindow::setEditorButtonsEnabled(bool on) {
-  for (QToolButton* b : {writebtn, cutbtn, copybtn, pastebtn, printbtn, dsppause}) {
+  for (QToolButton* b :
+       {saveButton, cutButton, copyButton, pasteButton, printButton, pauseButton}) {
     bool ready =
         b->property("featureReady").isValid() ? b->property("featureReady").toBool() : true;
     b->setEnabled(on && ready);
   }
 }
 
+void MainWindow::setBarsVisible(bool toolBarShown, bool statusBarShown) {
+  toolBar->setVisible(toolBarShown);
+  statusPanel->setVisible(statusBarShown);
+}
+
 void MainWindow::buildStatusBar() {
-  StatusPanel = new QStatusBar;
-  StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-  StatusPanel->setSizeGripEnabled(false);
-  StatusPanel->setFixedHeight(25);
-  StatusPanel->setFont(gothic(12));
-  StatusPanel->setStyleSheet(
+  statusPanel = new QStatusBar;
+  statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+  statusPanel->setSizeGripEnabled(false);
+  statusPanel->setFixedHeight(25);
+  statusPanel->setFont(gothic(12));
+  statusPanel->setStyleSheet(
       QStringLiteral("QStatusBar { color: black; } QStatusBar::item { border: none; }"));
   auto panel = [this](const char* name, int width, const QString& text) {
     auto* l = new QLabel(text);
@@ -314,30 +322,30 @@ void MainWindow::buildStatusBar() {
     l->setFixedHeight(21);
     l->setFont(gothic(12));
     l->setContentsMargins(3, 0, 3, 0);
-    StatusPanel->addWidget(l);
+    statusPanel->addWidget(l);
     return l;
   };
-  progressp = panel("progressp", 227, QString());
-  insertp = panel("insertp", 48, QStringLiteral("挿入"));
-  insertp->setAlignment(Qt::AlignCenter);
-  Panel3 = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
-  setStatusBar(StatusPanel);
+  progressPanel = panel("progressp", 227, QString());
+  insertPanel = panel("insertp", 48, QStringLiteral("挿入"));
+  insertPanel->setAlignment(Qt::AlignCenter);
+  keysPanel = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
+  setStatusBar(statusPanel);
 }
 
 void MainWindow::fillWindowMenu() {
   for (QAction* a : windowListActions_) {
-    Windowmenu->removeAction(a);
+    windowMenu->removeAction(a);
     a->deleteLater();
   }
   windowListActions_.clear();
   const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
   if (subs.isEmpty()) return;
-  windowListActions_ << Windowmenu->addSeparator();
+  windowListActions_ << windowMenu->addSeparator();
   int n = 1;
   for (QMdiSubWindow* w : subs) {
     QString caption = (n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n)) +
                       w->windowTitle().remove(QStringLiteral("[*]"));
-    QAction* a = Windowmenu->addAction(caption);
+    QAction* a = windowMenu->addAction(caption);
     a->setCheckable(true);
     a->setChecked(w == mdiArea_->activeSubWindow());
     connect(a, &QAction::triggered, this, [this, w] {

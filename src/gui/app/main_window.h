@@ -27,15 +27,18 @@ class MainWindow : public QMainWindow {
 
   QMdiArea* mdiArea() const { return mdiArea_; }
 
-  // Type choice.  showTypeChoice runs no handler; typeHandler is SecType<n>Click.
+  // Type choice.  showTypeChoice runs no handler; chooseType is what a click
+  // on a type item does.
   void showTypeChoice(int type);
-  void typeHandler(int n);
+  void chooseType(int n);
   void setEditorButtonsEnabled(bool on);
-  // RekiPassBtn and rekipassdsp: enabled exactly when PasswordCount is not 1.
+  // The history commands are enabled exactly when there is not exactly one
+  // password.
   void updateHistoryEnabled();
+  void setBarsVisible(bool toolBarShown, bool statusBarShown);
 
-  // FormActivate's first-activation work, also callable by tests.
-  void FormActivate();
+  // The work of the first activation; also callable by tests.
+  void handleActivation();
   // The first command-line parameter, kept until the first activation.
   void setStartParameter(const QString& p) { startParameter_ = p; }
   QString startParameter() const { return startParameter_; }
@@ -44,9 +47,10 @@ class MainWindow : public QMainWindow {
   // The Ctrl+Z rule of the message filter: true when the program must end.
   bool ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const;
 
-  // WinSizeGet / WinSizePut.
-  void WinSizeGet();
-  void WinSizePut();
+  // The stored window rectangle: applied at the first activation, written
+  // by the close sequence.
+  void restoreWindowRect();
+  void storeWindowRect();
   // The rectangle the window returns to when not maximised.
   QRect restoreRect() const;
 
@@ -60,47 +64,27 @@ class MainWindow : public QMainWindow {
   // Shows the active editor's menus right after "ﾌｧｲﾙ" (none without editor).
   void mergeEditorMenus();
 
-  // Menus and items (names as the forms give them).
-  QMenu *filemenu, *TexttoSec, *optmenu, *sectypemenu, *Windowmenu, *helupmenu;
-  QAction *sinkisyori, *readsyori, *Secdsp, *CopySyori, *MoveSyori, *delsyori, *directsec,
-      *directmelt, *endsyori;
-  QAction* SecType[9];
-  QAction *passup, *rekipassdsp, *kankyouset;
-  QAction *tiledsp, *cascadedsp, *ArrangeDsp;
-  QAction *hlpmokuji, *hlpkensaku, *HelpOnHelp, *hlpversion;
-  QAction* itijisyoukyo;
-
-  // Toolbar and status bar.
-  QToolBar* toolpanel;
-  QToolButton *endbtn, *directinbtn, *directoutbtn, *SinkiBtn, *openbtn, *writebtn, *FindBtn,
-      *FCopyBtn, *FMoveBtn, *deletebtn, *printbtn, *cutbtn, *copybtn, *pastebtn, *PassUpBtn,
-      *RekiPassBtn, *kankyoubtn, *HelpBtn, *dsppause;
-  QComboBox* SecTypeCmb;
-  QStatusBar* StatusPanel;
-  QLabel *progressp, *insertp, *Panel3;
-
   // The filter of the main window's open-file dialog.
   static QString openFileFilter();
 
  public slots:
-  // Handlers of this window.
-  void SecTypeCmbChange();
-  void endsyoriClick();
-  void SecdspClick();
-  void kankyousetClick();
-  void hlpversionClick();
-  void tiledspClick();
-  void cascadedspClick();
-  void ArrangeDspClick();
-  void hlpmokujiClick();
-  void hlpkensakuClick();
-  void HelpOnHelpClick();
-  void passupClick();
-  void rekipassdspClick();
+  void typeComboChanged();
+  void quit();
+  void search();
+  void showSettings();
+  void showAbout();
+  void tile();
+  void cascade();
+  void arrangeIcons();
+  void helpContents();
+  void helpSearch();
+  void helpOnHelp();
+  void changePassword();
+  void showPasswordHistory();
   // Defined in main_window_editor.cpp.
-  void sinkisyoriClick();
-  void readsyoriClick();
-  void SaveFile();
+  void newFile();
+  void openFile();
+  void save();
 
  protected:
   bool event(QEvent* e) override;
@@ -109,14 +93,34 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* e) override;
 
  private:
-  void FormCreate();
+  void initialise();
   void buildMenus();
   void buildToolbar();
   void buildStatusBar();
   void fillWindowMenu();
   void runCommandLine(const QString& param);
-  bool FormCloseQuery();
-  bool FormClose();
+  bool closeAllowed();
+  bool closeSequence();
+
+  // Menus and items; docs/names.md gives each one's object name.
+  QMenu *fileMenu, *directConvertMenu, *optionsMenu, *typeMenu, *windowMenu, *helpMenu;
+  QAction *actionNew, *actionOpen, *actionSearch, *actionCopyFiles, *actionMoveFiles,
+      *actionDeleteFiles, *actionDirectEncrypt, *actionDirectDecrypt, *actionQuit;
+  QAction* actionType[9];
+  QAction *actionChangePassword, *actionPasswordHistory, *actionSettings;
+  QAction *actionTile, *actionCascade, *actionArrangeIcons;
+  QAction *actionHelpContents, *actionHelpSearch, *actionHelpOnHelp, *actionAbout;
+  QAction* actionPause;
+
+  // Toolbar and status bar.
+  QToolBar* toolBar;
+  QToolButton *quitButton, *directEncryptButton, *directDecryptButton, *newButton, *openButton,
+      *saveButton, *searchButton, *copyFilesButton, *moveFilesButton, *deleteFilesButton,
+      *printButton, *cutButton, *copyButton, *pasteButton, *changePasswordButton,
+      *passwordHistoryButton, *settingsButton, *helpButton, *pauseButton;
+  QComboBox* typeCombo;
+  QStatusBar* statusPanel;
+  QLabel *progressPanel, *insertPanel, *keysPanel;
 
   QMdiArea* mdiArea_;
   QString startParameter_;

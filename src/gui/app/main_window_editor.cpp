@@ -26,21 +26,21 @@ bool MainWindow::editorFeaturesAvailable() {
   return true;
 }
 
-void MainWindow::sinkisyoriClick() {
+void MainWindow::newFile() {
   newDocument();
 }
 
-void MainWindow::readsyoriClick() {
+void MainWindow::openFile() {
   auto name = ui().openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
   if (name && !name->isEmpty()) openFileInNewEditor(*name);
 }
 
-void MainWindow::SaveFile() {
-  if (editorCount() == 0 || !app().ActiveEditForm) {
+void MainWindow::save() {
+  if (editorCount() == 0 || !app().activeEditor) {
     ui().notice(QString::fromUtf8(kNoFileOpen));
     return;
   }
-  app().ActiveEditForm->rewritesyoriClick();
+  app().activeEditor->save();
 }
 
 bool MainWindow::closeEditorsForQuit() {
@@ -61,7 +61,7 @@ void MainWindow::openStartFile(const QString& path) {
 }
 
 void MainWindow::setActiveEditorType(int n) {
-  if (editorCount() > 0 && app().ActiveEditForm) app().ActiveEditForm->setTag(n);
+  if (editorCount() > 0 && app().activeEditor) app().activeEditor->setType(n);
 }
 
 int MainWindow::editorCount() const {
@@ -70,7 +70,7 @@ int MainWindow::editorCount() const {
 
 QList<QMenu*> MainWindow::activeEditorMenus() const {
   EditorWindow* ed = editorOf(mdiArea()->currentSubWindow());
-  if (!ed) ed = app().ActiveEditForm;
+  if (!ed) ed = app().activeEditor;
   return ed ? ed->mergedMenus() : QList<QMenu*>{};
 }
 

@@ -29,33 +29,33 @@ namespace rokuza::gui {
 
 void MainWindow::showTypeChoice(int type) {
   if (type < 0 || type > 8) return;
-  SecType[type]->setChecked(true);
-  const QSignalBlocker b(SecTypeCmb);
-  SecTypeCmb->setCurrentIndex(type);
+  actionType[type]->setChecked(true);
+  const QSignalBlocker b(typeCombo);
+  typeCombo->setCurrentIndex(type);
 }
 
-void MainWindow::typeHandler(int n) {
+void MainWindow::chooseType(int n) {
   if (n < 0 || n > 8) return;
   showTypeChoice(n);
   if (editorCount() > 0) setActiveEditorType(n);
 }
 
-void MainWindow::SecTypeCmbChange() {
-  int n = SecTypeCmb->currentIndex();
-  if (n >= 0 && n <= 8) typeHandler(n);
+void MainWindow::typeComboChanged() {
+  int n = typeCombo->currentIndex();
+  if (n >= 0 && n <= 8) chooseType(n);
 }
 
 void MainWindow::updateHistoryEnabled() {
   bool on = app().passwords.list.PasswordCount() != 1;
-  RekiPassBtn->setEnabled(on);
-  rekipassdsp->setEnabled(on);
+  passwordHistoryButton->setEnabled(on);
+  actionPasswordHistory->setEnabled(on);
 }
 
 // --- activation and command line ---
 
 bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate)
-    QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::handleActivation, Qt::QueuedConnection);
   return QMainWindow::event(e);
 }
 
@@ -63,11 +63,11 @@ void MainWindow::showEvent(QShowEvent* e) {
   // Where no window manager hands out activation, the first showing stands
   // for the first activation.
   if (!activatedOnce_)
-    QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::handleActivation, Qt::QueuedConnection);
   QMainWindow::showEvent(e);
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::handleActivation() {
   app().commandLineMode = 0;
   QString param = startParameter_;
   startParameter_.clear();
@@ -75,7 +75,7 @@ void MainWindow::FormActivate() {
   // and resizes the user made.
   if (activatedOnce_) return;
   activatedOnce_ = true;
-  WinSizeGet();
+  restoreWindowRect();
   if (!param.isEmpty()) runCommandLine(param);
 }
 
@@ -92,7 +92,7 @@ void MainWindow::runCommandLine(const QString& param) {
     QString out = app().arguments.value(2);
     app().commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
     int digit = d.digitValue();
-    if (digit > 0) typeHandler(digit);
+    if (digit > 0) chooseType(digit);
     commandLineConversion(digit, in, out, app().commandLineMode);
     close();
     return;
@@ -101,14 +101,14 @@ void MainWindow::runCommandLine(const QString& param) {
 }
 
 bool MainWindow::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
-  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && dsppause->isChecked();
+  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && pauseButton->isChecked();
 }
 
 // --- window rectangle ---
 
-void MainWindow::WinSizeGet() {
-  if (!app().kankyouset) return;
-  settings::WindowRect r = app().kankyouset->WinSizeGet();
+void MainWindow::restoreWindowRect() {
+  if (!app().settingsDialog) return;
+  settings::WindowRect r = app().settingsDialog->storedWindowRect();
   QRect rect(r.left, r.top, std::max(r.width, 100), std::max(r.height, 100));
   // A rectangle stored on a screen that is gone comes back onto this one.
   if (QScreen* s = screen(); s && !s->availableVirtualGeometry().intersects(rect))
@@ -133,11 +133,11 @@ QRect MainWindow::restoreRect() const {
   return QRect(pos(), size());
 }
 
-void MainWindow::WinSizePut() {
-  if (!app().kankyouset || !winSizeKeepOn()) return;
+void MainWindow::storeWindowRect() {
+  if (!app().settingsDialog || !winSizeKeepOn()) return;
   QRect r = restoreRect();
   try {
-    app().kankyouset->WinSizePut({r.top(), r.left(), r.height(), r.width()});
+    app().settingsDialog->saveWindowRect({r.top(), r.left(), r.height(), r.width()});
   } catch (const UserError& e) {
     ui().notice(QString::fromUtf8(e.what()));
   }
@@ -158,13 +158,13 @@ void MainWindow::changeEvent(QEvent* e) {
 
 // --- close sequence ---
 
-bool MainWindow::FormCloseQuery() {
-  if (dsppause->isChecked()) return false;
-  WinSizePut();
+bool MainWindow::closeAllowed() {
+  if (pauseButton->isChecked()) return false;
+  storeWindowRect();
   return true;
 }
 
-bool MainWindow::FormClose() {
+bool MainWindow::closeSequence() {
   if (!closeEditorsForQuit()) return false;
   auto& pw = app().passwords;
   if (pw.PassStoreDirty) {
@@ -183,7 +183,7 @@ bool MainWindow::FormClose() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  if (!FormCloseQuery() || !FormClose()) {
+  if (!closeAllowed() || !closeSequence()) {
     e->ignore();
     return;
   }
@@ -195,11 +195,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 // --- handlers ---
 
-void MainWindow::endsyoriClick() {
+void MainWindow::quit() {
   close();
 }
 
-void MainWindow::SecdspClick() {
+void MainWindow::search() {
   if (!app().passwords.StartPassChecked) {
     ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
@@ -207,20 +207,20 @@ void MainWindow::SecdspClick() {
   // The search dialog comes with the search; the item stays disabled until then.
 }
 
-void MainWindow::kankyousetClick() {
-  ui().execDialog(*app().kankyouset);
+void MainWindow::showSettings() {
+  ui().execDialog(*app().settingsDialog);
 }
-void MainWindow::hlpversionClick() {
+void MainWindow::showAbout() {
   ui().execDialog(*app().aboutBox);
 }
-void MainWindow::tiledspClick() {
+void MainWindow::tile() {
   mdiArea_->tileSubWindows();
 }
-void MainWindow::cascadedspClick() {
+void MainWindow::cascade() {
   mdiArea_->cascadeSubWindows();
 }
 
-void MainWindow::ArrangeDspClick() {
+void MainWindow::arrangeIcons() {
   // Minimised editors in a row along the bottom of the client area.
   int x = 0;
   const int h = mdiArea_->viewport()->height();
@@ -232,19 +232,19 @@ void MainWindow::ArrangeDspClick() {
   }
 }
 
-void MainWindow::hlpmokujiClick() {
+void MainWindow::helpContents() {
   showHelpContents();
 }
-void MainWindow::hlpkensakuClick() {
+void MainWindow::helpSearch() {
   showHelpSearch();
 }
-void MainWindow::HelpOnHelpClick() {
+void MainWindow::helpOnHelp() {
   showHelpOnHelp();
 }
-void MainWindow::passupClick() {
+void MainWindow::changePassword() {
   passwordChange();
 }
-void MainWindow::rekipassdspClick() {
+void MainWindow::showPasswordHistory() {
   passwordHistory();
 }
 

@@ -32,14 +32,13 @@ const char* kBadTitleMessage =
 
 void applySystemTitle(const QString& title) {
   app().applicationTitle = title;
-  if (app().form1) app().form1->setWindowTitle(title);
+  if (app().mainWindow) app().mainWindow->setWindowTitle(title);
 }
 
 void applyBars(bool toolbarShown, bool statusBarShown) {
-  MainWindow* f = app().form1;
+  MainWindow* f = app().mainWindow;
   if (!f) return;
-  f->toolpanel->setVisible(toolbarShown);
-  f->StatusPanel->setVisible(statusBarShown);
+  f->setBarsVisible(toolbarShown, statusBarShown);
 }
 
 SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
@@ -49,134 +48,153 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
   setProperty("helpContext", 13000);
 
   auto* page1 = new QWidget;
-  kidoupasschk = new QCheckBox(QStringLiteral("システム起動時、パスワードをチェックする"));
-  kidoupasschk->setChecked(true);
-  kidoupasschk->setEnabled(false);
-  passoutchk = new QCheckBox(QStringLiteral("暗号化ファイルにパスワードを記録する"));
+  checkPasswordAtStartBox =
+      new QCheckBox(QStringLiteral("システム起動時、パスワードをチェックする"));
+  checkPasswordAtStartBox->setObjectName(QStringLiteral("kidoupasschk"));
+  checkPasswordAtStartBox->setChecked(true);
+  checkPasswordAtStartBox->setEnabled(false);
+  recordPasswordBox = new QCheckBox(QStringLiteral("暗号化ファイルにパスワードを記録する"));
+  recordPasswordBox->setObjectName(QStringLiteral("passoutchk"));
   auto* l1 = new QVBoxLayout(page1);
-  l1->addWidget(kidoupasschk);
-  l1->addWidget(passoutchk);
+  l1->addWidget(checkPasswordAtStartBox);
+  l1->addWidget(recordPasswordBox);
   l1->addStretch();
 
   auto* page2 = new QWidget;
-  directinfilechk = new QCheckBox(QStringLiteral("ダイレクト変換時、変換元ファイルを残す"));
-  CompleteDelChk = new QCheckBox(QStringLiteral("ファイル削除時、データを完全消去する"));
+  keepSourceBox = new QCheckBox(QStringLiteral("ダイレクト変換時、変換元ファイルを残す"));
+  keepSourceBox->setObjectName(QStringLiteral("directinfilechk"));
+  wipeOnDeleteBox = new QCheckBox(QStringLiteral("ファイル削除時、データを完全消去する"));
+  wipeOnDeleteBox->setObjectName(QStringLiteral("CompleteDelChk"));
   auto* l2 = new QVBoxLayout(page2);
-  l2->addWidget(directinfilechk);
-  l2->addWidget(CompleteDelChk);
+  l2->addWidget(keepSourceBox);
+  l2->addWidget(wipeOnDeleteBox);
   l2->addStretch();
 
   auto* page3 = new QWidget;
-  toolbar = new QCheckBox(QStringLiteral("ツールバーを表示する"));
-  StatusBar = new QCheckBox(QStringLiteral("ステータスバーを表示する"));
-  WinSizeKeep = new QCheckBox(QStringLiteral("終了時、ウインドウサイズを保存する"));
-  PauseMinimize = new QCheckBox(QStringLiteral("画面非表示時、ウインドウを最小化する"));
-  Label1 = new QLabel(QStringLiteral("ｼｽﾃﾑﾀｲﾄﾙ"));
-  TitleText = new QLineEdit;
+  toolBarBox = new QCheckBox(QStringLiteral("ツールバーを表示する"));
+  toolBarBox->setObjectName(QStringLiteral("toolbar"));
+  statusBarBox = new QCheckBox(QStringLiteral("ステータスバーを表示する"));
+  statusBarBox->setObjectName(QStringLiteral("StatusBar"));
+  keepWindowSizeBox = new QCheckBox(QStringLiteral("終了時、ウインドウサイズを保存する"));
+  keepWindowSizeBox->setObjectName(QStringLiteral("WinSizeKeep"));
+  minimizeOnPauseBox = new QCheckBox(QStringLiteral("画面非表示時、ウインドウを最小化する"));
+  minimizeOnPauseBox->setObjectName(QStringLiteral("PauseMinimize"));
+  titleLabel = new QLabel(QStringLiteral("ｼｽﾃﾑﾀｲﾄﾙ"));
+  titleLabel->setObjectName(QStringLiteral("Label1"));
+  titleEdit = new QLineEdit;
+  titleEdit->setObjectName(QStringLiteral("TitleText"));
   QFont tf(QStringLiteral("Noto Sans CJK JP"));
   tf.setStyleHint(QFont::SansSerif);
-  TitleText->setFont(tf);
-  TitleText->setStyleSheet(QStringLiteral("color: navy;"));
-  Label1->setBuddy(TitleText);
+  titleEdit->setFont(tf);
+  titleEdit->setStyleSheet(QStringLiteral("color: navy;"));
+  titleLabel->setBuddy(titleEdit);
   auto* l3 = new QVBoxLayout(page3);
-  l3->addWidget(toolbar);
-  l3->addWidget(StatusBar);
-  l3->addWidget(WinSizeKeep);
-  l3->addWidget(PauseMinimize);
+  l3->addWidget(toolBarBox);
+  l3->addWidget(statusBarBox);
+  l3->addWidget(keepWindowSizeBox);
+  l3->addWidget(minimizeOnPauseBox);
   auto* titleRow = new QHBoxLayout;
-  titleRow->addWidget(Label1);
-  titleRow->addWidget(TitleText, 1);
+  titleRow->addWidget(titleLabel);
+  titleRow->addWidget(titleEdit, 1);
   l3->addLayout(titleRow);
   l3->addStretch();
 
-  notebook = new QTabWidget;
-  notebook->addTab(page1, QStringLiteral("パスワード"));
-  notebook->addTab(page2, QStringLiteral("ファイル"));
-  notebook->addTab(page3, QStringLiteral("画面"));
+  tabs = new QTabWidget;
 
-  OKcmd = new QPushButton(QStringLiteral("OK(&O)"));
-  OKcmd->setDefault(true);
-  Helpcmd = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-  Cancelcmd = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"));
-  iniwrtcmd = new QPushButton(QStringLiteral("この内容を既定値として登録(&W)"));
+  tabs->setObjectName(QStringLiteral("notebook"));
+  tabs->addTab(page1, QStringLiteral("パスワード"));
+  tabs->addTab(page2, QStringLiteral("ファイル"));
+  tabs->addTab(page3, QStringLiteral("画面"));
+
+  okButton = new QPushButton(QStringLiteral("OK(&O)"));
+
+  okButton->setObjectName(QStringLiteral("OKcmd"));
+  okButton->setDefault(true);
+  helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  helpButton->setObjectName(QStringLiteral("Helpcmd"));
+  cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+  cancelButton->setObjectName(QStringLiteral("Cancelcmd"));
+  registerButton = new QPushButton(QStringLiteral("この内容を既定値として登録(&W)"));
+  registerButton->setObjectName(QStringLiteral("iniwrtcmd"));
 
   auto* bevel = new QFrame;
   bevel->setFrameShape(QFrame::StyledPanel);
   bevel->setFrameShadow(QFrame::Raised);
   auto* bl = new QGridLayout(bevel);
-  bl->addWidget(OKcmd, 0, 0);
-  bl->addWidget(Helpcmd, 0, 1);
-  bl->addWidget(Cancelcmd, 0, 2);
-  bl->addWidget(iniwrtcmd, 1, 0, 1, 3);
+  bl->addWidget(okButton, 0, 0);
+  bl->addWidget(helpButton, 0, 1);
+  bl->addWidget(cancelButton, 0, 2);
+  bl->addWidget(registerButton, 1, 0, 1, 3);
 
   auto* root = new QVBoxLayout(this);
-  root->addWidget(notebook);
+  root->addWidget(tabs);
   root->addWidget(bevel);
 
-  connect(OKcmd, &QPushButton::clicked, this, &SettingsDialog::OKcmdClick);
-  connect(Cancelcmd, &QPushButton::clicked, this, &SettingsDialog::CancelcmdClick);
-  connect(Helpcmd, &QPushButton::clicked, this, &SettingsDialog::HelpcmdClick);
-  connect(iniwrtcmd, &QPushButton::clicked, this, &SettingsDialog::iniwrtcmdClick);
+  connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &SettingsDialog::cancelClicked);
+  connect(helpButton, &QPushButton::clicked, this, &SettingsDialog::helpClicked);
+  connect(registerButton, &QPushButton::clicked, this, &SettingsDialog::registerClicked);
 
-  // Before iniload the boxes show the defaults.
+  // Before loadIni the boxes show the defaults.
   settings::Settings d;
-  passoutchk->setChecked(d.passoutchk);
-  directinfilechk->setChecked(d.directinfilechk);
-  CompleteDelChk->setChecked(d.completedelchk);
-  toolbar->setChecked(d.toolbar);
-  StatusBar->setChecked(d.statusbar);
-  WinSizeKeep->setChecked(d.winsizekeep);
-  PauseMinimize->setChecked(d.pauseminimize);
-  TitleText->setText(QString::fromStdString(d.systitle));
+  recordPasswordBox->setChecked(d.passoutchk);
+  keepSourceBox->setChecked(d.directinfilechk);
+  wipeOnDeleteBox->setChecked(d.completedelchk);
+  toolBarBox->setChecked(d.toolbar);
+  statusBarBox->setChecked(d.statusbar);
+  keepWindowSizeBox->setChecked(d.winsizekeep);
+  minimizeOnPauseBox->setChecked(d.pauseminimize);
+  titleEdit->setText(QString::fromStdString(d.systitle));
 
   adjustSize();
   setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 }
 
 std::array<QCheckBox*, 8> SettingsDialog::boxes() const {
-  return {kidoupasschk, passoutchk, directinfilechk, CompleteDelChk,
-          toolbar,      StatusBar,  WinSizeKeep,     PauseMinimize};
+  return {checkPasswordAtStartBox, recordPasswordBox, keepSourceBox,
+          wipeOnDeleteBox,         toolBarBox,        statusBarBox,
+          keepWindowSizeBox,       minimizeOnPauseBox};
 }
 
-void SettingsDialog::iniload(const std::filesystem::path& iniPath) {
+void SettingsDialog::loadIni(const std::filesystem::path& iniPath) {
   iniPath_ = iniPath;
   settings::Settings s = settings::loadSettings(iniPath_);
-  passoutchk->setChecked(s.passoutchk);
-  directinfilechk->setChecked(s.directinfilechk);
-  CompleteDelChk->setChecked(s.completedelchk);
-  toolbar->setChecked(s.toolbar);
-  StatusBar->setChecked(s.statusbar);
-  WinSizeKeep->setChecked(s.winsizekeep);
-  PauseMinimize->setChecked(s.pauseminimize);
-  TitleText->setText(QString::fromStdString(s.systitle));
-  applySystemTitle(TitleText->text());
-  applyBars(toolbar->isChecked(), StatusBar->isChecked());
+  recordPasswordBox->setChecked(s.passoutchk);
+  keepSourceBox->setChecked(s.directinfilechk);
+  wipeOnDeleteBox->setChecked(s.completedelchk);
+  toolBarBox->setChecked(s.toolbar);
+  statusBarBox->setChecked(s.statusbar);
+  keepWindowSizeBox->setChecked(s.winsizekeep);
+  minimizeOnPauseBox->setChecked(s.pauseminimize);
+  titleEdit->setText(QString::fromStdString(s.systitle));
+  applySystemTitle(titleEdit->text());
+  applyBars(toolBarBox->isChecked(), statusBarBox->isChecked());
 }
 
 settings::Settings SettingsDialog::current() const {
   settings::Settings s;
-  s.passoutchk = passoutchk->isChecked();
-  s.directinfilechk = directinfilechk->isChecked();
-  s.completedelchk = CompleteDelChk->isChecked();
-  s.toolbar = toolbar->isChecked();
-  s.statusbar = StatusBar->isChecked();
-  s.winsizekeep = WinSizeKeep->isChecked();
-  s.pauseminimize = PauseMinimize->isChecked();
-  s.systitle = TitleText->text().toStdString();
+  s.passoutchk = recordPasswordBox->isChecked();
+  s.directinfilechk = keepSourceBox->isChecked();
+  s.completedelchk = wipeOnDeleteBox->isChecked();
+  s.toolbar = toolBarBox->isChecked();
+  s.statusbar = statusBarBox->isChecked();
+  s.winsizekeep = keepWindowSizeBox->isChecked();
+  s.pauseminimize = minimizeOnPauseBox->isChecked();
+  s.systitle = titleEdit->text().toStdString();
   return s;
 }
 
-settings::WindowRect SettingsDialog::WinSizeGet() const {
+settings::WindowRect SettingsDialog::storedWindowRect() const {
   return settings::loadWindowRect(iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
 }
 
-void SettingsDialog::WinSizePut(const settings::WindowRect& r) {
-  if (!WinSizeKeep->isChecked()) return;
+void SettingsDialog::saveWindowRect(const settings::WindowRect& r) {
+  if (!keepWindowSizeBox->isChecked()) return;
   settings::saveWindowRect(current(), r, iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
 }
 
 bool SettingsDialog::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) FormActivate();
+  if (e->type() == QEvent::WindowActivate) recordStates();
   return QDialog::event(e);
 }
 
@@ -184,13 +202,13 @@ void SettingsDialog::showEvent(QShowEvent* e) {
   // The states are recorded when the dialog opens, even where the window
   // system reports no activation (offscreen).
   setResult(0);
-  FormActivate();
+  recordStates();
   centerOnScreen(this);
-  OKcmd->setFocus();
+  okButton->setFocus();
   QDialog::showEvent(e);
 }
 
-void SettingsDialog::FormActivate() {
+void SettingsDialog::recordStates() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) recorded_[i] = b[i]->isChecked();
   recordedTitle_ = app().applicationTitle;
@@ -198,42 +216,42 @@ void SettingsDialog::FormActivate() {
 
 bool SettingsDialog::apply() {
   // A title is kept as the file keeps it: CP932, at most 99 bytes.
-  if (!text::toCp932(TitleText->text().toStdString())) {
+  if (!text::toCp932(titleEdit->text().toStdString())) {
     ui().notice(QString::fromUtf8(kBadTitleMessage));
-    notebook->setCurrentIndex(2);
-    TitleText->setFocus();
+    tabs->setCurrentIndex(2);
+    titleEdit->setFocus();
     return false;
   }
-  QString kept = QString::fromStdString(settings::cutTitle(TitleText->text().toStdString()));
-  if (kept != TitleText->text()) TitleText->setText(kept);
-  applyBars(toolbar->isChecked(), StatusBar->isChecked());
-  applySystemTitle(TitleText->text());
+  QString kept = QString::fromStdString(settings::cutTitle(titleEdit->text().toStdString()));
+  if (kept != titleEdit->text()) titleEdit->setText(kept);
+  applyBars(toolBarBox->isChecked(), statusBarBox->isChecked());
+  applySystemTitle(titleEdit->text());
   return true;
 }
 
-void SettingsDialog::OKcmdClick() {
+void SettingsDialog::okClicked() {
   if (apply()) accept();
 }
 
-void SettingsDialog::CancelcmdClick() {
+void SettingsDialog::cancelClicked() {
   reject();
 }
 
 void SettingsDialog::reject() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) b[i]->setChecked(recorded_[i]);
-  kidoupasschk->setChecked(true);
+  checkPasswordAtStartBox->setChecked(true);
   applySystemTitle(recordedTitle_);
   // The field goes back too, so a later OK does not bring back what was cancelled.
-  TitleText->setText(recordedTitle_);
+  titleEdit->setText(recordedTitle_);
   QDialog::reject();
 }
 
-void SettingsDialog::HelpcmdClick() {
+void SettingsDialog::helpClicked() {
   showHelp(13000);
 }
 
-void SettingsDialog::iniwrtcmdClick() {
+void SettingsDialog::registerClicked() {
   if (!apply()) return;
   try {
     settings::saveSwitchesAndTitle(current(),

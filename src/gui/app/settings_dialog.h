@@ -23,32 +23,26 @@ class SettingsDialog : public QDialog {
  public:
   explicit SettingsDialog(QWidget* parent = nullptr);
 
-  QTabWidget* notebook;
-  QCheckBox *kidoupasschk, *passoutchk, *directinfilechk, *CompleteDelChk, *toolbar, *StatusBar,
-      *WinSizeKeep, *PauseMinimize;
-  QLabel* Label1;
-  QLineEdit* TitleText;
-  QPushButton *OKcmd, *Helpcmd, *Cancelcmd, *iniwrtcmd;
-
-  // Start-up step 5: reads the INI file into the controls and applies the
-  // title, toolbar and status bar to the main window.
-  void iniload(const std::filesystem::path& iniPath = settings::defaultIniPath());
+  // Reads the INI file into the controls and applies the title, toolbar and
+  // status bar to the main window.
+  void loadIni(const std::filesystem::path& iniPath = settings::defaultIniPath());
   const std::filesystem::path& iniPath() const { return iniPath_; }
 
   // The controls as settings (the title as typed, cut to what the file keeps).
   settings::Settings current() const;
 
   // The main window's stored rectangle (read from the INI file).
-  settings::WindowRect WinSizeGet() const;
-  // Writes the rectangle when WinSizeKeep is checked.
-  void WinSizePut(const settings::WindowRect& r);
+  settings::WindowRect storedWindowRect() const;
+  // Writes the rectangle when the keep-window-size box is checked.
+  void saveWindowRect(const settings::WindowRect& r);
 
  public slots:
-  void FormActivate();
-  void OKcmdClick();
-  void CancelcmdClick();
-  void HelpcmdClick();
-  void iniwrtcmdClick();
+  // Records the states Cancel returns to.
+  void recordStates();
+  void okClicked();
+  void cancelClicked();
+  void helpClicked();
+  void registerClicked();
   // Cancel, Esc and the close box: back to the states recorded at activation.
   void reject() override;
 
@@ -60,6 +54,13 @@ class SettingsDialog : public QDialog {
   // OK's work without closing; false when the title cannot be kept.
   bool apply();
   std::array<QCheckBox*, 8> boxes() const;
+
+  QTabWidget* tabs;
+  QCheckBox *checkPasswordAtStartBox, *recordPasswordBox, *keepSourceBox, *wipeOnDeleteBox,
+      *toolBarBox, *statusBarBox, *keepWindowSizeBox, *minimizeOnPauseBox;
+  QLabel* titleLabel;
+  QLineEdit* titleEdit;
+  QPushButton *okButton, *helpButton, *cancelButton, *registerButton;
 
   std::filesystem::path iniPath_;
   std::array<bool, 8> recorded_{};

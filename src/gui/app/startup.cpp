@@ -23,16 +23,16 @@ void startProgram(const QStringList& args) {
   // 2. Version.
   s.versionNumber = kVersionNumber;
   // 3. The long-lived forms, the main window first.
-  s.form1 = new MainWindow;
-  s.passwordDlg = new PasswordDialog(s.form1);
-  s.aboutBox = new AboutBox(s.versionNumber, s.form1);
-  s.passReki = new PasswordHistoryDialog(s.form1);
-  s.kankyouset = new SettingsDialog(s.form1);
-  s.secTitleDlg = new DescriptionDialog(s.form1);
+  s.mainWindow = new MainWindow;
+  s.passwordDialog = new PasswordDialog(s.mainWindow);
+  s.aboutBox = new AboutBox(s.versionNumber, s.mainWindow);
+  s.historyDialog = new PasswordHistoryDialog(s.mainWindow);
+  s.settingsDialog = new SettingsDialog(s.mainWindow);
+  s.descriptionDialog = new DescriptionDialog(s.mainWindow);
   // 4. Work buffers.
   s.buffers = cipher::WorkBuffers{};
   // 5. Settings.
-  s.kankyouset->iniload();
+  s.settingsDialog->loadIni();
   // 6, 7. StartPassChecked on, then the store.
   passwords::StoreLoadResult r;
   try {
@@ -49,20 +49,20 @@ void startProgram(const QStringList& args) {
   else
     FirstPassSet();
   // 8. History commands.
-  s.form1->updateHistoryEnabled();
+  s.mainWindow->updateHistoryEnabled();
 }
 
 void destroyForms() {
   AppState& s = app();
-  delete s.form1;  // the dialogs are its children
-  s.form1 = nullptr;
-  s.passwordDlg = nullptr;
+  delete s.mainWindow;  // the dialogs are its children
+  s.mainWindow = nullptr;
+  s.passwordDialog = nullptr;
   s.aboutBox = nullptr;
-  s.passReki = nullptr;
-  s.kankyouset = nullptr;
-  s.secTitleDlg = nullptr;
-  s.ActiveEditForm = nullptr;
-  s.CurFileName.clear();
+  s.historyDialog = nullptr;
+  s.settingsDialog = nullptr;
+  s.descriptionDialog = nullptr;
+  s.activeEditor = nullptr;
+  s.currentFileName.clear();
   s.EditFailFlag = false;
   s.DlgAnswer = Answer::None;
   s.commandLineMode = 0;

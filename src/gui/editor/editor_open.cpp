@@ -1,4 +1,4 @@
-// Opening: a new document, a file into a new editor, SecOpen and TextOpen.
+// Opening: a new document, a file into a new editor, openSecFile and openTextFile.
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,9 +50,9 @@ struct WipeOnExit {
 };
 
 EditorWindow* createEditor() {
-  MainWindow* f = app().form1;
+  MainWindow* f = app().mainWindow;
   auto* ed = new EditorWindow(f->mdiArea());
-  app().ActiveEditForm = ed;
+  app().activeEditor = ed;
   return ed;
 }
 
@@ -60,16 +60,16 @@ void showEditor(EditorWindow* ed) {
   ed->subWindow()->showMaximized();
   ed->subWindow()->widget()->setFocus();
   if (QMdiArea* area = ed->subWindow()->mdiArea()) area->setActiveSubWindow(ed->subWindow());
-  ed->FormActivate();
+  ed->handleActivation();
 }
 
 }  // namespace
 
 EditorWindow* newDocument() {
   EditorWindow* ed = createEditor();
-  ed->setHint({});
+  ed->setRecordedPassword({});
   ed->setCaption(QString::fromUtf8(et::kUntitled));
-  app().CurFileName.clear();
+  app().currentFileName.clear();
   ed->setPlainText(QString());
   ed->setModified(false);
   showEditor(ed);
@@ -79,24 +79,24 @@ EditorWindow* newDocument() {
 EditorWindow* openFileInNewEditor(const QString& givenPath) {
   BusyCursor busy;
   QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
-  EditorWindow* previous = app().ActiveEditForm;
+  EditorWindow* previous = app().activeEditor;
   EditorWindow* ed = createEditor();
-  ed->setHint({});
-  app().CurFileName = path;
+  ed->setRecordedPassword({});
+  app().currentFileName = path;
   if (text::extensionIs(path.toStdString(), text::kSecExt))
-    ed->SecOpen(path);
+    ed->openSecFile(path);
   else
-    ed->TextOpen(path);
+    ed->openTextFile(path);
   if (app().EditFailFlag) {
     app().EditFailFlag = false;
     delete ed->subWindow();  // never shown, nothing to ask
     if (previous && EditorWindow::editors().contains(previous)) {
-      previous->FormActivate();
+      previous->handleActivation();
     } else {
-      app().ActiveEditForm = nullptr;
-      app().CurFileName.clear();
-      if (EditorWindow::editors().isEmpty() && app().form1)
-        app().form1->setEditorButtonsEnabled(false);
+      app().activeEditor = nullptr;
+      app().currentFileName.clear();
+      if (EditorWindow::editors().isEmpty() && app().mainWindow)
+        app().mainWindow->setEditorButtonsEnabled(false);
     }
     return nullptr;
   }
@@ -110,7 +110,7 @@ void EditorWindow::openFailed(const QString& message) {
   if (!message.isEmpty()) ui().notice(message);
 }
 
-void EditorWindow::SecOpen(const QString& fileName) {
+void EditorWindow::openSecFile(const QString& fileName) {
   if (!app().passwords.StartPassChecked) {
     openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
@@ -184,27 +184,27 @@ void EditorWindow::SecOpen(const QString& fileName) {
     return;
   }
 
-  Orfile = label(head.fields.sourceName);
-  Title = label(head.fields.description);
-  TrYmd = label(head.fields.date);
+  sourceName = label(head.fields.sourceName);
+  description = label(head.fields.description);
+  date = label(head.fields.date);
   DescriptionDialog& dlg = secTitleDialog();
-  dlg.Orfile->setText(Orfile);
-  dlg.Title->setText(Title);
+  dlg.setSourceName(sourceName);
+  dlg.setDescription(description);
 
   setPlainText(*text);
-  setHint(password);
+  setRecordedPassword(password);
   setCaption(fileName);
   textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
   secFileType_ = type;
-  setTag(type);
-  if (MainWindow* f = app().form1) {
+  setType(type);
+  if (MainWindow* f = app().mainWindow) {
     f->showTypeChoice(type);
-    f->SecTypeCmbChange();
+    f->typeComboChanged();
   }
   setModified(false);
 }
 
-void EditorWindow::TextOpen(const QString& fileName) {
+void EditorWindow::openTextFile(const QString& fileName) {
   BusyCursor busy;
   std::string bytes;
   try {
@@ -228,14 +228,14 @@ void EditorWindow::TextOpen(const QString& fileName) {
   }
   setPlainText(decoded->text);
   textFormat = decoded->format;
-  secTitleDialog().Orfile->setText(fileName);
-  Orfile = fileName;
+  secTitleDialog().setSourceName(fileName);
+  sourceName = fileName;
   setCaption(fileName);
   secFileType_ = 0;
-  setTag(0);
-  if (MainWindow* f = app().form1) {
+  setType(0);
+  if (MainWindow* f = app().mainWindow) {
     f->showTypeChoice(0);
-    f->SecTypeCmbChange();
+    f->typeComboChanged();
   }
   setModified(false);
 }

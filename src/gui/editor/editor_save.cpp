@@ -1,4 +1,4 @@
-// Saving: SecWrite, TextWrite, the overwrite save and the save as.
+// Saving: writeSecFile, writeTextFile, the overwrite save and the save as.
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -71,17 +71,19 @@ std::string EditorWindow::choosePassword() {
   if (list.empty()) return {};
   const std::string& current = list.current();
   // A history password that has since been deleted would lock the file.
-  if (hint_.empty() || hint_ == current || !list.contains(hint_)) return current;
+  if (recordedPassword_.empty() || recordedPassword_ == current ||
+      !list.contains(recordedPassword_))
+    return current;
   Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
   app().DlgAnswer = a;
-  return a == Answer::Yes ? current : hint_;
+  return a == Answer::Yes ? current : recordedPassword_;
 }
 
-void EditorWindow::SecWrite(const QString& fileName) {
-  secWriteAs(fileName, tag_);
+void EditorWindow::writeSecFile(const QString& fileName) {
+  writeSecFileAs(fileName, type_);
 }
 
-void EditorWindow::secWriteAs(const QString& fileName, int type) {
+void EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
     saveFailed(QString());
     return;
@@ -115,7 +117,7 @@ void EditorWindow::secWriteAs(const QString& fileName, int type) {
   std::size_t len = cipher::engine().SecEncode(type, buf.plain.data(), n, buf.cipher.data());
   std::string segment;
   try {
-    EditorTitleFields fields{Title, Orfile};
+    EditorTitleFields fields{description, sourceName};
     segment = SecTitleMake(password, type, &fields);
   } catch (const UserError& e) {
     saveFailed(QString::fromUtf8(e.what()));
@@ -139,7 +141,7 @@ void EditorWindow::secWriteAs(const QString& fileName, int type) {
   lastWrittenType_ = type;
 }
 
-void EditorWindow::TextWrite(const QString& fileName) {
+void EditorWindow::writeTextFile(const QString& fileName) {
   EncodedText enc = encodeText(plainText(), textFormat);
   if (!enc.ok) {
     saveFailed(unencodableMessage(enc, false));
@@ -154,24 +156,24 @@ void EditorWindow::TextWrite(const QString& fileName) {
 }
 
 void EditorWindow::saved(const QString& name) {
-  app().CurFileName = name;
+  app().currentFileName = name;
   setCaption(name);
   setModified(false);
   secFileType_ = isSecName(name) ? lastWrittenType_ : 0;
 }
 
-void EditorWindow::rewritesyoriClick() {
-  const QString cur = app().CurFileName;
+void EditorWindow::save() {
+  const QString cur = app().currentFileName;
   if (cur.isEmpty() || nameStartsWithDot(cur)) {
-    writesyoriClick();
+    saveAs();
     return;
   }
   app().EditFailFlag = false;
-  const bool typed = cipher::validType(tag_);
+  const bool typed = cipher::validType(type_);
   QString target = cur;
   bool targetWritten = false;
   if (isSecName(cur) && typed) {
-    SecWrite(cur);
+    writeSecFile(cur);
     targetWritten = takeSucceeded();
   } else if (isSecName(cur)) {
     target = withExtension(cur, text::kTextExt);
@@ -179,7 +181,7 @@ void EditorWindow::rewritesyoriClick() {
                             QString::fromUtf8(et::kSaveUnencrypted2));
     app().DlgAnswer = a;
     if (a != Answer::Yes) return;
-    TextWrite(target);
+    writeTextFile(target);
     targetWritten = takeSucceeded();
     // The copy keeps the type the encrypted file had; without one it is not offered.
     if (targetWritten && cipher::validType(secFileType_)) {
@@ -188,12 +190,12 @@ void EditorWindow::rewritesyoriClick() {
           ui().warning(QString::fromUtf8(et::kAlsoSec1) + cur + QString::fromUtf8(et::kAlsoSec2));
       app().DlgAnswer = b;
       if (b == Answer::Yes) {
-        secWriteAs(cur, keepType);
+        writeSecFileAs(cur, keepType);
         takeSucceeded();
       }
     }
   } else if (!typed) {
-    TextWrite(cur);
+    writeTextFile(cur);
     targetWritten = takeSucceeded();
   } else {
     target = withExtension(cur, text::kSecExt);
@@ -201,25 +203,25 @@ void EditorWindow::rewritesyoriClick() {
                             QString::fromUtf8(et::kSaveTyped2));
     app().DlgAnswer = a;
     if (a != Answer::Yes) return;
-    SecWrite(target);
+    writeSecFile(target);
     targetWritten = takeSucceeded();
     Answer b =
         ui().warning(QString::fromUtf8(et::kAlsoText1) + cur + QString::fromUtf8(et::kAlsoText2));
     app().DlgAnswer = b;
     if (b == Answer::Yes) {
-      TextWrite(cur);
+      writeTextFile(cur);
       takeSucceeded();
     }
   }
   if (targetWritten) saved(target);
 }
 
-void EditorWindow::writesyoriClick() {
-  // CurFileName keeps its value whenever the save does not take place, so a
+void EditorWindow::saveAs() {
+  // currentFileName keeps its value whenever the save does not take place, so a
   // later overwrite save never writes to a name the user declined.
-  const QString entryName = app().CurFileName;
+  const QString entryName = app().currentFileName;
   QString name = entryName;
-  const bool typed = cipher::validType(tag_);
+  const bool typed = cipher::validType(type_);
   if (isSecName(name) && !typed) {
     Answer a = ui().question(QString::fromUtf8(et::kModeOff));
     app().DlgAnswer = a;
@@ -254,9 +256,9 @@ void EditorWindow::writesyoriClick() {
   }
   app().EditFailFlag = false;
   if (sec)
-    SecWrite(name);
+    writeSecFile(name);
   else
-    TextWrite(name);
+    writeTextFile(name);
   if (takeSucceeded()) saved(name);
 }
 

@@ -41,25 +41,25 @@ QFont defaultEditorFont() {
 
 EditorWindow::EditorWindow(QMdiArea* area) : QWidget(nullptr) {
   setProperty("helpContext", 1000);
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName("Memo1");
-  Memo1->setProperty("helpContext", 1000);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setFont(defaultEditorFont());
-  QPalette p = Memo1->palette();
+  textEdit = new QPlainTextEdit(this);
+  textEdit->setObjectName(QStringLiteral("Memo1"));
+  textEdit->setProperty("helpContext", 1000);
+  textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  textEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  textEdit->setFont(defaultEditorFont());
+  QPalette p = textEdit->palette();
   p.setColor(QPalette::Text, Qt::black);
-  Memo1->setPalette(p);
-  Memo1->setUndoRedoEnabled(true);
+  textEdit->setPalette(p);
+  textEdit->setUndoRedoEnabled(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(Memo1);
-  setFocusProxy(Memo1);
+  layout->addWidget(textEdit);
+  setFocusProxy(textEdit);
 
   buildMenus();
-  connect(Memo1->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
+  connect(textEdit->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
     setWindowModified(on);
     if (sub_) sub_->setWindowModified(on);
   });
@@ -69,14 +69,14 @@ EditorWindow::EditorWindow(QMdiArea* area) : QWidget(nullptr) {
   sub_->setWindowIcon(QIcon());
   registry().append(this);
   connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-    if (w == sub_ && !closing_) FormActivate();
+    if (w == sub_ && !closing_) handleActivation();
   });
   setCaption(QString::fromUtf8(et::kUntitled));
 }
 
 EditorWindow::~EditorWindow() {
   registry().removeAll(this);
-  if (app().ActiveEditForm == this) app().ActiveEditForm = nullptr;
+  if (app().activeEditor == this) app().activeEditor = nullptr;
 }
 
 QList<EditorWindow*> EditorWindow::editors() {
@@ -84,33 +84,47 @@ QList<EditorWindow*> EditorWindow::editors() {
 }
 
 void EditorWindow::buildMenus() {
-  genfilemenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
-  genfilemenu->setProperty("helpContext", 3002);
-  rewritesyori = genfilemenu->addAction(QString::fromUtf8(et::kRewrite), this,
-                                        &EditorWindow::rewritesyoriClick);
-  writesyori =
-      genfilemenu->addAction(QString::fromUtf8(et::kWriteAs), this, &EditorWindow::writesyoriClick);
-  closesyori =
-      genfilemenu->addAction(QString::fromUtf8(et::kClose), this, &EditorWindow::closesyoriClick);
-  genfilemenu->addSeparator();
-  printsyori = genfilemenu->addAction(QString::fromUtf8(et::kPrint));
-  printerset = genfilemenu->addAction(QString::fromUtf8(et::kPrinterSet));
+  fileMenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
+  fileMenu->setProperty("helpContext", 3002);
+  actionSave = fileMenu->addAction(QString::fromUtf8(et::kRewrite), this, &EditorWindow::save);
+  actionSaveAs = fileMenu->addAction(QString::fromUtf8(et::kWriteAs), this, &EditorWindow::saveAs);
+  actionClose =
+      fileMenu->addAction(QString::fromUtf8(et::kClose), this, &EditorWindow::closeDocument);
+  fileMenu->addSeparator();
+  actionPrint = fileMenu->addAction(QString::fromUtf8(et::kPrint));
+  actionPrinterSetup = fileMenu->addAction(QString::fromUtf8(et::kPrinterSet));
 
-  hensyumenu = new QMenu(QString::fromUtf8(et::kEditMenu), this);
-  hensyumenu->setProperty("helpContext", 3003);
-  cutsyori = hensyumenu->addAction(QString::fromUtf8(et::kCut));
-  copysyori = hensyumenu->addAction(QString::fromUtf8(et::kCopy));
-  pastesyori = hensyumenu->addAction(QString::fromUtf8(et::kPaste));
-  selallsyori = hensyumenu->addAction(QString::fromUtf8(et::kSelectAll));
-  hensyumenu->addSeparator();
-  kensaku = hensyumenu->addAction(QString::fromUtf8(et::kFind));
-  okikae = hensyumenu->addAction(QString::fromUtf8(et::kReplace));
-  KN1 = hensyumenu->addAction(QString::fromUtf8(et::kFindNext));
-  hensyumenu->addSeparator();
-  fontset = hensyumenu->addAction(QString::fromUtf8(et::kFont));
+  editMenu = new QMenu(QString::fromUtf8(et::kEditMenu), this);
+  editMenu->setProperty("helpContext", 3003);
+  actionCut = editMenu->addAction(QString::fromUtf8(et::kCut));
+  actionCopy = editMenu->addAction(QString::fromUtf8(et::kCopy));
+  actionPaste = editMenu->addAction(QString::fromUtf8(et::kPaste));
+  actionSelectAll = editMenu->addAction(QString::fromUtf8(et::kSelectAll));
+  editMenu->addSeparator();
+  actionFind = editMenu->addAction(QString::fromUtf8(et::kFind));
+  actionReplace = editMenu->addAction(QString::fromUtf8(et::kReplace));
+  actionFindNext = editMenu->addAction(QString::fromUtf8(et::kFindNext));
+  editMenu->addSeparator();
+  actionFont = editMenu->addAction(QString::fromUtf8(et::kFont));
+  // Object names as docs/names.md lists them.
+  fileMenu->setObjectName(QStringLiteral("genfilemenu"));
+  editMenu->setObjectName(QStringLiteral("hensyumenu"));
+  actionSave->setObjectName(QStringLiteral("rewritesyori"));
+  actionSaveAs->setObjectName(QStringLiteral("writesyori"));
+  actionClose->setObjectName(QStringLiteral("closesyori"));
+  actionPrint->setObjectName(QStringLiteral("printsyori"));
+  actionPrinterSetup->setObjectName(QStringLiteral("printerset"));
+  actionCut->setObjectName(QStringLiteral("cutsyori"));
+  actionCopy->setObjectName(QStringLiteral("copysyori"));
+  actionPaste->setObjectName(QStringLiteral("pastesyori"));
+  actionSelectAll->setObjectName(QStringLiteral("selallsyori"));
+  actionFind->setObjectName(QStringLiteral("kensaku"));
+  actionReplace->setObjectName(QStringLiteral("okikae"));
+  actionFindNext->setObjectName(QStringLiteral("KN1"));
+  actionFont->setObjectName(QStringLiteral("fontset"));
   // Printing, the clipboard items, find and replace and the font come later.
-  for (QAction* a : {printsyori, printerset, cutsyori, copysyori, pastesyori, selallsyori, kensaku,
-                     okikae, KN1, fontset})
+  for (QAction* a : {actionPrint, actionPrinterSetup, actionCut, actionCopy, actionPaste,
+                     actionSelectAll, actionFind, actionReplace, actionFindNext, actionFont})
     a->setEnabled(false);
 }
 
@@ -121,68 +135,68 @@ void EditorWindow::setCaption(const QString& c) {
 }
 
 QString EditorWindow::plainText() const {
-  return plainFromDocumentRaw(Memo1->document()->toRawText());
+  return plainFromDocumentRaw(textEdit->document()->toRawText());
 }
 
 void EditorWindow::setPlainText(const QString& text) {
-  Memo1->setPlainText(text);
-  QTextCursor c = Memo1->textCursor();
+  textEdit->setPlainText(text);
+  QTextCursor c = textEdit->textCursor();
   c.movePosition(QTextCursor::Start);
-  Memo1->setTextCursor(c);
+  textEdit->setTextCursor(c);
 }
 
 bool EditorWindow::modified() const {
-  return Memo1->document()->isModified();
+  return textEdit->document()->isModified();
 }
 void EditorWindow::setModified(bool on) {
-  Memo1->document()->setModified(on);
+  textEdit->document()->setModified(on);
   // Replacing the whole text can leave the caption's mark set with no signal
   // to clear it; the flag just set is the truth.
   setWindowModified(on);
   if (sub_) sub_->setWindowModified(on);
 }
 
-void EditorWindow::FormActivate() {
-  app().ActiveEditForm = this;
-  app().CurFileName =
+void EditorWindow::handleActivation() {
+  app().activeEditor = this;
+  app().currentFileName =
       (caption_ == QString::fromUtf8(et::kUntitled) || caption_.isEmpty()) ? QString() : caption_;
-  if (MainWindow* f = app().form1) {
-    f->showTypeChoice(tag_);
+  if (MainWindow* f = app().mainWindow) {
+    f->showTypeChoice(type_);
     f->setEditorButtonsEnabled(true);
   }
 }
 
-void EditorWindow::closesyoriClick() {
+void EditorWindow::closeDocument() {
   sub_->close();
 }
 
-bool EditorWindow::FormClose() {
+bool EditorWindow::confirmClose() {
   if (!modified()) return true;
   // The user sees which text the question is about.
   if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
-  FormActivate();
+  handleActivation();
   Answer a =
       ui().message(MsgKind::WarningYesNoCancel, caption_ + QString::fromUtf8(et::kChangedAsk));
   app().DlgAnswer = a;
   if (a == Answer::Yes) {
-    if (app().CurFileName.isEmpty())
-      writesyoriClick();
+    if (app().currentFileName.isEmpty())
+      saveAs();
     else
-      rewritesyoriClick();
+      save();
     return !modified();
   }
   return a == Answer::No;
 }
 
 void EditorWindow::closeEvent(QCloseEvent* e) {
-  if (closing_ || FormClose()) {
+  if (closing_ || confirmClose()) {
     closing_ = true;
     registry().removeAll(this);
-    if (app().ActiveEditForm == this) {
-      app().ActiveEditForm = nullptr;
-      app().CurFileName.clear();
+    if (app().activeEditor == this) {
+      app().activeEditor = nullptr;
+      app().currentFileName.clear();
     }
-    if (registry().isEmpty() && app().form1) app().form1->setEditorButtonsEnabled(false);
+    if (registry().isEmpty() && app().mainWindow) app().mainWindow->setEditorButtonsEnabled(false);
     e->accept();
   } else {
     e->ignore();

@@ -29,21 +29,21 @@ class EditorWindow : public QWidget {
   // Every live editor, oldest first.
   static QList<EditorWindow*> editors();
 
-  QPlainTextEdit* Memo1;
   QMdiSubWindow* subWindow() const { return sub_; }
 
-  int tag() const { return tag_; }
-  void setTag(int t) { tag_ = t; }
+  // The cipher type chosen for the document (0: plain text).
+  int type() const { return type_; }
+  void setType(int t) { type_ = t; }
   QString caption() const { return caption_; }
   void setCaption(const QString& c);
   // The recorded password (a verifier) the opened file carried.  Never shown.
-  const std::string& hint() const { return hint_; }
-  void setHint(std::string h) { hint_ = std::move(h); }
+  const std::string& recordedPassword() const { return recordedPassword_; }
+  void setRecordedPassword(std::string h) { recordedPassword_ = std::move(h); }
 
   // Hidden header values of the document.
-  QString Orfile;
-  QString Title;
-  QString TrYmd;
+  QString sourceName;
+  QString description;
+  QString date;
   // How a plain text save writes the file.
   TextFormat textFormat;
   // The type of the ".SEC" file under the document's name (0: none); the copy
@@ -56,44 +56,47 @@ class EditorWindow : public QWidget {
   bool modified() const;
   void setModified(bool on);
 
-  QList<QMenu*> mergedMenus() const { return {genfilemenu, hensyumenu}; }
-  QMenu* genfilemenu;
-  QMenu* hensyumenu;
-  QAction *rewritesyori, *writesyori, *closesyori, *printsyori, *printerset;
-  QAction *cutsyori, *copysyori, *pastesyori, *selallsyori, *kensaku, *okikae, *KN1, *fontset;
+  QList<QMenu*> mergedMenus() const { return {fileMenu, editMenu}; }
 
   // Opening into this (new, empty) editor; failure in EditFailFlag.
-  void SecOpen(const QString& fileName);
-  void TextOpen(const QString& fileName);
+  void openSecFile(const QString& fileName);
+  void openTextFile(const QString& fileName);
   // Saving; a refusal or a failed write sets EditFailFlag.
-  void SecWrite(const QString& fileName);
-  void TextWrite(const QString& fileName);
+  void writeSecFile(const QString& fileName);
+  void writeTextFile(const QString& fileName);
 
-  void FormActivate();
+  void handleActivation();
 
  public slots:
-  void rewritesyoriClick();
-  void writesyoriClick();
-  void closesyoriClick();
+  void save();
+  void saveAs();
+  void closeDocument();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  bool FormClose();
+  bool confirmClose();
   void buildMenus();
-  void secWriteAs(const QString& fileName, int type);
+  void writeSecFileAs(const QString& fileName, int type);
   void openFailed(const QString& message);
   std::string choosePassword();
   // A save took place: the document is now the file just written.
   void saved(const QString& name);
 
+  QPlainTextEdit* textEdit;
+  QMenu* fileMenu;
+  QMenu* editMenu;
+  QAction *actionSave, *actionSaveAs, *actionClose, *actionPrint, *actionPrinterSetup;
+  QAction *actionCut, *actionCopy, *actionPaste, *actionSelectAll, *actionFind, *actionReplace,
+      *actionFindNext, *actionFont;
+
   QMdiSubWindow* sub_ = nullptr;
-  int tag_ = 0;
+  int type_ = 0;
   int secFileType_ = 0;
   int lastWrittenType_ = 0;
   QString caption_;
-  std::string hint_;
+  std::string recordedPassword_;
   bool closing_ = false;
 };
 

@@ -14,15 +14,15 @@
 namespace rokuza::gui {
 
 std::optional<QString> askPassword(const QString& label) {
-  PasswordDialog* dlg = app().passwordDlg;
-  dlg->Label1->setText(label);
-  dlg->Password->clear();
-  dlg->Tag = 0;
+  PasswordDialog* dlg = app().passwordDialog;
+  dlg->setPrompt(label);
+  dlg->clearPassword();
+  dlg->setCancelled(false);
   ui().execDialog(*dlg);
-  QString typed = dlg->Password->text();
+  QString typed = dlg->password();
   // The typed text does not stay in the long-lived dialog.
-  dlg->Password->clear();
-  if (dlg->Tag == 1) return std::nullopt;
+  dlg->clearPassword();
+  if (dlg->cancelled()) return std::nullopt;
   return typed;
 }
 

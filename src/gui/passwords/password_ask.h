@@ -7,7 +7,7 @@
 
 namespace rokuza::gui {
 
-// Sets Label1's caption, clears the field, shows the dialog modally.
+// Sets the dialog's question, clears the field, shows the dialog modally.
 // nullopt when cancelled, otherwise the text typed.
 std::optional<QString> askPassword(const QString& label);
 

@@ -33,7 +33,7 @@ std::optional<std::string> lookupVerifier(const QString& typed) {
 }
 
 void refreshHistoryButtons() {
-  if (app().form1) app().form1->updateHistoryEnabled();
+  if (app().mainWindow) app().mainWindow->updateHistoryEnabled();
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void passwordHistory() {
     ui().notice(tr8(passtexts::kMismatch));
     return;
   }
-  ui().execDialog(*app().passReki);
+  ui().execDialog(*app().historyDialog);
   refreshHistoryButtons();
 }
 

@@ -2,7 +2,7 @@
 // The password change and the history dialog of the main window.
 namespace rokuza::gui {
 
-void passwordChange();   // MainWindow::passupClick
-void passwordHistory();  // MainWindow::rekipassdspClick
+void passwordChange();   // MainWindow::changePassword
+void passwordHistory();  // MainWindow::showPasswordHistory
 
 }  // namespace rokuza::gui

@@ -29,66 +29,85 @@ PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setProperty("helpContext", 5000);
 
-  Label1 = new QLabel(QString::fromUtf8(kPasswordDefaultLabel));
-  Label1->setFont(boldGothic(14));
-  Password = new QLineEdit;
-  Password->setEchoMode(QLineEdit::Password);
-  Password->setFont(boldGothic(14));
-  // Every typed character shows as "*", whatever the style draws by default.
-  Password->setStyleSheet(QStringLiteral("color: maroon; lineedit-password-character: 42;"));
-  Password->setMinimumWidth(260);
-  // The system's texts are at most 255 bytes; the byte rule is checked on OK.
-  Password->setMaxLength(255);
-  Label1->setBuddy(Password);
+  promptLabel = new QLabel(QString::fromUtf8(kPasswordDefaultLabel));
 
-  OKBtn = new QPushButton(QStringLiteral("OK"));
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(QStringLiteral("キャンセル"));
+  promptLabel->setObjectName(QStringLiteral("Label1"));
+  promptLabel->setFont(boldGothic(14));
+  passwordEdit = new QLineEdit;
+  passwordEdit->setObjectName(QStringLiteral("Password"));
+  passwordEdit->setEchoMode(QLineEdit::Password);
+  passwordEdit->setFont(boldGothic(14));
+  // Every typed character shows as "*", whatever the style draws by default.
+  passwordEdit->setStyleSheet(QStringLiteral("color: maroon; lineedit-password-character: 42;"));
+  passwordEdit->setMinimumWidth(260);
+  // The system's texts are at most 255 bytes; the byte rule is checked on OK.
+  passwordEdit->setMaxLength(255);
+  promptLabel->setBuddy(passwordEdit);
+
+  okButton = new QPushButton(QStringLiteral("OK"));
+
+  okButton->setObjectName(QStringLiteral("OKBtn"));
+  okButton->setDefault(true);
+  cancelButton = new QPushButton(QStringLiteral("キャンセル"));
+  cancelButton->setObjectName(QStringLiteral("CancelBtn"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
   auto* root = new QVBoxLayout(this);
-  root->addWidget(Label1);
-  root->addWidget(Password);
+  root->addWidget(promptLabel);
+  root->addWidget(passwordEdit);
   root->addLayout(buttons);
 
-  connect(OKBtn, &QPushButton::clicked, this, &PasswordDialog::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &PasswordDialog::CancelBtnClick);
+  connect(okButton, &QPushButton::clicked, this, &PasswordDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancelClicked);
   adjustSize();
   setFixedSize(sizeHint());
 }
 
-void PasswordDialog::OKBtnClick() {
-  if (Password->text().isEmpty()) {
+QString PasswordDialog::prompt() const {
+  return promptLabel->text();
+}
+void PasswordDialog::setPrompt(const QString& text) {
+  promptLabel->setText(text);
+}
+QString PasswordDialog::password() const {
+  return passwordEdit->text();
+}
+void PasswordDialog::clearPassword() {
+  passwordEdit->clear();
+}
+
+void PasswordDialog::okClicked() {
+  if (passwordEdit->text().isEmpty()) {
     ui().notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
-    Password->setFocus();
+    passwordEdit->setFocus();
     return;
   }
-  Tag = 0;
+  cancelled_ = false;
   accept();
 }
 
-void PasswordDialog::CancelBtnClick() {
+void PasswordDialog::cancelClicked() {
   reject();
 }
 
 void PasswordDialog::reject() {
-  Tag = 1;
+  cancelled_ = true;
   QDialog::reject();
 }
 
 void PasswordDialog::showEvent(QShowEvent* e) {
   setResult(0);
   centerOnScreen(this);
-  Password->setFocus();
+  passwordEdit->setFocus();
   QDialog::showEvent(e);
 }
 
 void PasswordDialog::closeEvent(QCloseEvent* e) {
   // A window manager's close counts as Cancel.
-  Tag = 1;
+  cancelled_ = true;
   QDialog::closeEvent(e);
 }
 

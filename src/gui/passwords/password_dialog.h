@@ -1,7 +1,6 @@
 #pragma once
 // The password dialog every password question of the program uses.  The
-// caller sets Label1's caption (it stays as last set) and reads Tag: 1 after
-// Cancel, 0 after OK.
+// caller sets the question (it stays as last set) and reads cancelled().
 #include <QDialog>
 
 #include "core/passwords/password_texts.h"
@@ -19,22 +18,30 @@ class PasswordDialog : public QDialog {
  public:
   explicit PasswordDialog(QWidget* parent = nullptr);
 
-  QLabel* Label1;
-  QLineEdit* Password;
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
-
-  int tag() const { return Tag; }
-  int Tag = 0;
+  // The question above the field; it stays as last set.
+  QString prompt() const;
+  void setPrompt(const QString& text);
+  QString password() const;
+  void clearPassword();
+  // True after Cancel (or Esc), false after OK.
+  bool cancelled() const { return cancelled_; }
+  void setCancelled(bool on) { cancelled_ = on; }
 
  public slots:
-  void OKBtnClick();
-  void CancelBtnClick();
+  void okClicked();
+  void cancelClicked();
   void reject() override;  // Esc: as Cancel
 
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QLabel* promptLabel;
+  QLineEdit* passwordEdit;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
+  bool cancelled_ = false;
 };
 
 }  // namespace rokuza::gui

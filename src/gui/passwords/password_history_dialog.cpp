@@ -40,65 +40,74 @@ PasswordHistoryDialog::PasswordHistoryDialog(QWidget* parent) : QDialog(parent) 
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setProperty("helpContext", 5000);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("パスワード履歴"));
-  prekilst = new QListWidget;
-  prekilst->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  prekilst->setFont(boldGothic());
-  prekilst->setStyleSheet(QStringLiteral("QListWidget { color: grey; }"));
-  prekilst->setMinimumSize(260, 220);
-  auto* g1 = new QVBoxLayout(GroupBox1);
-  g1->addWidget(prekilst);
+  historyGroup = new QGroupBox(QStringLiteral("パスワード履歴"));
 
-  GroupBox2 = new QGroupBox(QStringLiteral("現在パスワード"));
-  genpass = new QLabel;
-  genpass->setFont(boldGothic());
-  genpass->setStyleSheet(QStringLiteral("color: teal;"));
-  auto* g2 = new QVBoxLayout(GroupBox2);
-  g2->addWidget(genpass);
+  historyGroup->setObjectName(QStringLiteral("GroupBox1"));
+  historyList = new QListWidget;
+  historyList->setObjectName(QStringLiteral("prekilst"));
+  historyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  historyList->setFont(boldGothic());
+  historyList->setStyleSheet(QStringLiteral("QListWidget { color: grey; }"));
+  historyList->setMinimumSize(260, 220);
+  auto* g1 = new QVBoxLayout(historyGroup);
+  g1->addWidget(historyList);
 
-  prekidel = new QPushButton(QStringLiteral("履歴削除(&D)"));
-  prekiret = new QPushButton(QStringLiteral("表示終了(&R)"));
+  currentGroup = new QGroupBox(QStringLiteral("現在パスワード"));
+
+  currentGroup->setObjectName(QStringLiteral("GroupBox2"));
+  currentLabel = new QLabel;
+  currentLabel->setObjectName(QStringLiteral("genpass"));
+  currentLabel->setFont(boldGothic());
+  currentLabel->setStyleSheet(QStringLiteral("color: teal;"));
+  auto* g2 = new QVBoxLayout(currentGroup);
+  g2->addWidget(currentLabel);
+
+  deleteButton = new QPushButton(QStringLiteral("履歴削除(&D)"));
+
+  deleteButton->setObjectName(QStringLiteral("prekidel"));
+  closeButton = new QPushButton(QStringLiteral("表示終了(&R)"));
+  closeButton->setObjectName(QStringLiteral("prekiret"));
   auto* buttons = new QVBoxLayout;
-  buttons->addWidget(prekidel);
-  buttons->addWidget(prekiret);
+  buttons->addWidget(deleteButton);
+  buttons->addWidget(closeButton);
   buttons->addStretch();
 
   auto* top = new QHBoxLayout;
-  top->addWidget(GroupBox1, 1);
+  top->addWidget(historyGroup, 1);
   top->addLayout(buttons);
   auto* root = new QVBoxLayout(this);
   root->addLayout(top);
-  root->addWidget(GroupBox2);
+  root->addWidget(currentGroup);
 
-  connect(prekidel, &QPushButton::clicked, this, &PasswordHistoryDialog::prekidelClick);
-  connect(prekiret, &QPushButton::clicked, this, &PasswordHistoryDialog::prekiretClick);
+  connect(deleteButton, &QPushButton::clicked, this, &PasswordHistoryDialog::deleteSelected);
+  connect(closeButton, &QPushButton::clicked, this, &PasswordHistoryDialog::closeClicked);
   adjustSize();
   setFixedSize(sizeHint());
 }
 
 void PasswordHistoryDialog::showEvent(QShowEvent* e) {
   centerOnScreen(this);
-  FormActivate();
+  fillList();
   QDialog::showEvent(e);
 }
 
-void PasswordHistoryDialog::FormActivate() {
-  prekilst->clear();
+void PasswordHistoryDialog::fillList() {
+  historyList->clear();
   const auto& list = app().passwords.list;
   int historyCount = std::max(0, list.PasswordCount() - 1);
-  for (int i = 1; i <= historyCount; ++i) prekilst->addItem(maskedLine(i));
-  genpass->setText(list.empty() ? QString() : maskedPassword());
-  prekilst->setFocus();
+  for (int i = 1; i <= historyCount; ++i) historyList->addItem(maskedLine(i));
+  currentLabel->setText(list.empty() ? QString() : maskedPassword());
+  historyList->setFocus();
 }
 
-void PasswordHistoryDialog::prekiretClick() {
+void PasswordHistoryDialog::closeClicked() {
   accept();
 }
 
-void PasswordHistoryDialog::prekidelClick() {
+void PasswordHistoryDialog::deleteSelected() {
   std::vector<std::size_t> picked;
-  for (int i = 0; i < prekilst->count(); ++i)
-    if (prekilst->item(i)->isSelected()) picked.push_back(static_cast<std::size_t>(i));
+  for (int i = 0; i < historyList->count(); ++i)
+    if (historyList->item(i)->isSelected()) picked.push_back(static_cast<std::size_t>(i));
   if (picked.empty()) {
     ui().notice(QString::fromUtf8(passtexts::kNothingSelected));
     return;
@@ -108,7 +117,7 @@ void PasswordHistoryDialog::prekidelClick() {
     return;
   app().passwords.deleteHistory(picked);
   // The remaining entries, numbered again in their order.
-  FormActivate();
+  fillList();
 }
 
 }  // namespace rokuza::gui

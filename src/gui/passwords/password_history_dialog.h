@@ -15,24 +15,26 @@ class PasswordHistoryDialog : public QDialog {
  public:
   explicit PasswordHistoryDialog(QWidget* parent = nullptr);
 
-  QGroupBox* GroupBox1;
-  QListWidget* prekilst;
-  QPushButton* prekidel;
-  QPushButton* prekiret;
-  QGroupBox* GroupBox2;
-  QLabel* genpass;
-
   // The line shown for history entry n (1-based).
   static QString maskedLine(int n);
   static QString maskedPassword();
 
  public slots:
-  void FormActivate();
-  void prekidelClick();
-  void prekiretClick();
+  // Lists the history afresh, numbered in order.
+  void fillList();
+  void deleteSelected();
+  void closeClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  QGroupBox* historyGroup;
+  QListWidget* historyList;
+  QGroupBox* currentGroup;
+  QLabel* currentLabel;
+  QPushButton* deleteButton;
+  QPushButton* closeButton;
 };
 
 }  // namespace rokuza::gui

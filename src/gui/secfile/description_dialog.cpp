@@ -20,9 +20,10 @@ DescriptionDialog::DescriptionDialog(QWidget* parent) : QDialog(parent) {
   setModal(true);
 
   auto* frame = new QGroupBox(this);
-  Label1 = new QLabel(QString::fromUtf8(kSecTitlePrompt), frame);
-  Title = new QLineEdit(frame);
-  Title->setObjectName("Title");
+  promptLabel = new QLabel(QString::fromUtf8(kSecTitlePrompt), frame);
+  promptLabel->setObjectName("Label1");
+  descriptionEdit = new QLineEdit(frame);
+  descriptionEdit->setObjectName("Title");
   QFont titleFont;
   titleFont.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
                          QStringLiteral("Noto Sans Mono CJK JP"),
@@ -30,42 +31,45 @@ DescriptionDialog::DescriptionDialog(QWidget* parent) : QDialog(parent) {
                          QStringLiteral("monospace")});
   titleFont.setPixelSize(16);
   titleFont.setBold(true);
-  Title->setFont(titleFont);
-  QPalette tp = Title->palette();
+  descriptionEdit->setFont(titleFont);
+  QPalette tp = descriptionEdit->palette();
   tp.setColor(QPalette::Text, QColor(0x80, 0, 0));  // maroon
-  Title->setPalette(tp);
-  Title->setMinimumWidth(420);
-  Title->setMaxLength(255);  // a header field holds 255 bytes at most
+  descriptionEdit->setPalette(tp);
+  descriptionEdit->setMinimumWidth(420);
+  descriptionEdit->setMaxLength(255);  // a header field holds 255 bytes at most
 
-  orfilelbl = new QLabel(frame);
-  Orfile = new QLabel(frame);
-  Orfile->setObjectName("Orfile");
-  QPalette op = Orfile->palette();
+  sourceCaption = new QLabel(frame);
+  sourceCaption->setObjectName("orfilelbl");
+  sourceLabel = new QLabel(frame);
+  sourceLabel->setObjectName("Orfile");
+  QPalette op = sourceLabel->palette();
   op.setColor(QPalette::WindowText, QColor(0, 0, 0x80));  // navy
-  Orfile->setPalette(op);
-  Orfile->setTextFormat(Qt::PlainText);
-  Orfile->setWordWrap(true);
+  sourceLabel->setPalette(op);
+  sourceLabel->setTextFormat(Qt::PlainText);
+  sourceLabel->setWordWrap(true);
 
   auto* frameLayout = new QVBoxLayout(frame);
-  frameLayout->addWidget(Label1);
-  frameLayout->addWidget(Title);
+  frameLayout->addWidget(promptLabel);
+  frameLayout->addWidget(descriptionEdit);
   auto* srcRow = new QHBoxLayout;
-  srcRow->addWidget(orfilelbl);
-  srcRow->addWidget(Orfile, 1);
+  srcRow->addWidget(sourceCaption);
+  srcRow->addWidget(sourceLabel, 1);
   frameLayout->addLayout(srcRow);
 
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  CancelBtn = new QPushButton(QString::fromUtf8(kSecTitleCancel), this);
-  OKBtn->setDefault(true);
-  OKBtn->setAutoDefault(true);
-  CancelBtn->setAutoDefault(false);
-  connect(OKBtn, &QPushButton::clicked, this, &DescriptionDialog::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &DescriptionDialog::CancelBtnClick);
+  okButton = new QPushButton(QStringLiteral("OK"), this);
+  cancelButton = new QPushButton(QString::fromUtf8(kSecTitleCancel), this);
+  okButton->setObjectName("OKBtn");
+  cancelButton->setObjectName("CancelBtn");
+  okButton->setDefault(true);
+  okButton->setAutoDefault(true);
+  cancelButton->setAutoDefault(false);
+  connect(okButton, &QPushButton::clicked, this, &DescriptionDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &DescriptionDialog::cancelClicked);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
   buttons->addStretch(1);
 
   auto* top = new QVBoxLayout(this);
@@ -74,38 +78,52 @@ DescriptionDialog::DescriptionDialog(QWidget* parent) : QDialog(parent) {
   top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
 }
 
-void DescriptionDialog::FormActivate() {
-  orfilelbl->setText(
-      QString::fromUtf8(Orfile->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
+QString DescriptionDialog::description() const {
+  return descriptionEdit->text();
+}
+void DescriptionDialog::setDescription(const QString& text) {
+  descriptionEdit->setText(text);
+}
+QString DescriptionDialog::sourceName() const {
+  return sourceLabel->text();
+}
+void DescriptionDialog::setSourceName(const QString& name) {
+  sourceLabel->setText(name);
+}
+
+void DescriptionDialog::handleActivation() {
+  sourceCaption->setText(
+      QString::fromUtf8(sourceLabel->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
   // OK is the active control, so Enter accepts at once.
-  OKBtn->setFocus(Qt::OtherFocusReason);
+  okButton->setFocus(Qt::OtherFocusReason);
 }
 
 void DescriptionDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   setResult(0);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  FormActivate();
+  handleActivation();
 }
 
-void DescriptionDialog::OKBtnClick() {
-  auto converted = text::utf8ToCp932(Title->text().toStdString());
+void DescriptionDialog::okClicked() {
+  auto converted = text::utf8ToCp932(descriptionEdit->text().toStdString());
   if (!converted.ok) {
-    QString rest = QString::fromStdString(Title->text().toStdString().substr(converted.badOffset));
+    QString rest =
+        QString::fromStdString(descriptionEdit->text().toStdString().substr(converted.badOffset));
     int n = !rest.isEmpty() && rest.at(0).isHighSurrogate() ? 2 : 1;
     ui().notice(QString::fromUtf8(kSecTitleBadChar).arg(rest.left(n)));
-    Title->setFocus();
+    descriptionEdit->setFocus();
     return;
   }
   if (converted.bytes.size() > limit_) {
     ui().notice(QString::fromUtf8(kSecTitleTooLong).arg(limit_).arg(limit_ / 2));
-    Title->setFocus();
+    descriptionEdit->setFocus();
     return;
   }
   accept();
 }
 
-void DescriptionDialog::CancelBtnClick() {
+void DescriptionDialog::cancelClicked() {
   reject();
 }
 

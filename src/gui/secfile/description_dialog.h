@@ -15,12 +15,11 @@ class DescriptionDialog : public QDialog {
  public:
   explicit DescriptionDialog(QWidget* parent = nullptr);
 
-  QLabel* Label1;
-  QLineEdit* Title;  // the description
-  QLabel* orfilelbl;
-  QLabel* Orfile;  // the source file name
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
+  QString description() const;
+  void setDescription(const QString& text);
+  // The source file name, shown as a label.
+  QString sourceName() const;
+  void setSourceName(const QString& name);
 
   // The longest description (CP932 bytes) the header can hold for this use.
   void setDescriptionLimit(std::size_t maxBytes) { limit_ = maxBytes; }
@@ -29,14 +28,21 @@ class DescriptionDialog : public QDialog {
  public slots:
   // OK: accepts only a description the header can hold; otherwise says why
   // and keeps the dialog open with the text as typed.
-  void OKBtnClick();
-  void CancelBtnClick();
+  void okClicked();
+  void cancelClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
-  void FormActivate();
+  void handleActivation();
+
+  QLabel* promptLabel;
+  QLineEdit* descriptionEdit;
+  QLabel* sourceCaption;
+  QLabel* sourceLabel;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
   std::size_t limit_ = 255;
 };
 

@@ -16,8 +16,8 @@
 namespace rokuza::gui {
 
 DescriptionDialog& secTitleDialog() {
-  if (!app().secTitleDlg) app().secTitleDlg = new DescriptionDialog(app().form1);
-  return *app().secTitleDlg;
+  if (!app().descriptionDialog) app().descriptionDialog = new DescriptionDialog(app().mainWindow);
+  return *app().descriptionDialog;
 }
 
 std::string labelToCp932(const QString& label) {
@@ -35,12 +35,12 @@ std::string labelToCp932(const QString& label) {
 std::string SecTitleMake(const std::string& password, int type, EditorTitleFields* fromEditor) {
   DescriptionDialog& dlg = secTitleDialog();
   if (fromEditor) {
-    dlg.Title->setText(fromEditor->title);
-    dlg.Orfile->setText(fromEditor->orfile);
+    dlg.setDescription(fromEditor->description);
+    dlg.setSourceName(fromEditor->sourceName);
   }
   secfile::HeaderFields fields;
   fields.password = password;
-  fields.sourceName = secfile::cutSourceName(labelToCp932(dlg.Orfile->text()));
+  fields.sourceName = secfile::cutSourceName(labelToCp932(dlg.sourceName()));
   fields.date = secfile::dateText(secfile::today());
   dlg.setDescriptionLimit(
       secfile::maxDescriptionBytes(type, fields.password, fields.sourceName, fields.date));
@@ -49,11 +49,11 @@ std::string SecTitleMake(const std::string& password, int type, EditorTitleField
     if (ui().execDialog(dlg) != QDialog::Accepted) return {};
   }
   if (fromEditor) {
-    fromEditor->title = dlg.Title->text();
-    fromEditor->orfile = dlg.Orfile->text();
+    fromEditor->description = dlg.description();
+    fromEditor->sourceName = dlg.sourceName();
   }
   // The dialog accepts only a description CP932 holds within the limit.
-  auto description = text::toCp932(dlg.Title->text().toStdString());
+  auto description = text::toCp932(dlg.description().toStdString());
   if (!description) throw UserError("説明を暗号化ファイルに記録できません");
   fields.description = *description;
   return secfile::makeHeaderSegment(type, fields);

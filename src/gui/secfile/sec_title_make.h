@@ -10,8 +10,8 @@ class DescriptionDialog;
 
 // The editor's stored header values, offered in the dialog and updated on OK.
 struct EditorTitleFields {
-  QString& title;
-  QString& orfile;
+  QString& description;
+  QString& sourceName;
 };
 
 // Returns "QKFR" + encoded header + "QKTO", or an empty string when the user

@@ -37,40 +37,46 @@ using MainWindowTest = ShellTest;
 
 TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
   startRunning();
-  MainWindow* f = form1();
+  MainWindow* f = mainWindow();
   EXPECT_EQ(captions(f->menuBar()->actions()),
             QStringList({"ﾌｧｲﾙ", "ｵﾌﾟｼｮﾝ", "Window", "ﾍﾙﾌﾟ", "★"}));
-  EXPECT_EQ(captions(f->filemenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "filemenu")->actions()),
             QStringList({"新規作成(&N)", "ﾌｧｲﾙを開く(&R)", "ﾌｧｲﾙの検索(&S)", "-", "ﾌｧｲﾙ複写(&C)",
                          "ﾌｧｲﾙ移動(&M)", "ﾌｧｲﾙ削除(&D)", "-", "ダイレクト変換(&V)", "-",
                          "システム終了(&X)"}));
-  EXPECT_EQ(captions(f->TexttoSec->actions()), QStringList({"暗号化(&S)", "解凍(&M)"}));
-  EXPECT_EQ(captions(f->optmenu->actions()), QStringList({"暗号化ﾀｲﾌﾟ(&T)", "ﾊﾟｽﾜｰﾄﾞ変更(&P)",
-                                                          "ﾊﾟｽﾜｰﾄﾞ履歴(&H)", "-", "環境設定(&E)"}));
-  EXPECT_EQ(captions(f->sectypemenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "TexttoSec")->actions()),
+            QStringList({"暗号化(&S)", "解凍(&M)"}));
+  EXPECT_EQ(
+      captions(child<QMenu>(f, "optmenu")->actions()),
+      QStringList({"暗号化ﾀｲﾌﾟ(&T)", "ﾊﾟｽﾜｰﾄﾞ変更(&P)", "ﾊﾟｽﾜｰﾄﾞ履歴(&H)", "-", "環境設定(&E)"}));
+  EXPECT_EQ(captions(child<QMenu>(f, "sectypemenu")->actions()),
             QStringList({"NoType", "Type1", "Type2", "Type3", "Type4", "Type5", "Type6", "Type7",
                          "Type8"}));
-  EXPECT_EQ(captions(f->Windowmenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "Windowmenu")->actions()),
             QStringList({"並べて表示(&T)", "重ねて表示(&C)", "-", "アイコンの整列(&A)"}));
-  EXPECT_EQ(captions(f->helupmenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "helupmenu")->actions()),
             QStringList({"目次(&C)", "ｷｰﾜｰﾄﾞで検索(&T)", "ﾍﾙﾌﾟの使い方(&H)", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
-  EXPECT_TRUE(f->SecType[0]->isChecked());
+  EXPECT_TRUE(child<QAction>(f, "SecType0")->isChecked());
 
   // Features of later parts are present and disabled; nothing pretends.
-  for (QAction* a : {f->Secdsp, f->CopySyori, f->MoveSyori, f->delsyori, f->directsec,
-                     f->directmelt, f->itijisyoukyo})
+  for (QAction* a :
+       {child<QAction>(f, "Secdsp"), child<QAction>(f, "CopySyori"), child<QAction>(f, "MoveSyori"),
+        child<QAction>(f, "delsyori"), child<QAction>(f, "directsec"),
+        child<QAction>(f, "directmelt"), child<QAction>(f, "itijisyoukyo")})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a : {f->endsyori, f->passup, f->kankyouset, f->hlpmokuji, f->hlpversion})
+  for (QAction* a :
+       {child<QAction>(f, "endsyori"), child<QAction>(f, "passup"), child<QAction>(f, "kankyouset"),
+        child<QAction>(f, "hlpmokuji"), child<QAction>(f, "hlpversion")})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  EXPECT_EQ(f->sinkisyori->isEnabled(), MainWindow::editorFeaturesAvailable());
+  EXPECT_EQ(child<QAction>(f, "sinkisyori")->isEnabled(), MainWindow::editorFeaturesAvailable());
 }
 
 TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
   startRunning();
-  MainWindow* f = form1();
+  MainWindow* f = mainWindow();
   QStringList hints;
-  for (QAction* a : f->toolpanel->actions())
-    if (QWidget* w = f->toolpanel->widgetForAction(a); w && !a->isSeparator())
+  for (QAction* a : child<QToolBar>(f, "toolpanel")->actions())
+    if (QWidget* w = child<QToolBar>(f, "toolpanel")->widgetForAction(a); w && !a->isSeparator())
       hints << w->toolTip();
   EXPECT_EQ(hints, QStringList({"ﾌﾟﾛｸﾞﾗﾑ終了",
                                 "ﾀﾞｲﾚｸﾄ変換(暗号化)",
@@ -92,20 +98,22 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
                                 "環境設定",
                                 "ﾍﾙﾌﾟ表示",
                                 "画面一時消去"}));
-  EXPECT_EQ(f->endbtn->size(), QSize(25, 25));
-  EXPECT_EQ(f->dsppause->text(), "★");
-  EXPECT_TRUE(f->dsppause->isCheckable());
+  EXPECT_EQ(child<QToolButton>(f, "endbtn")->size(), QSize(25, 25));
+  EXPECT_EQ(child<QToolButton>(f, "dsppause")->text(), "★");
+  EXPECT_TRUE(child<QToolButton>(f, "dsppause")->isCheckable());
   // No editor: the six editor buttons are off.
-  for (QToolButton* b : {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+  for (QToolButton* b : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
+                         child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
+                         child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-  EXPECT_EQ(f->SecTypeCmb->count(), 9);
-  EXPECT_EQ(f->SecTypeCmb->itemText(8), "Type8");
-  EXPECT_FALSE(f->SecTypeCmb->isEditable());
-  EXPECT_EQ(f->SecTypeCmb->currentIndex(), 0);
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->count(), 9);
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->itemText(8), "Type8");
+  EXPECT_FALSE(child<QComboBox>(f, "SecTypeCmb")->isEditable());
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 0);
 
-  EXPECT_EQ(f->progressp->width(), 227);
-  EXPECT_EQ(f->insertp->text(), "挿入");
-  EXPECT_EQ(f->Panel3->text(), "F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換");
+  EXPECT_EQ(child<QLabel>(f, "progressp")->width(), 227);
+  EXPECT_EQ(child<QLabel>(f, "insertp")->text(), "挿入");
+  EXPECT_EQ(child<QLabel>(f, "Panel3")->text(), "F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換");
   EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
   EXPECT_EQ(MainWindow::openFileFilter(),
             "暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
@@ -113,40 +121,40 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
 
 TEST_F(MainWindowTest, TypeChoiceWithoutEditorChangesMenuAndBoxOnly) {
   startRunning();
-  MainWindow* f = form1();
-  f->SecType[5]->trigger();
-  EXPECT_TRUE(f->SecType[5]->isChecked());
-  EXPECT_FALSE(f->SecType[0]->isChecked());
-  EXPECT_EQ(f->SecTypeCmb->currentIndex(), 5);
+  MainWindow* f = mainWindow();
+  child<QAction>(f, "SecType5")->trigger();
+  EXPECT_TRUE(child<QAction>(f, "SecType5")->isChecked());
+  EXPECT_FALSE(child<QAction>(f, "SecType0")->isChecked());
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 5);
 
-  f->SecTypeCmb->setCurrentIndex(7);  // by program: no handler yet
-  EXPECT_TRUE(f->SecType[5]->isChecked());
-  f->SecTypeCmbChange();
-  EXPECT_TRUE(f->SecType[7]->isChecked());
+  child<QComboBox>(f, "SecTypeCmb")->setCurrentIndex(7);  // by program: no handler yet
+  EXPECT_TRUE(child<QAction>(f, "SecType5")->isChecked());
+  f->typeComboChanged();
+  EXPECT_TRUE(child<QAction>(f, "SecType7")->isChecked());
 
   f->showTypeChoice(2);
-  EXPECT_TRUE(f->SecType[2]->isChecked());
-  EXPECT_EQ(f->SecTypeCmb->currentIndex(), 2);
+  EXPECT_TRUE(child<QAction>(f, "SecType2")->isChecked());
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 2);
 }
 
 TEST_F(MainWindowTest, VersionBoxShows21) {
   startRunning();
   EXPECT_EQ(versionText(201), "2.1");
   EXPECT_EQ(versionText(1005), "10.5");
-  EXPECT_EQ(app().aboutBox->Version->text(), "2.1");
+  EXPECT_EQ(child<QLabel>(app().aboutBox, "Version")->text(), "2.1");
   EXPECT_EQ(app().aboutBox->windowTitle(), "バージョン情報");
   sui.dialog([](QDialog& d) {
-    dynamic_cast<AboutBox&>(d).OKButton->click();
+    child<QPushButton>(d, "OKButton")->click();
     return d.result();
   });
-  form1()->hlpversionClick();
+  mainWindow()->showAbout();
   EXPECT_EQ(sui.dialogTitles(), QStringList({"バージョン情報"}));
 }
 
 TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
   if (!MainWindow::editorFeaturesAvailable()) GTEST_SKIP() << "the editor is not built in yet";
   startRunning();
-  form1()->SaveFile();
+  mainWindow()->save();
   EXPECT_EQ(sui.texts(), QStringList({"ファイルが開かれていません"}));
 }
 
@@ -154,10 +162,10 @@ class CommandLine : public ShellTest {};
 
 TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
   startRunning({"pass"}, {"D9", "A", "B"});
-  form1()->show();
-  form1()->FormActivate();
+  mainWindow()->show();
+  mainWindow()->handleActivation();
   EXPECT_EQ(sui.texts(), QStringList({"パラメータエラー: D9"}));
-  EXPECT_FALSE(form1()->isVisible());
+  EXPECT_FALSE(mainWindow()->isVisible());
   EXPECT_EQ(app().commandLineMode, 0);
 }
 
@@ -173,18 +181,18 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
 
   // D3: type 3 chosen, the description asked, B.SEC written, the program ends.
   startRunning({"pass"}, {"D3", a, b});
-  form1()->show();
+  mainWindow()->show();
   sui.dialog([a](QDialog& d) {
     auto& dlg = dynamic_cast<DescriptionDialog&>(d);
-    EXPECT_EQ(dlg.Orfile->text(), a);
-    dlg.Title->setText("memo");
-    dlg.OKBtnClick();
+    EXPECT_EQ(child<QLabel>(dlg, "Orfile")->text(), a);
+    child<QLineEdit>(dlg, "Title")->setText("memo");
+    dlg.okClicked();
     return dlg.result();
   });
-  form1()->FormActivate();
-  EXPECT_TRUE(form1()->SecType[3]->isChecked());
+  mainWindow()->handleActivation();
+  EXPECT_TRUE(child<QAction>(mainWindow(), "SecType3")->isChecked());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
-  EXPECT_FALSE(form1()->isVisible());
+  EXPECT_FALSE(mainWindow()->isVisible());
   ASSERT_TRUE(fs::exists(sec));
   EXPECT_EQ(readBytes(sec)[0], '\x03');
   EXPECT_TRUE(fs::exists(plain));  // directinfilechk is on
@@ -192,11 +200,11 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   // d0 with both names: decrypted without a dialog.
   destroyForms();
   startRunning({"pass"}, {"d0", b, c});
-  form1()->show();
-  form1()->FormActivate();
+  mainWindow()->show();
+  mainWindow()->handleActivation();
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
   EXPECT_EQ(readBytes(back), readBytes(plain));
-  EXPECT_FALSE(form1()->isVisible());
+  EXPECT_FALSE(mainWindow()->isVisible());
 }
 
 TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
@@ -214,21 +222,22 @@ TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     destroyForms();
     startRunning({"pass"}, c.args);
-    form1()->show();
-    form1()->FormActivate();
-    EXPECT_TRUE(form1()->SecType[c.type]->isChecked());
+    mainWindow()->show();
+    mainWindow()->handleActivation();
+    EXPECT_TRUE(
+        child<QAction>(mainWindow(), ("SecType" + std::to_string(c.type)).c_str())->isChecked());
     EXPECT_EQ(sui.texts(), QStringList({c.notice}));
-    EXPECT_FALSE(form1()->isVisible());
+    EXPECT_FALSE(mainWindow()->isVisible());
   }
 }
 
 TEST_F(CommandLine, StartParameterIsHandledAtTheFirstActivationOnly) {
   startRunning({"pass"}, {"D9", "A", "B"});
-  EXPECT_EQ(form1()->startParameter(), "D9");
-  form1()->FormActivate();
-  EXPECT_TRUE(form1()->startParameter().isEmpty());
+  EXPECT_EQ(mainWindow()->startParameter(), "D9");
+  mainWindow()->handleActivation();
+  EXPECT_TRUE(mainWindow()->startParameter().isEmpty());
   sui.clear();
-  form1()->FormActivate();
+  mainWindow()->handleActivation();
   EXPECT_TRUE(sui.texts().isEmpty());
 }
 
@@ -236,15 +245,15 @@ class CloseSequence : public ShellTest {};
 
 TEST_F(CloseSequence, RefusedDuringScreenPauseAndStoreWrittenOnlyWhenDirty) {
   startRunning({"A", "B"});
-  form1()->show();
+  mainWindow()->show();
   const std::string before = readBytes(storePath());
-  form1()->dsppause->setChecked(true);
-  EXPECT_FALSE(form1()->close());
+  child<QToolButton>(mainWindow(), "dsppause")->setChecked(true);
+  EXPECT_FALSE(mainWindow()->close());
   EXPECT_TRUE(sui.texts().isEmpty());
-  form1()->dsppause->setChecked(false);
+  child<QToolButton>(mainWindow(), "dsppause")->setChecked(false);
 
   app().passwords.deleteHistory({0});
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_NE(readBytes(storePath()), before);
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B")}));
   EXPECT_FALSE(app().passwords.PassStoreDirty);
@@ -254,27 +263,27 @@ TEST_F(CloseSequence, RefusedDuringScreenPauseAndStoreWrittenOnlyWhenDirty) {
 
 TEST_F(CloseSequence, FailedStoreWriteAsksBeforeLosingTheChange) {
   startRunning({"A", "B"});
-  form1()->show();
+  mainWindow()->show();
   app().passwords.deleteHistory({0});
   // A directory where the store should go makes the write fail.
   fs::remove(storePath());
   fs::create_directory(storePath());
   sui.answer(Answer::No);
-  EXPECT_FALSE(form1()->close());
+  EXPECT_FALSE(mainWindow()->close());
   ASSERT_EQ(sui.shown().size(), 1u);
   EXPECT_EQ(sui.shown()[0].kind, MsgKind::Warning);
   EXPECT_TRUE(sui.texts()[0].startsWith("パスワードの変更を保存できませんでした。"));
   EXPECT_TRUE(app().passwords.PassStoreDirty);
   sui.answer(Answer::Yes);
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
 }
 
 TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
   startRunning({"A", "B"});
-  MainWindow* f = form1();
+  MainWindow* f = mainWindow();
   f->show();
-  f->sinkisyoriClick();
-  f->sinkisyoriClick();
+  f->newFile();
+  f->newFile();
   ASSERT_EQ(f->editorCount(), 2);
   for (QMdiSubWindow* w : f->mdiArea()->subWindowList())
     dynamic_cast<EditorWindow*>(w->widget())->setModified(true);
@@ -299,14 +308,14 @@ TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
 
 TEST_F(MainWindowTest, TypeChoiceSetsTheActiveEditorsType) {
   startRunning();
-  MainWindow* f = form1();
+  MainWindow* f = mainWindow();
   f->show();
-  f->sinkisyoriClick();
+  f->newFile();
   ASSERT_EQ(f->editorCount(), 1);
-  f->typeHandler(5);
+  f->chooseType(5);
   auto* ed = dynamic_cast<EditorWindow*>(f->mdiArea()->subWindowList().first()->widget());
-  EXPECT_EQ(ed->tag(), 5);
-  EXPECT_TRUE(f->writebtn->isEnabled());
+  EXPECT_EQ(ed->type(), 5);
+  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
   // The merged bar: the editor's menus right after "ﾌｧｲﾙ".
   QStringList bar = captions(f->menuBar()->actions());
   EXPECT_EQ(bar.first(), "ﾌｧｲﾙ");
@@ -316,13 +325,13 @@ TEST_F(MainWindowTest, TypeChoiceSetsTheActiveEditorsType) {
 
 TEST_F(MainWindowTest, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   startRunning();
-  MainWindow* f = form1();
+  MainWindow* f = mainWindow();
   AppMessageFilter filter;
   QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QKeyEvent ctrlShiftZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
   EXPECT_FALSE(filter.eventFilter(f, &ctrlZ));  // never consumed, no exit
-  f->dsppause->setChecked(true);
+  child<QToolButton>(f, "dsppause")->setChecked(true);
   EXPECT_FALSE(filter.eventFilter(f, &z));
   try {
     filter.eventFilter(f, &ctrlShiftZ);
@@ -333,7 +342,7 @@ TEST_F(MainWindowTest, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   EXPECT_THROW(filter.eventFilter(f, &ctrlZ), ProgramExit);
   // Nothing of the close sequence ran.
   EXPECT_TRUE(sui.texts().isEmpty());
-  f->dsppause->setChecked(false);
+  child<QToolButton>(f, "dsppause")->setChecked(false);
 }
 
 }  // namespace

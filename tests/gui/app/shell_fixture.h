@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../find_child.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/verifier.h"
@@ -78,18 +79,18 @@ class ShellTest : public ::testing::Test {
   void typePassword(const QString& pw) {
     sui.dialog([this, pw](QDialog& d) {
       auto& dlg = dynamic_cast<PasswordDialog&>(d);
-      labels << dlg.Label1->text();
-      EXPECT_TRUE(dlg.Password->text().isEmpty());
-      dlg.Password->setText(pw);
-      dlg.OKBtnClick();
+      labels << child<QLabel>(dlg, "Label1")->text();
+      EXPECT_TRUE(child<QLineEdit>(dlg, "Password")->text().isEmpty());
+      child<QLineEdit>(dlg, "Password")->setText(pw);
+      dlg.okClicked();
       return dlg.result();
     });
   }
   void cancelPassword() {
     sui.dialog([this](QDialog& d) {
       auto& dlg = dynamic_cast<PasswordDialog&>(d);
-      labels << dlg.Label1->text();
-      dlg.CancelBtnClick();
+      labels << child<QLabel>(dlg, "Label1")->text();
+      dlg.cancelClicked();
       return dlg.result();
     });
   }
@@ -113,7 +114,7 @@ class ShellTest : public ::testing::Test {
     labels.clear();
   }
 
-  MainWindow* form1() const { return app().form1; }
+  MainWindow* mainWindow() const { return app().mainWindow; }
 
   ScriptedUi sui;
   QStringList labels;

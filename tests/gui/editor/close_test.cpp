@@ -24,37 +24,39 @@ QString changed(const QString& caption) {
 
 class CloseTest : public EditorTest {
  protected:
-  void activate(EditorWindow* ed) { app().form1->mdiArea()->setActiveSubWindow(ed->subWindow()); }
+  void activate(EditorWindow* ed) {
+    app().mainWindow->mdiArea()->setActiveSubWindow(ed->subWindow());
+  }
   void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
 TEST_F(CloseTest, TypeChoiceFollowsTheActiveEditor) {
   writeBytes(path("a.txt"), "a");
   EditorWindow* a = openFileInNewEditor(path("a.txt"));
-  app().form1->typeHandler(5);
-  EXPECT_EQ(a->tag(), 5);
+  app().mainWindow->chooseType(5);
+  EXPECT_EQ(a->type(), 5);
   EditorWindow* b = newDocument();
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 0);
-  app().form1->SecTypeCmb->setCurrentIndex(7);
-  app().form1->SecTypeCmbChange();
-  EXPECT_EQ(b->tag(), 7);
-  EXPECT_EQ(a->tag(), 5);
+  EXPECT_EQ(child<QComboBox>(app().mainWindow, "SecTypeCmb")->currentIndex(), 0);
+  child<QComboBox>(app().mainWindow, "SecTypeCmb")->setCurrentIndex(7);
+  app().mainWindow->typeComboChanged();
+  EXPECT_EQ(b->type(), 7);
+  EXPECT_EQ(a->type(), 5);
   activate(a);
-  EXPECT_EQ(app().ActiveEditForm, a);
-  EXPECT_EQ(app().CurFileName, path("a.txt"));
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 5);
+  EXPECT_EQ(app().activeEditor, a);
+  EXPECT_EQ(app().currentFileName, path("a.txt"));
+  EXPECT_EQ(child<QComboBox>(app().mainWindow, "SecTypeCmb")->currentIndex(), 5);
   EXPECT_FALSE(a->modified());  // picking a type changes no text
   activate(b);
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 7);
-  EXPECT_TRUE(app().CurFileName.isEmpty());
-  EXPECT_EQ(app().form1->activeEditorMenus(), b->mergedMenus());
+  EXPECT_EQ(child<QComboBox>(app().mainWindow, "SecTypeCmb")->currentIndex(), 7);
+  EXPECT_TRUE(app().currentFileName.isEmpty());
+  EXPECT_EQ(app().mainWindow->activeEditorMenus(), b->mergedMenus());
   EXPECT_EQ(b->mergedMenus()[0]->title(), QString::fromUtf8("現ﾌｧｲﾙ"));
   EXPECT_EQ(b->mergedMenus()[1]->title(), QString::fromUtf8("編集"));
 }
 
 TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
-  MainWindow* f = app().form1;
-  EXPECT_FALSE(f->writebtn->isEnabled());
+  MainWindow* f = app().mainWindow;
+  EXPECT_FALSE(child<QToolButton>(f, "writebtn")->isEnabled());
   EditorWindow* a = newDocument();
   EditorWindow* b = newDocument();
   // Buttons of features still to come stay off whatever the editors do.
@@ -62,28 +64,30 @@ TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
     QVariant r = btn->property("featureReady");
     return !r.isValid() || r.toBool();
   };
-  EXPECT_TRUE(f->writebtn->isEnabled());
-  for (QToolButton* btn :
-       {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
+  for (QToolButton* btn : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
+                           child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
+                           child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_EQ(btn->isEnabled(), ready(btn));
-  b->closesyoriClick();
+  b->closeDocument();
   flush();
-  EXPECT_TRUE(f->writebtn->isEnabled());
-  a->closesyoriClick();
+  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
+  a->closeDocument();
   flush();
   EXPECT_EQ(editorCount(), 0);
-  for (QToolButton* btn :
-       {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+  for (QToolButton* btn : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
+                           child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
+                           child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_FALSE(btn->isEnabled());
-  EXPECT_EQ(app().ActiveEditForm, nullptr);
-  f->SaveFile();
+  EXPECT_EQ(app().activeEditor, nullptr);
+  f->save();
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8("ファイルが開かれていません")});
 }
 
 TEST_F(CloseTest, CloseQuestions) {
   // Unchanged: nothing asked.
   EditorWindow* quiet = newDocument();
-  quiet->closesyoriClick();
+  quiet->closeDocument();
   EXPECT_TRUE(ui_.texts().isEmpty());
 
   // Modified untitled, Yes, then the save-as dialog cancelled: stays open.
@@ -119,7 +123,7 @@ TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
 
   // Cancel at the first question: both stay, the program keeps running.
   ui_.answer(Answer::Cancel);
-  EXPECT_FALSE(app().form1->closeEditorsForQuit());
+  EXPECT_FALSE(app().mainWindow->closeEditorsForQuit());
   EXPECT_EQ(ui_.texts(), QStringList{changed(path("two.txt"))});
   EXPECT_EQ(editorCount(), 2);
 
@@ -127,7 +131,7 @@ TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
   ui_.clear();
   ui_.answer(Answer::No);
   ui_.answer(Answer::No);
-  EXPECT_TRUE(app().form1->closeEditorsForQuit());
+  EXPECT_TRUE(app().mainWindow->closeEditorsForQuit());
   flush();
   EXPECT_EQ(ui_.texts(), (QStringList{changed(path("two.txt")), changed(path("one.txt"))}));
   EXPECT_EQ(editorCount(), 0);
@@ -141,7 +145,7 @@ TEST_F(CloseTest, QuitStopsAtAnEditorWhoseSaveDidNotTakePlace) {
   (void)b;
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);  // save as cancelled
-  EXPECT_FALSE(app().form1->closeEditorsForQuit());
+  EXPECT_FALSE(app().mainWindow->closeEditorsForQuit());
   flush();
   EXPECT_EQ(editorCount(), 1);
   EXPECT_EQ(lastEditor(), a);

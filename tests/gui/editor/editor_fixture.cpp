@@ -31,11 +31,11 @@ std::string cp932(const QString& s) {
 void EditorTest::SetUp() {
   setUi(&ui_);
   AppState& a = app();
-  if (!a.form1) {
-    a.form1 = new MainWindow;
-    a.kankyouset = new SettingsDialog(a.form1);
-    a.secTitleDlg = new DescriptionDialog(a.form1);
-    a.form1->show();
+  if (!a.mainWindow) {
+    a.mainWindow = new MainWindow;
+    a.settingsDialog = new SettingsDialog(a.mainWindow);
+    a.descriptionDialog = new DescriptionDialog(a.mainWindow);
+    a.mainWindow->show();
   }
   a.passwords.StartPassChecked = true;
   a.passwords.list = passwords::PasswordList({kOldPass, kCurPass});
@@ -98,8 +98,8 @@ SecContent EditorTest::readSec(const QString& p) {
 void EditorTest::scriptDescriptionOk(const QString& description) {
   ui_.dialog([description](QDialog& d) {
     auto& dlg = dynamic_cast<DescriptionDialog&>(d);
-    if (!description.isNull()) dlg.Title->setText(description);
-    dlg.OKBtn->click();
+    if (!description.isNull()) child<QLineEdit>(dlg, "Title")->setText(description);
+    child<QPushButton>(dlg, "OKBtn")->click();
     return dlg.result();
   });
 }
@@ -107,7 +107,7 @@ void EditorTest::scriptDescriptionOk(const QString& description) {
 void EditorTest::scriptDescriptionCancel() {
   ui_.dialog([](QDialog& d) {
     auto& dlg = dynamic_cast<DescriptionDialog&>(d);
-    dlg.CancelBtn->click();
+    child<QPushButton>(dlg, "CancelBtn")->click();
     return dlg.result();
   });
 }
@@ -122,12 +122,12 @@ int EditorTest::editorCount() {
 }
 
 void EditorTest::typeText(EditorWindow* ed, const QString& text) {
-  ed->Memo1->moveCursor(QTextCursor::End);
-  ed->Memo1->insertPlainText(text);
+  child<QPlainTextEdit>(ed, "Memo1")->moveCursor(QTextCursor::End);
+  child<QPlainTextEdit>(ed, "Memo1")->insertPlainText(text);
 }
 
 void EditorTest::setPassoutchk(bool on) {
-  app().kankyouset->passoutchk->setChecked(on);
+  child<QCheckBox>(app().settingsDialog, "passoutchk")->setChecked(on);
 }
 
 }  // namespace rokuza::gui::test

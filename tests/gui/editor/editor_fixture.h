@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "../find_child.h"
 #include "core/secfile/header.h"
 #include "gui/editor/editor_window.h"
 #include "gui/platform/scripted_ui.h"

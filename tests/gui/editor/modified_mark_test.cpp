@@ -11,7 +11,7 @@ namespace {
 TEST_F(EditorTest, ModifiedMarkFollowsTheText) {
   EditorWindow* ed = newDocument();
   EXPECT_FALSE(ed->subWindow()->isWindowModified());
-  EXPECT_FALSE(app().form1->isWindowModified());
+  EXPECT_FALSE(app().mainWindow->isWindowModified());
   typeText(ed, "x");
   EXPECT_TRUE(ed->subWindow()->isWindowModified());
   ed->setModified(false);

@@ -51,12 +51,12 @@ TEST_F(EditorTest, SecFileSizeLimitIsSixtyThousandBytes) {
 
   ASSERT_NE(openFileInNewEditor(path("at.SEC")), nullptr);
   EXPECT_TRUE(ui_.texts().isEmpty());
-  EXPECT_EQ(lastEditor()->tag(), 3);
+  EXPECT_EQ(lastEditor()->type(), 3);
 
   EXPECT_EQ(openFileInNewEditor(path("over.SEC")), nullptr);
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kSecTooLarge)});
   EXPECT_EQ(editorCount(), 1);
-  EXPECT_EQ(app().ActiveEditForm, lastEditor());
+  EXPECT_EQ(app().activeEditor, lastEditor());
 
   // 60000 bytes pass the size check; such a body cannot decode.
   writeBytes(path("exact.SEC"), readBytes(path("at.SEC")) + "x");
@@ -138,7 +138,7 @@ TEST_F(EditorTest, DamagedAndForeignFilesAreRefusedAndDiscarded) {
     EXPECT_EQ(editorCount(), 0) << c.name;
     EXPECT_FALSE(app().EditFailFlag);
   }
-  EXPECT_EQ(app().ActiveEditForm, nullptr);
+  EXPECT_EQ(app().activeEditor, nullptr);
 }
 
 TEST_F(EditorTest, OpenedSecFileCarriesItsHeaderAndTypeIntoTheEditor) {
@@ -147,18 +147,18 @@ TEST_F(EditorTest, OpenedSecFileCarriesItsHeaderAndTypeIntoTheEditor) {
   EditorWindow* ed = openFileInNewEditor(path("a.sec"));
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->plainText(), "一行目\n二行目");
-  EXPECT_EQ(ed->tag(), 7);
-  EXPECT_EQ(ed->hint(), kOldPass);
-  EXPECT_EQ(ed->Orfile, "C:\\DOC\\元.TXT");
-  EXPECT_EQ(ed->Title, "説明です");
-  EXPECT_EQ(ed->TrYmd, "1997-5-3");
+  EXPECT_EQ(ed->type(), 7);
+  EXPECT_EQ(ed->recordedPassword(), kOldPass);
+  EXPECT_EQ(ed->sourceName, "C:\\DOC\\元.TXT");
+  EXPECT_EQ(ed->description, "説明です");
+  EXPECT_EQ(ed->date, "1997-5-3");
   EXPECT_EQ(ed->caption(), path("a.sec"));
   EXPECT_FALSE(ed->modified());
-  EXPECT_EQ(ed->Memo1->textCursor().position(), 0);
-  EXPECT_EQ(app().CurFileName, path("a.sec"));
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 7);
-  EXPECT_EQ(app().secTitleDlg->Title->text(), "説明です");
-  EXPECT_EQ(app().secTitleDlg->Orfile->text(), "C:\\DOC\\元.TXT");
+  EXPECT_EQ(child<QPlainTextEdit>(ed, "Memo1")->textCursor().position(), 0);
+  EXPECT_EQ(app().currentFileName, path("a.sec"));
+  EXPECT_EQ(child<QComboBox>(app().mainWindow, "SecTypeCmb")->currentIndex(), 7);
+  EXPECT_EQ(child<QLineEdit>(app().descriptionDialog, "Title")->text(), "説明です");
+  EXPECT_EQ(child<QLabel>(app().descriptionDialog, "Orfile")->text(), "C:\\DOC\\元.TXT");
 }
 
 TEST_F(EditorTest, TrailingRecordPasswordBecomesTheRecordedOne) {
@@ -167,7 +167,7 @@ TEST_F(EditorTest, TrailingRecordPasswordBecomesTheRecordedOne) {
   EditorWindow* ed = openFileInNewEditor(path("t.SEC"));
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->plainText(), "body");
-  EXPECT_EQ(ed->hint(), kOldPass);
+  EXPECT_EQ(ed->recordedPassword(), kOldPass);
 }
 
 TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
@@ -189,12 +189,12 @@ TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
     ASSERT_NE(ed, nullptr) << c.name;
     EXPECT_EQ(ed->plainText(), c.text) << c.name;
     EXPECT_TRUE(ed->textFormat == c.format) << c.name;
-    EXPECT_EQ(ed->tag(), 0);
-    EXPECT_EQ(ed->Orfile, path(c.name));
+    EXPECT_EQ(ed->type(), 0);
+    EXPECT_EQ(ed->sourceName, path(c.name));
     // Saved unchanged, the file is byte for byte what it was.
     typeText(ed, "");
     ed->setModified(true);
-    ed->rewritesyoriClick();
+    ed->save();
     EXPECT_EQ(readBytes(path(c.name)), c.bytes) << c.name;
     EXPECT_FALSE(ed->modified());
   }
@@ -211,13 +211,13 @@ TEST_F(EditorTest, BinaryTextFileIsRefused) {
 }
 
 TEST_F(EditorTest, NewDocumentIsUntitledNoType) {
-  app().form1->typeHandler(4);
+  app().mainWindow->chooseType(4);
   EditorWindow* ed = newDocument();
   EXPECT_EQ(ed->caption(), "無題");
-  EXPECT_EQ(ed->tag(), 0);
-  EXPECT_TRUE(app().CurFileName.isEmpty());
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 0);
-  EXPECT_TRUE(app().form1->writebtn->isEnabled());
+  EXPECT_EQ(ed->type(), 0);
+  EXPECT_TRUE(app().currentFileName.isEmpty());
+  EXPECT_EQ(child<QComboBox>(app().mainWindow, "SecTypeCmb")->currentIndex(), 0);
+  EXPECT_TRUE(child<QToolButton>(app().mainWindow, "writebtn")->isEnabled());
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
   EXPECT_TRUE(app().passwords.PassStoreDirty);
   EXPECT_TRUE(app().passwords.StartPassChecked);
   // One password: no history commands.
-  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
-  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
+  EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
+  EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
   // Nothing is written before the close.
   EXPECT_FALSE(fs::exists(storePath()));
   EXPECT_FALSE(fs::exists(iniPath()));
 
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("MyKagiWord")}));
   // The store never holds the typed text.
   EXPECT_EQ(readBytes(storePath()).find("MyKagiWord"), std::string::npos);
@@ -67,13 +67,15 @@ TEST_F(FirstStart, CancelInEitherQuestionEnds) {
 TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   sui.dialog([](QDialog& d) {
     auto& dlg = dynamic_cast<PasswordDialog&>(d);
-    EXPECT_EQ(dlg.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                               dlg.Password),
+    EXPECT_EQ(child<QLineEdit>(dlg, "Password")
+                  ->style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                              child<QLineEdit>(dlg, "Password")),
               '*');
-    dlg.OKBtnClick();  // empty: refused, the dialog stays
+    dlg.okClicked();  // empty: refused, the dialog stays
     EXPECT_EQ(dlg.result(), 0);
-    dlg.Password->setText("abc");
-    dlg.OKBtnClick();
+    child<QLineEdit>(dlg, "Password")->setText("abc");
+    dlg.okClicked();
     return dlg.result();
   });
   typePassword("abc");
@@ -140,7 +142,7 @@ TEST_F(StartupCheck, ArgumentsDecideWhetherThePasswordIsAsked) {
     EXPECT_FALSE(app().passwords.PassStoreDirty);
     EXPECT_TRUE(sui.texts().isEmpty());
     // Two passwords: the history commands are there.
-    EXPECT_TRUE(form1()->RekiPassBtn->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   }
 }
 
@@ -165,15 +167,15 @@ TEST_F(StartupCheck, CancelWrongOrHistoryPasswordEndsSilentlyWritingNothing) {
 
 TEST_F(StartupCheck, OnePasswordDisablesHistoryCommands) {
   startRunning({"pass"});
-  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
-  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
-  EXPECT_TRUE(form1()->PassUpBtn->isEnabled());
+  EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
+  EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
+  EXPECT_TRUE(child<QToolButton>(mainWindow(), "PassUpBtn")->isEnabled());
 }
 
 TEST_F(StartupCheck, SearchIsRefusedWhenTheCheckWasSkipped) {
   writeStore({"pass"});
   ASSERT_EQ(start({"MEMO.TXT"}), std::nullopt);
-  form1()->SecdspClick();
+  mainWindow()->search();
   EXPECT_EQ(sui.texts(), QStringList({"起動時パスワード未検査のため、暗号ファイルは開けません"}));
 }
 
