@@ -6,7 +6,6 @@
 #include <QTranslator>
 
 #include "gui/app/about_box.h"
-#include "gui/app/app_state.h"
 #include "gui/app/main_window.h"
 #include "gui/app/startup.h"
 
@@ -19,13 +18,12 @@ int main(int argc, char** argv) {
     application.installTranslator(&qtJapanese);
   application.setWindowIcon(rokuza::gui::programIcon());
   rokuza::gui::startProgram(application.arguments().mid(1));
-  // 9. The main window, maximised; its first activation handles the parameter.
-  auto* mainWindow = rokuza::gui::app().mainWindow;
+  // The main window, maximised; its first activation handles the parameter.
+  auto* mainWindow = rokuza::gui::programWindow();
   // Filling the screen also where no window manager maximises it.
   if (QScreen* screen = QGuiApplication::primaryScreen())
     mainWindow->setGeometry(screen->availableGeometry());
   mainWindow->showMaximized();
   application.exec();
-  // 10.
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "gui/app/app_state.h"
 #include "gui/platform/window_place.h"
 
 namespace rokuza::gui {
@@ -30,6 +29,10 @@ QIcon programIcon() {
   p.drawEllipse(QPointF(24, 27), 3, 3);
   p.drawRect(QRectF(22.5, 28, 3, 6));
   return QIcon(pm);
+}
+
+QString versionText(int versionNumber) {
+  return QString::number(versionNumber / 100) + '.' + QString::number(versionNumber % 100);
 }
 
 AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {

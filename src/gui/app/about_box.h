@@ -23,6 +23,9 @@ class AboutBox : public QDialog {
   QPushButton* okButton;
 };
 
+// The version text of the version box: 201 gives "2.1".
+QString versionText(int versionNumber);
+
 // The program icon, drawn at start.
 QIcon programIcon();
 

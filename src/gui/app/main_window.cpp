@@ -15,10 +15,12 @@
 
 #include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
-#include "gui/app/app_state.h"
 #include "gui/app/glyphs.h"
+#include "gui/app/settings_dialog.h"
 #include "gui/platform/help.h"
+#include "gui/platform/session.h"
 #include "gui/platform/tooltip_delay.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui {
 
@@ -41,7 +43,8 @@ void notYet(QObject* o) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
+    : QMainWindow(parent), session_(session), ui_(ui) {
   setObjectName(QStringLiteral("Form1"));
   setProperty("helpContext", 1000);
   setWindowIcon(programIcon());
@@ -56,6 +59,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   buildToolbar();
   buildStatusBar();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { mergeEditorMenus(); });
+  settingsDialog_ = new SettingsDialog(session_, ui_, this);
+  connect(settingsDialog_, &SettingsDialog::settingsChanged, this, &MainWindow::applySettings);
+  aboutBox_ = new AboutBox(session_.versionNumber, this);
+  descriptionDialog_ = new DescriptionDialog(ui_, this);
   initialise();
 }
 
@@ -69,9 +76,9 @@ void MainWindow::initialise() {
   setTooltipDelay(200);
   const QSignalBlocker b(typeCombo);
   typeCombo->setCurrentIndex(0);
-  installAppMessage();
+  installAppMessage(this);
   installContextHelp();
-  startParameter_ = app().arguments.value(0);
+  startParameter_ = session_.arguments.value(0);
 }
 
 QString MainWindow::openFileFilter() {
@@ -304,6 +311,12 @@ void MainWindow::setEditorButtonsEnabled(bool on) {
 void MainWindow::setBarsVisible(bool toolBarShown, bool statusBarShown) {
   toolBar->setVisible(toolBarShown);
   statusPanel->setVisible(statusBarShown);
+}
+
+void MainWindow::applySettings() {
+  session_.applicationTitle = QString::fromStdString(session_.settings.systitle);
+  setWindowTitle(session_.applicationTitle);
+  setBarsVisible(session_.settings.toolbar, session_.settings.statusbar);
 }
 
 void MainWindow::buildStatusBar() {

@@ -3,6 +3,7 @@
 // status bar; every feature of the program starts from one of its items.
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -19,13 +20,34 @@ class QToolButton;
 
 namespace rokuza::gui {
 
+struct Session;
+class Ui;
+class SettingsDialog;
+class DescriptionDialog;
+class AboutBox;
+class EditorWindow;
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  MainWindow(Session& session, Ui& ui, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   QMdiArea* mdiArea() const { return mdiArea_; }
+  Session& session() const { return session_; }
+  // The dialogs this window shows; the description dialog is shared by
+  // every encrypted save and keeps what was last typed in it.
+  SettingsDialog& settingsDialog() const { return *settingsDialog_; }
+  DescriptionDialog& descriptionDialog() const { return *descriptionDialog_; }
+  AboutBox& aboutBox() const { return *aboutBox_; }
+
+  // The editor the MDI area has current (null without one) and its file.
+  EditorWindow* activeEditor() const;
+  QString currentFileName() const;
+  // A new, empty document, or a file opened into a new editor (null, after
+  // a notice, when it cannot be opened).
+  EditorWindow* newDocument();
+  EditorWindow* openInNewEditor(const QString& path);
 
   // Type choice.  showTypeChoice runs no handler; chooseType is what a click
   // on a type item does.
@@ -36,6 +58,8 @@ class MainWindow : public QMainWindow {
   // password.
   void updateHistoryEnabled();
   void setBarsVisible(bool toolBarShown, bool statusBarShown);
+  // The session's settings changed: title, toolbar and status bar follow.
+  void applySettings();
 
   // The work of the first activation; also callable by tests.
   void handleActivation();
@@ -101,6 +125,10 @@ class MainWindow : public QMainWindow {
   void runCommandLine(const QString& param);
   bool closeAllowed();
   bool closeSequence();
+  EditorWindow* createEditor();
+  void showEditor(EditorWindow* ed);
+  void editorActivated(EditorWindow* ed, int type);
+  void editorClosed(EditorWindow* ed);
 
   // Menus and items; docs/names.md gives each one's object name.
   QMenu *fileMenu, *directConvertMenu, *optionsMenu, *typeMenu, *windowMenu, *helpMenu;
@@ -122,6 +150,12 @@ class MainWindow : public QMainWindow {
   QStatusBar* statusPanel;
   QLabel *progressPanel, *insertPanel, *keysPanel;
 
+  Session& session_;
+  Ui& ui_;
+  SettingsDialog* settingsDialog_;
+  DescriptionDialog* descriptionDialog_;
+  AboutBox* aboutBox_;
+  QPointer<EditorWindow> lastActivated_;
   QMdiArea* mdiArea_;
   QString startParameter_;
   bool activatedOnce_ = false;

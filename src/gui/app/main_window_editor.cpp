@@ -4,9 +4,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "gui/app/app_state.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/editor_window.h"
+#include "gui/platform/cursors.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -26,21 +27,82 @@ bool MainWindow::editorFeaturesAvailable() {
   return true;
 }
 
+EditorWindow* MainWindow::activeEditor() const {
+  if (EditorWindow* ed = editorOf(mdiArea_->currentSubWindow())) return ed;
+  // Before its sub-window is shown, an editor that reported its activation.
+  EditorWindow* last = lastActivated_.data();
+  return last && EditorWindow::editors().contains(last) ? last : nullptr;
+}
+
+QString MainWindow::currentFileName() const {
+  EditorWindow* ed = activeEditor();
+  return ed ? ed->fileName() : QString();
+}
+
+EditorWindow* MainWindow::createEditor() {
+  auto* ed = new EditorWindow(session_, *descriptionDialog_, mdiArea_);
+  connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
+  connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
+  return ed;
+}
+
+void MainWindow::showEditor(EditorWindow* ed) {
+  ed->subWindow()->showMaximized();
+  ed->subWindow()->widget()->setFocus();
+  mdiArea_->setActiveSubWindow(ed->subWindow());
+  ed->handleActivation();
+}
+
+void MainWindow::editorActivated(EditorWindow* ed, int type) {
+  lastActivated_ = ed;
+  showTypeChoice(type);
+  setEditorButtonsEnabled(true);
+}
+
+void MainWindow::editorClosed(EditorWindow* ed) {
+  if (lastActivated_ == ed) lastActivated_.clear();
+  if (EditorWindow::editors().isEmpty()) setEditorButtonsEnabled(false);
+}
+
+EditorWindow* MainWindow::newDocument() {
+  EditorWindow* ed = createEditor();
+  showEditor(ed);
+  return ed;
+}
+
+EditorWindow* MainWindow::openInNewEditor(const QString& path) {
+  BusyCursor busy;
+  EditorWindow* previous = activeEditor();
+  EditorWindow* ed = createEditor();
+  if (!ed->open(path)) {
+    delete ed->subWindow();  // never shown, nothing to ask
+    lastActivated_.clear();
+    if (previous && EditorWindow::editors().contains(previous))
+      previous->handleActivation();
+    else if (EditorWindow::editors().isEmpty())
+      setEditorButtonsEnabled(false);
+    return nullptr;
+  }
+  showEditor(ed);
+  return ed;
+}
+
 void MainWindow::newFile() {
   newDocument();
 }
 
 void MainWindow::openFile() {
-  auto name = ui().openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
-  if (name && !name->isEmpty()) openFileInNewEditor(*name);
+  auto name = ui_.openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
+  if (name && !name->isEmpty()) openInNewEditor(*name);
 }
 
 void MainWindow::save() {
-  if (editorCount() == 0 || !app().activeEditor) {
-    ui().notice(QString::fromUtf8(kNoFileOpen));
+  EditorWindow* ed = activeEditor();
+  if (!ed) {
+    ui_.notice(QString::fromUtf8(kNoFileOpen));
     return;
   }
-  app().activeEditor->save();
+  ed->save();
 }
 
 bool MainWindow::closeEditorsForQuit() {
@@ -50,18 +112,17 @@ bool MainWindow::closeEditorsForQuit() {
   QList<QMdiSubWindow*> subs = mdiArea()->subWindowList(QMdiArea::CreationOrder);
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
     if (!editorOf(*it)) continue;
-    app().DlgAnswer = Answer::None;
     if (!(*it)->close()) return false;
   }
   return true;
 }
 
 void MainWindow::openStartFile(const QString& path) {
-  openFileInNewEditor(path);
+  openInNewEditor(path);
 }
 
 void MainWindow::setActiveEditorType(int n) {
-  if (editorCount() > 0 && app().activeEditor) app().activeEditor->setType(n);
+  if (EditorWindow* ed = activeEditor()) ed->setType(n);
 }
 
 int MainWindow::editorCount() const {
@@ -69,8 +130,7 @@ int MainWindow::editorCount() const {
 }
 
 QList<QMenu*> MainWindow::activeEditorMenus() const {
-  EditorWindow* ed = editorOf(mdiArea()->currentSubWindow());
-  if (!ed) ed = app().activeEditor;
+  EditorWindow* ed = activeEditor();
   return ed ? ed->mergedMenus() : QList<QMenu*>{};
 }
 

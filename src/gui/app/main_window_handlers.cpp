@@ -14,13 +14,13 @@
 #include "core/base/error.h"
 #include "core/passwords/password_state.h"
 #include "gui/app/about_box.h"
-#include "gui/app/app_state.h"
 #include "gui/app/command_line.h"
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/help.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -46,7 +46,7 @@ void MainWindow::typeComboChanged() {
 }
 
 void MainWindow::updateHistoryEnabled() {
-  bool on = app().passwords.list.PasswordCount() != 1;
+  bool on = session_.passwords.list.PasswordCount() != 1;
   passwordHistoryButton->setEnabled(on);
   actionPasswordHistory->setEnabled(on);
 }
@@ -68,7 +68,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::handleActivation() {
-  app().commandLineMode = 0;
+  session_.commandLineMode = 0;
   QString param = startParameter_;
   startParameter_.clear();
   // The stored rectangle is applied once: later activations keep the moves
@@ -83,17 +83,17 @@ void MainWindow::runCommandLine(const QString& param) {
   if (param.size() == 2 && param[0].toUpper() == QLatin1Char('D')) {
     QChar d = param[1];
     if (d < QLatin1Char('0') || d > QLatin1Char('8')) {
-      ui().notice(QString::fromUtf8(kParameterError) + param);
+      ui_.notice(QString::fromUtf8(kParameterError) + param);
       close();
       return;
     }
     showMinimized();
-    QString in = app().arguments.value(1);
-    QString out = app().arguments.value(2);
-    app().commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
+    QString in = session_.arguments.value(1);
+    QString out = session_.arguments.value(2);
+    session_.commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
     int digit = d.digitValue();
     if (digit > 0) chooseType(digit);
-    commandLineConversion(digit, in, out, app().commandLineMode);
+    commandLineConversion(session_, *descriptionDialog_, digit, in, out, session_.commandLineMode);
     close();
     return;
   }
@@ -107,8 +107,7 @@ bool MainWindow::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
 // --- window rectangle ---
 
 void MainWindow::restoreWindowRect() {
-  if (!app().settingsDialog) return;
-  settings::WindowRect r = app().settingsDialog->storedWindowRect();
+  settings::WindowRect r = settingsDialog_->storedWindowRect();
   QRect rect(r.left, r.top, std::max(r.width, 100), std::max(r.height, 100));
   // A rectangle stored on a screen that is gone comes back onto this one.
   if (QScreen* s = screen(); s && !s->availableVirtualGeometry().intersects(rect))
@@ -134,12 +133,12 @@ QRect MainWindow::restoreRect() const {
 }
 
 void MainWindow::storeWindowRect() {
-  if (!app().settingsDialog || !winSizeKeepOn()) return;
+  if (!session_.settings.winsizekeep) return;
   QRect r = restoreRect();
   try {
-    app().settingsDialog->saveWindowRect({r.top(), r.left(), r.height(), r.width()});
+    settingsDialog_->saveWindowRect({r.top(), r.left(), r.height(), r.width()});
   } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
+    ui_.notice(QString::fromUtf8(e.what()));
   }
 }
 
@@ -166,7 +165,7 @@ bool MainWindow::closeAllowed() {
 
 bool MainWindow::closeSequence() {
   if (!closeEditorsForQuit()) return false;
-  auto& pw = app().passwords;
+  auto& pw = session_.passwords;
   if (pw.PassStoreDirty) {
     try {
       pw.saveIfDirty();
@@ -174,11 +173,11 @@ bool MainWindow::closeSequence() {
       // Ending now would lose the change; the user decides.
       QString text =
           QString::fromUtf8(passtexts::kStoreSaveFailed).arg(QString::fromUtf8(e.what()));
-      if (ui().message(MsgKind::Warning, text) != Answer::Yes) return false;
+      if (ui_.message(MsgKind::Warning, text) != Answer::Yes) return false;
     }
   }
-  app().buffers.plain = {};
-  app().buffers.cipher = {};
+  session_.buffers.plain = {};
+  session_.buffers.cipher = {};
   return true;
 }
 
@@ -200,18 +199,18 @@ void MainWindow::quit() {
 }
 
 void MainWindow::search() {
-  if (!app().passwords.StartPassChecked) {
-    ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+  if (!session_.passwords.StartPassChecked) {
+    ui_.notice(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
   }
   // The search dialog comes with the search; the item stays disabled until then.
 }
 
 void MainWindow::showSettings() {
-  ui().execDialog(*app().settingsDialog);
+  ui_.execDialog(*settingsDialog_);
 }
 void MainWindow::showAbout() {
-  ui().execDialog(*app().aboutBox);
+  ui_.execDialog(*aboutBox_);
 }
 void MainWindow::tile() {
   mdiArea_->tileSubWindows();
@@ -242,10 +241,12 @@ void MainWindow::helpOnHelp() {
   showHelpOnHelp();
 }
 void MainWindow::changePassword() {
-  passwordChange();
+  passwordChange(session_, this);
+  updateHistoryEnabled();
 }
 void MainWindow::showPasswordHistory() {
-  passwordHistory();
+  passwordHistory(session_, this);
+  updateHistoryEnabled();
 }
 
 }  // namespace rokuza::gui

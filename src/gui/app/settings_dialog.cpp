@@ -16,9 +16,9 @@
 
 #include "core/base/error.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
 #include "gui/app/main_window.h"
 #include "gui/platform/help.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
 
@@ -30,18 +30,8 @@ const char* kBadTitleMessage =
     "ｼｽﾃﾑﾀｲﾄﾙに使えない文字が含まれています。別の文字に置き換えてください";
 }  // namespace
 
-void applySystemTitle(const QString& title) {
-  app().applicationTitle = title;
-  if (app().mainWindow) app().mainWindow->setWindowTitle(title);
-}
-
-void applyBars(bool toolbarShown, bool statusBarShown) {
-  MainWindow* f = app().mainWindow;
-  if (!f) return;
-  f->setBarsVisible(toolbarShown, statusBarShown);
-}
-
-SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
+SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -167,8 +157,12 @@ void SettingsDialog::loadIni(const std::filesystem::path& iniPath) {
   keepWindowSizeBox->setChecked(s.winsizekeep);
   minimizeOnPauseBox->setChecked(s.pauseminimize);
   titleEdit->setText(QString::fromStdString(s.systitle));
-  applySystemTitle(titleEdit->text());
-  applyBars(toolBarBox->isChecked(), statusBarBox->isChecked());
+  publish();
+}
+
+void SettingsDialog::publish() {
+  session_.settings = current();
+  emit settingsChanged();
 }
 
 settings::Settings SettingsDialog::current() const {
@@ -189,8 +183,9 @@ settings::WindowRect SettingsDialog::storedWindowRect() const {
 }
 
 void SettingsDialog::saveWindowRect(const settings::WindowRect& r) {
-  if (!keepWindowSizeBox->isChecked()) return;
-  settings::saveWindowRect(current(), r, iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
+  if (!session_.settings.winsizekeep) return;
+  settings::saveWindowRect(session_.settings, r,
+                           iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
 }
 
 bool SettingsDialog::event(QEvent* e) {
@@ -211,21 +206,20 @@ void SettingsDialog::showEvent(QShowEvent* e) {
 void SettingsDialog::recordStates() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) recorded_[i] = b[i]->isChecked();
-  recordedTitle_ = app().applicationTitle;
+  recordedTitle_ = QString::fromStdString(session_.settings.systitle);
 }
 
 bool SettingsDialog::apply() {
   // A title is kept as the file keeps it: CP932, at most 99 bytes.
   if (!text::toCp932(titleEdit->text().toStdString())) {
-    ui().notice(QString::fromUtf8(kBadTitleMessage));
+    ui_.notice(QString::fromUtf8(kBadTitleMessage));
     tabs->setCurrentIndex(2);
     titleEdit->setFocus();
     return false;
   }
   QString kept = QString::fromStdString(settings::cutTitle(titleEdit->text().toStdString()));
   if (kept != titleEdit->text()) titleEdit->setText(kept);
-  applyBars(toolBarBox->isChecked(), statusBarBox->isChecked());
-  applySystemTitle(titleEdit->text());
+  publish();
   return true;
 }
 
@@ -241,9 +235,9 @@ void SettingsDialog::reject() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) b[i]->setChecked(recorded_[i]);
   checkPasswordAtStartBox->setChecked(true);
-  applySystemTitle(recordedTitle_);
   // The field goes back too, so a later OK does not bring back what was cancelled.
   titleEdit->setText(recordedTitle_);
+  publish();
   QDialog::reject();
 }
 
@@ -254,13 +248,13 @@ void SettingsDialog::helpClicked() {
 void SettingsDialog::registerClicked() {
   if (!apply()) return;
   try {
-    settings::saveSwitchesAndTitle(current(),
+    settings::saveSwitchesAndTitle(session_.settings,
                                    iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
   } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
+    ui_.notice(QString::fromUtf8(e.what()));
     return;
   }
-  ui().notice(QString::fromUtf8(settings::kRegisteredMessage));
+  ui_.notice(QString::fromUtf8(settings::kRegisteredMessage));
   accept();
 }
 

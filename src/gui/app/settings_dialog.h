@@ -1,7 +1,7 @@
 #pragma once
-// The settings dialog.  Its check boxes are the live settings the other
-// features read; OK keeps them for this run, the register button also writes
-// them to the INI file.
+// The settings dialog.  OK (for this run), the register button (also to
+// the INI file) and Cancel write the session's settings; features read them
+// there, never from a check box.
 #include <QDialog>
 #include <QRect>
 #include <QString>
@@ -18,13 +18,15 @@ class QTabWidget;
 
 namespace rokuza::gui {
 
+struct Session;
+class Ui;
+
 class SettingsDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit SettingsDialog(QWidget* parent = nullptr);
+  SettingsDialog(Session& session, Ui& ui, QWidget* parent);
 
-  // Reads the INI file into the controls and applies the title, toolbar and
-  // status bar to the main window.
+  // Reads the INI file into the controls and the session's settings.
   void loadIni(const std::filesystem::path& iniPath = settings::defaultIniPath());
   const std::filesystem::path& iniPath() const { return iniPath_; }
 
@@ -35,6 +37,10 @@ class SettingsDialog : public QDialog {
   settings::WindowRect storedWindowRect() const;
   // Writes the rectangle when the keep-window-size box is checked.
   void saveWindowRect(const settings::WindowRect& r);
+
+ signals:
+  // The session's settings were written (loaded, OK, register or Cancel).
+  void settingsChanged();
 
  public slots:
   // Records the states Cancel returns to.
@@ -53,6 +59,8 @@ class SettingsDialog : public QDialog {
  private:
   // OK's work without closing; false when the title cannot be kept.
   bool apply();
+  // The controls become the session's settings.
+  void publish();
   std::array<QCheckBox*, 8> boxes() const;
 
   QTabWidget* tabs;
@@ -62,14 +70,11 @@ class SettingsDialog : public QDialog {
   QLineEdit* titleEdit;
   QPushButton *okButton, *helpButton, *cancelButton, *registerButton;
 
+  Session& session_;
+  Ui& ui_;
   std::filesystem::path iniPath_;
   std::array<bool, 8> recorded_{};
   QString recordedTitle_;
 };
-
-// Applies a system title to the application and the main window.
-void applySystemTitle(const QString& title);
-// Shows or hides the main window's toolbar and status bar.
-void applyBars(bool toolbarShown, bool statusBarShown);
 
 }  // namespace rokuza::gui

@@ -15,13 +15,12 @@
 #include "core/secfile/title_read.h"
 #include "core/text/cp932.h"
 #include "core/text/filename.h"
-#include "gui/app/app_state.h"
-#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_window.h"
 #include "gui/editor/file_read.h"
-#include "gui/editor/normal_cursor.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/normal_cursor.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/description_dialog.h"
 #include "gui/secfile/sec_title_make.h"
@@ -49,145 +48,91 @@ struct WipeOnExit {
   ~WipeOnExit() { std::fill_n(buf.begin(), std::min(used + 1, buf.size()), 0); }
 };
 
-EditorWindow* createEditor() {
-  MainWindow* f = app().mainWindow;
-  auto* ed = new EditorWindow(f->mdiArea());
-  app().activeEditor = ed;
-  return ed;
-}
-
-void showEditor(EditorWindow* ed) {
-  ed->subWindow()->showMaximized();
-  ed->subWindow()->widget()->setFocus();
-  if (QMdiArea* area = ed->subWindow()->mdiArea()) area->setActiveSubWindow(ed->subWindow());
-  ed->handleActivation();
-}
-
 }  // namespace
 
-EditorWindow* newDocument() {
-  EditorWindow* ed = createEditor();
-  ed->setRecordedPassword({});
-  ed->setCaption(QString::fromUtf8(et::kUntitled));
-  app().currentFileName.clear();
-  ed->setPlainText(QString());
-  ed->setModified(false);
-  showEditor(ed);
-  return ed;
-}
-
-EditorWindow* openFileInNewEditor(const QString& givenPath) {
+bool EditorWindow::open(const QString& givenPath) {
   BusyCursor busy;
   QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
-  EditorWindow* previous = app().activeEditor;
-  EditorWindow* ed = createEditor();
-  ed->setRecordedPassword({});
-  app().currentFileName = path;
-  if (text::extensionIs(path.toStdString(), text::kSecExt))
-    ed->openSecFile(path);
-  else
-    ed->openTextFile(path);
-  if (app().EditFailFlag) {
-    app().EditFailFlag = false;
-    delete ed->subWindow();  // never shown, nothing to ask
-    if (previous && EditorWindow::editors().contains(previous)) {
-      previous->handleActivation();
-    } else {
-      app().activeEditor = nullptr;
-      app().currentFileName.clear();
-      if (EditorWindow::editors().isEmpty() && app().mainWindow)
-        app().mainWindow->setEditorButtonsEnabled(false);
-    }
-    return nullptr;
-  }
-  showEditor(ed);
-  return ed;
+  setRecordedPassword({});
+  bool ok =
+      text::extensionIs(path.toStdString(), text::kSecExt) ? openSecFile(path) : openTextFile(path);
+  if (ok) fileName_ = path;
+  return ok;
 }
 
-void EditorWindow::openFailed(const QString& message) {
-  app().EditFailFlag = true;
+bool EditorWindow::openFailed(const QString& message) {
   NormalCursor arrow;
   if (!message.isEmpty()) ui().notice(message);
+  return false;
 }
 
-void EditorWindow::openSecFile(const QString& fileName) {
-  if (!app().passwords.StartPassChecked) {
-    openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
-    return;
+bool EditorWindow::openSecFile(const QString& fileName) {
+  if (!session_.passwords.StartPassChecked) {
+    return openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
   }
   std::string bytes;
   try {
     if (fileSizeOf(fileName) > kMaxSecFileBytes) {
-      openFailed(QString::fromUtf8(et::kSecTooLarge));
-      return;
+      return openFailed(QString::fromUtf8(et::kSecTooLarge));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
-    openFailed(QString::fromUtf8(e.what()));
-    return;
+    return openFailed(QString::fromUtf8(e.what()));
   }
   if (bytes.size() > kMaxSecFileBytes) {  // grew since its size was taken
-    openFailed(QString::fromUtf8(et::kSecTooLarge));
-    return;
+    return openFailed(QString::fromUtf8(et::kSecTooLarge));
   }
   BusyCursor busy;
-  const passwords::PasswordList& list = app().passwords.list;
+  const passwords::PasswordList& list = session_.passwords.list;
   int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
   secfile::HeaderReadResult head =
       secfile::SecTitleRead(type, std::string_view(bytes).substr(bytes.empty() ? 0 : 1), list);
   if (head.status == secfile::HeaderStatus::BadType) {
-    openFailed(QString::fromStdString(head.message));
-    return;
+    return openFailed(QString::fromStdString(head.message));
   }
   if (!head.opens()) {
     if (head.status == secfile::HeaderStatus::Damaged) {
       NormalCursor arrow;
       ui().notice(QString::fromStdString(head.message));
     }
-    openFailed(QString::fromUtf8(et::kPassMismatch));
-    return;
+    return openFailed(QString::fromUtf8(et::kPassMismatch));
   }
   std::string_view body =
       std::string_view(bytes).substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
   // Types 1 and 2 barely shrink: a large file would overrun the plain buffer.
   if (cipher::decodedBound(type, body.size()) > cipher::kPlainBufSize - 1) {
-    openFailed(QString::fromUtf8(et::kSecTooLarge));
-    return;
+    return openFailed(QString::fromUtf8(et::kSecTooLarge));
   }
   if (body.find('\0') != std::string_view::npos) {
-    openFailed(QString::fromUtf8(et::kBodyDamaged));
-    return;
+    return openFailed(QString::fromUtf8(et::kBodyDamaged));
   }
-  cipher::WorkBuffers& buf = app().buffers;
+  cipher::WorkBuffers& buf = session_.buffers;
   std::copy(body.begin(), body.end(), buf.cipher.begin());
   buf.cipher[body.size()] = 0;
   std::size_t plainLen = 0;
   WipeOnExit wipe{buf.plain, plainLen};
   auto decoded = cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
   if (!decoded) {
-    openFailed(QString::fromUtf8(et::kBodyDamaged));
-    return;
+    return openFailed(QString::fromUtf8(et::kBodyDamaged));
   }
   plainLen = *decoded;
   std::string plain(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
   std::string password = head.fields.password;
   secfile::TailCheckResult tail = secfile::SecTailPassChk(plain, list, head.hasHeader());
   if (!tail.ok) {
-    openFailed(QString::fromUtf8(secfile::kTailMismatchMessage));
-    return;
+    return openFailed(QString::fromUtf8(secfile::kTailMismatchMessage));
   }
   if (tail.hadRecord) password = tail.password;
   auto text = decodeCp932Text(plain);
   std::fill(plain.begin(), plain.end(), '\0');
   if (!text) {
-    openFailed(QString::fromUtf8(et::kSecNotText));
-    return;
+    return openFailed(QString::fromUtf8(et::kSecNotText));
   }
 
   sourceName = label(head.fields.sourceName);
   description = label(head.fields.description);
   date = label(head.fields.date);
-  DescriptionDialog& dlg = secTitleDialog();
+  DescriptionDialog& dlg = descriptions_;
   dlg.setSourceName(sourceName);
   dlg.setDescription(description);
 
@@ -197,47 +142,37 @@ void EditorWindow::openSecFile(const QString& fileName) {
   textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
   secFileType_ = type;
   setType(type);
-  if (MainWindow* f = app().mainWindow) {
-    f->showTypeChoice(type);
-    f->typeComboChanged();
-  }
   setModified(false);
+  return true;
 }
 
-void EditorWindow::openTextFile(const QString& fileName) {
+bool EditorWindow::openTextFile(const QString& fileName) {
   BusyCursor busy;
   std::string bytes;
   try {
     if (fileSizeOf(fileName) > kMaxTextFileBytes) {
-      openFailed(QString::fromUtf8(et::kTextTooLarge));
-      return;
+      return openFailed(QString::fromUtf8(et::kTextTooLarge));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
-    openFailed(QString::fromUtf8(e.what()));
-    return;
+    return openFailed(QString::fromUtf8(e.what()));
   }
   if (bytes.size() > kMaxTextFileBytes) {
-    openFailed(QString::fromUtf8(et::kTextTooLarge));
-    return;
+    return openFailed(QString::fromUtf8(et::kTextTooLarge));
   }
   auto decoded = decodeTextFile(bytes);
   if (!decoded) {
-    openFailed(QString::fromUtf8(et::kTextNotText));
-    return;
+    return openFailed(QString::fromUtf8(et::kTextNotText));
   }
   setPlainText(decoded->text);
   textFormat = decoded->format;
-  secTitleDialog().setSourceName(fileName);
+  descriptions_.setSourceName(fileName);
   sourceName = fileName;
   setCaption(fileName);
   secFileType_ = 0;
   setType(0);
-  if (MainWindow* f = app().mainWindow) {
-    f->showTypeChoice(0);
-    f->typeComboChanged();
-  }
   setModified(false);
+  return true;
 }
 
 }  // namespace rokuza::gui

@@ -9,11 +9,11 @@
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
 #include "core/text/filename.h"
-#include "gui/app/app_state.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_window.h"
-#include "gui/editor/normal_cursor.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/normal_cursor.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/sec_title_make.h"
 
@@ -39,17 +39,10 @@ bool nameStartsWithDot(const QString& name) {
   return !base.empty() && base.front() == '.';
 }
 
-void saveFailed(const QString& message) {
-  app().EditFailFlag = true;
+bool saveFailed(const QString& message) {
   NormalCursor arrow;
   if (!message.isEmpty()) ui().notice(message);
-}
-
-// Takes the failure flag of the last write and clears it.
-bool takeSucceeded() {
-  bool ok = !app().EditFailFlag;
-  app().EditFailFlag = false;
-  return ok;
+  return false;
 }
 
 // A new text file gets what the user's umask allows, as with any editor.
@@ -66,8 +59,8 @@ inline constexpr mode_t kNewSecFileMode = 0600;
 }  // namespace
 
 std::string EditorWindow::choosePassword() {
-  if (!passoutchkOn()) return {};
-  const passwords::PasswordList& list = app().passwords.list;
+  if (!session_.settings.passoutchk) return {};
+  const passwords::PasswordList& list = session_.passwords.list;
   if (list.empty()) return {};
   const std::string& current = list.current();
   // A history password that has since been deleted would lock the file.
@@ -75,34 +68,29 @@ std::string EditorWindow::choosePassword() {
       !list.contains(recordedPassword_))
     return current;
   Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
-  app().DlgAnswer = a;
   return a == Answer::Yes ? current : recordedPassword_;
 }
 
-void EditorWindow::writeSecFile(const QString& fileName) {
-  writeSecFileAs(fileName, type_);
+bool EditorWindow::writeSecFile(const QString& fileName) {
+  return writeSecFileAs(fileName, type_);
 }
 
-void EditorWindow::writeSecFileAs(const QString& fileName, int type) {
+bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
-    saveFailed(QString());
-    return;
+    return saveFailed(QString());
   }
   EncodedText enc = encodeText(plainText(), TextFormat{TextEncoding::Cp932, true});
   if (!enc.ok) {
-    saveFailed(unencodableMessage(enc, true));
-    return;
+    return saveFailed(unencodableMessage(enc, true));
   }
   const std::size_t n = enc.bytes.size();
   if (auto refusal = cipher::inputLimitMessage(type, n)) {
-    saveFailed(QString::fromStdString(*refusal));
-    return;
+    return saveFailed(QString::fromStdString(*refusal));
   }
   if (n > kMaxPlainBytes) {
-    saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
-    return;
+    return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
-  cipher::WorkBuffers& buf = app().buffers;
+  cipher::WorkBuffers& buf = session_.buffers;
   std::copy(enc.bytes.begin(), enc.bytes.end(), buf.plain.begin());
   buf.plain[n] = 0;
   std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
@@ -118,14 +106,12 @@ void EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   std::string segment;
   try {
     EditorTitleFields fields{description, sourceName};
-    segment = SecTitleMake(password, type, &fields);
+    segment = SecTitleMake(descriptions_, password, type, &fields);
   } catch (const UserError& e) {
-    saveFailed(QString::fromUtf8(e.what()));
-    return;
+    return saveFailed(QString::fromUtf8(e.what()));
   }
   if (segment.empty()) {  // the description dialog was cancelled
-    saveFailed(QString());
-    return;
+    return saveFailed(QString());
   }
   std::string file;
   file.reserve(1 + segment.size() + len);
@@ -135,131 +121,112 @@ void EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   try {
     base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {
-    saveFailed(QString::fromUtf8(e.what()));
-    return;
+    return saveFailed(QString::fromUtf8(e.what()));
   }
   lastWrittenType_ = type;
+  return true;
 }
 
-void EditorWindow::writeTextFile(const QString& fileName) {
+bool EditorWindow::writeTextFile(const QString& fileName) {
   EncodedText enc = encodeText(plainText(), textFormat);
   if (!enc.ok) {
-    saveFailed(unencodableMessage(enc, false));
-    return;
+    return saveFailed(unencodableMessage(enc, false));
   }
   BusyCursor busy;
   try {
     base::writeFileAtomic(fileName.toStdString(), enc.bytes, newTextFileMode());
   } catch (const UserError& e) {
-    saveFailed(QString::fromUtf8(e.what()));
+    return saveFailed(QString::fromUtf8(e.what()));
   }
+  return true;
 }
 
 void EditorWindow::saved(const QString& name) {
-  app().currentFileName = name;
+  fileName_ = name;
   setCaption(name);
   setModified(false);
   secFileType_ = isSecName(name) ? lastWrittenType_ : 0;
 }
 
-void EditorWindow::save() {
-  const QString cur = app().currentFileName;
-  if (cur.isEmpty() || nameStartsWithDot(cur)) {
-    saveAs();
-    return;
-  }
-  app().EditFailFlag = false;
+bool EditorWindow::save() {
+  const QString cur = fileName_;
+  if (cur.isEmpty() || nameStartsWithDot(cur)) return saveAs();
   const bool typed = cipher::validType(type_);
   QString target = cur;
   bool targetWritten = false;
   if (isSecName(cur) && typed) {
-    writeSecFile(cur);
-    targetWritten = takeSucceeded();
+    targetWritten = writeSecFile(cur);
   } else if (isSecName(cur)) {
     target = withExtension(cur, text::kTextExt);
     Answer a = ui().warning(QString::fromUtf8(et::kSaveUnencrypted1) + target +
                             QString::fromUtf8(et::kSaveUnencrypted2));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
-    writeTextFile(target);
-    targetWritten = takeSucceeded();
+    if (a != Answer::Yes) return false;
+    targetWritten = writeTextFile(target);
     // The copy keeps the type the encrypted file had; without one it is not offered.
     if (targetWritten && cipher::validType(secFileType_)) {
       const int keepType = secFileType_;
       Answer b =
           ui().warning(QString::fromUtf8(et::kAlsoSec1) + cur + QString::fromUtf8(et::kAlsoSec2));
-      app().DlgAnswer = b;
       if (b == Answer::Yes) {
         writeSecFileAs(cur, keepType);
-        takeSucceeded();
       }
     }
   } else if (!typed) {
-    writeTextFile(cur);
-    targetWritten = takeSucceeded();
+    targetWritten = writeTextFile(cur);
   } else {
     target = withExtension(cur, text::kSecExt);
     Answer a = ui().warning(QString::fromUtf8(et::kSaveTyped1) + target +
                             QString::fromUtf8(et::kSaveTyped2));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
-    writeSecFile(target);
-    targetWritten = takeSucceeded();
+    if (a != Answer::Yes) return false;
+    targetWritten = writeSecFile(target);
     Answer b =
         ui().warning(QString::fromUtf8(et::kAlsoText1) + cur + QString::fromUtf8(et::kAlsoText2));
-    app().DlgAnswer = b;
     if (b == Answer::Yes) {
       writeTextFile(cur);
-      takeSucceeded();
     }
   }
   if (targetWritten) saved(target);
+  return targetWritten;
 }
 
-void EditorWindow::saveAs() {
-  // currentFileName keeps its value whenever the save does not take place, so a
+bool EditorWindow::saveAs() {
+  // The file name keeps its value whenever the save does not take place, so a
   // later overwrite save never writes to a name the user declined.
-  const QString entryName = app().currentFileName;
+  const QString entryName = fileName_;
   QString name = entryName;
   const bool typed = cipher::validType(type_);
   if (isSecName(name) && !typed) {
     Answer a = ui().question(QString::fromUtf8(et::kModeOff));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
+    if (a != Answer::Yes) return false;
     name = withExtension(name, text::kTextExt);
   } else if (!isSecName(name) && typed) {
     Answer a = ui().question(QString::fromUtf8(et::kModeOn));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
+    if (a != Answer::Yes) return false;
     name = withExtension(name, text::kSecExt);
   }
   auto chosen = ui().saveFileName(this, QString::fromUtf8(et::kSaveDialogTitle), name);
-  if (!chosen || chosen->isEmpty()) return;
+  if (!chosen || chosen->isEmpty()) return false;
   name = *chosen;
   if (nameStartsWithDot(name)) {
     ui().notice(QString::fromUtf8(et::kBadName));
-    return;
+    return false;
   }
   const bool sec = isSecName(name);
   if (!sec && typed) {
     ui().notice(QString::fromUtf8(et::kNeedSecExt));
-    return;
+    return false;
   }
   if (sec && !typed) {
     ui().notice(QString::fromUtf8(et::kNoSecExt));
-    return;
+    return false;
   }
   if (QFileInfo::exists(name)) {
     Answer a = ui().question(QString::fromUtf8(et::kExists));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
+    if (a != Answer::Yes) return false;
   }
-  app().EditFailFlag = false;
-  if (sec)
-    writeSecFile(name);
-  else
-    writeTextFile(name);
-  if (takeSucceeded()) saved(name);
+  if (!(sec ? writeSecFile(name) : writeTextFile(name))) return false;
+  saved(name);
+  return true;
 }
 
 }  // namespace rokuza::gui

@@ -9,8 +9,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "gui/app/app_state.h"
-#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/platform/ui.h"
 
@@ -39,7 +37,8 @@ QFont defaultEditorFont() {
 
 }  // namespace
 
-EditorWindow::EditorWindow(QMdiArea* area) : QWidget(nullptr) {
+EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area)
+    : QWidget(nullptr), session_(session), descriptions_(descriptions) {
   setProperty("helpContext", 1000);
   textEdit = new QPlainTextEdit(this);
   textEdit->setObjectName(QStringLiteral("Memo1"));
@@ -62,6 +61,7 @@ EditorWindow::EditorWindow(QMdiArea* area) : QWidget(nullptr) {
   connect(textEdit->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
     setWindowModified(on);
     if (sub_) sub_->setWindowModified(on);
+    emit modifiedChanged(on);
   });
 
   sub_ = area->addSubWindow(this);
@@ -76,7 +76,6 @@ EditorWindow::EditorWindow(QMdiArea* area) : QWidget(nullptr) {
 
 EditorWindow::~EditorWindow() {
   registry().removeAll(this);
-  if (app().activeEditor == this) app().activeEditor = nullptr;
 }
 
 QList<EditorWindow*> EditorWindow::editors() {
@@ -157,13 +156,7 @@ void EditorWindow::setModified(bool on) {
 }
 
 void EditorWindow::handleActivation() {
-  app().activeEditor = this;
-  app().currentFileName =
-      (caption_ == QString::fromUtf8(et::kUntitled) || caption_.isEmpty()) ? QString() : caption_;
-  if (MainWindow* f = app().mainWindow) {
-    f->showTypeChoice(type_);
-    f->setEditorButtonsEnabled(true);
-  }
+  emit activated(type_);
 }
 
 void EditorWindow::closeDocument() {
@@ -177,9 +170,8 @@ bool EditorWindow::confirmClose() {
   handleActivation();
   Answer a =
       ui().message(MsgKind::WarningYesNoCancel, caption_ + QString::fromUtf8(et::kChangedAsk));
-  app().DlgAnswer = a;
   if (a == Answer::Yes) {
-    if (app().currentFileName.isEmpty())
+    if (fileName_.isEmpty())
       saveAs();
     else
       save();
@@ -192,12 +184,8 @@ void EditorWindow::closeEvent(QCloseEvent* e) {
   if (closing_ || confirmClose()) {
     closing_ = true;
     registry().removeAll(this);
-    if (app().activeEditor == this) {
-      app().activeEditor = nullptr;
-      app().currentFileName.clear();
-    }
-    if (registry().isEmpty() && app().mainWindow) app().mainWindow->setEditorButtonsEnabled(false);
     e->accept();
+    emit closed();
   } else {
     e->ignore();
   }

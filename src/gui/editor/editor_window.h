@@ -17,13 +17,14 @@ class QPlainTextEdit;
 
 namespace rokuza::gui {
 
-class MainWindow;
+struct Session;
+class DescriptionDialog;
 
 class EditorWindow : public QWidget {
   Q_OBJECT
  public:
   // Creates the editor in its own sub-window of the area and registers it.
-  explicit EditorWindow(QMdiArea* area);
+  EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area);
   ~EditorWindow() override;
 
   // Every live editor, oldest first.
@@ -58,19 +59,33 @@ class EditorWindow : public QWidget {
 
   QList<QMenu*> mergedMenus() const { return {fileMenu, editMenu}; }
 
-  // Opening into this (new, empty) editor; failure in EditFailFlag.
-  void openSecFile(const QString& fileName);
-  void openTextFile(const QString& fileName);
-  // Saving; a refusal or a failed write sets EditFailFlag.
-  void writeSecFile(const QString& fileName);
-  void writeTextFile(const QString& fileName);
+  // The file the document was read from or last saved to; empty for a new
+  // document.
+  QString fileName() const { return fileName_; }
 
+  // Opens a file into this (new, empty) editor: ".SEC" names as encrypted
+  // files, others as plain text.  False, after a notice, when it cannot.
+  bool open(const QString& path);
+  bool openSecFile(const QString& fileName);
+  bool openTextFile(const QString& fileName);
+  // Writes the document; false after a refusal, a cancel or a failed write.
+  bool writeSecFile(const QString& fileName);
+  bool writeTextFile(const QString& fileName);
+
+  // The editor became the active one.
   void handleActivation();
 
  public slots:
-  void save();
-  void saveAs();
+  // Each returns true when the document was written.
+  bool save();
+  bool saveAs();
   void closeDocument();
+
+ signals:
+  void activated(int type);
+  void modifiedChanged(bool modified);
+  // The editor accepted its close; it is no longer among editors().
+  void closed();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -78,8 +93,8 @@ class EditorWindow : public QWidget {
  private:
   bool confirmClose();
   void buildMenus();
-  void writeSecFileAs(const QString& fileName, int type);
-  void openFailed(const QString& message);
+  bool writeSecFileAs(const QString& fileName, int type);
+  bool openFailed(const QString& message);
   std::string choosePassword();
   // A save took place: the document is now the file just written.
   void saved(const QString& name);
@@ -91,7 +106,10 @@ class EditorWindow : public QWidget {
   QAction *actionCut, *actionCopy, *actionPaste, *actionSelectAll, *actionFind, *actionReplace,
       *actionFindNext, *actionFont;
 
+  Session& session_;
+  DescriptionDialog& descriptions_;
   QMdiSubWindow* sub_ = nullptr;
+  QString fileName_;
   int type_ = 0;
   int secFileType_ = 0;
   int lastWrittenType_ = 0;
@@ -99,9 +117,5 @@ class EditorWindow : public QWidget {
   std::string recordedPassword_;
   bool closing_ = false;
 };
-
-// Opening a file into a new editor and a new document, as the main window does.
-EditorWindow* openFileInNewEditor(const QString& path);
-EditorWindow* newDocument();
 
 }  // namespace rokuza::gui

@@ -6,15 +6,15 @@
 #include "core/base/error.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
 #include "gui/passwords/password_dialog.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
 
-std::optional<QString> askPassword(const QString& label) {
-  PasswordDialog* dlg = app().passwordDialog;
+std::optional<QString> askPassword(QWidget* parent, const QString& label) {
+  PasswordDialog dialog(ui(), parent);
+  PasswordDialog* dlg = &dialog;
   dlg->setPrompt(label);
   dlg->clearPassword();
   dlg->setCancelled(false);

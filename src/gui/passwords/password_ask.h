@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace rokuza::gui {
 
 // Sets the dialog's question, clears the field, shows the dialog modally.
 // nullopt when cancelled, otherwise the text typed.
-std::optional<QString> askPassword(const QString& label);
+std::optional<QString> askPassword(QWidget* parent, const QString& label);
 
 // True when the typed text can be a password (CP932, the byte rules); a
 // notice says why not.  No hash.

@@ -23,7 +23,7 @@ QFont boldGothic(int pixelSize) {
 }
 }  // namespace
 
-PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent) {
+PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   setWindowTitle(QStringLiteral("パスワードダイアログ"));
   // No title-bar buttons: only OK or Cancel end it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -81,7 +81,7 @@ void PasswordDialog::clearPassword() {
 
 void PasswordDialog::okClicked() {
   if (passwordEdit->text().isEmpty()) {
-    ui().notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
+    ui_.notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
     passwordEdit->setFocus();
     return;
   }

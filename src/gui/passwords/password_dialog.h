@@ -11,12 +11,14 @@ class QPushButton;
 
 namespace rokuza::gui {
 
+class Ui;
+
 inline constexpr const char* kPasswordDefaultLabel = passwords::texts::kAskPassword;
 
 class PasswordDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit PasswordDialog(QWidget* parent = nullptr);
+  PasswordDialog(Ui& ui, QWidget* parent);
 
   // The question above the field; it stays as last set.
   QString prompt() const;
@@ -41,6 +43,7 @@ class PasswordDialog : public QDialog {
   QLineEdit* passwordEdit;
   QPushButton* okButton;
   QPushButton* cancelButton;
+  Ui& ui_;
   bool cancelled_ = false;
 };
 

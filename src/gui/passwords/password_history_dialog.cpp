@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "gui/app/app_state.h"
 #include "gui/passwords/password_texts.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
 
@@ -34,7 +34,8 @@ QString PasswordHistoryDialog::maskedPassword() {
   return QStringLiteral("********");
 }
 
-PasswordHistoryDialog::PasswordHistoryDialog(QWidget* parent) : QDialog(parent) {
+PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(QStringLiteral("パスワード履歴　保守画面"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -93,7 +94,7 @@ void PasswordHistoryDialog::showEvent(QShowEvent* e) {
 
 void PasswordHistoryDialog::fillList() {
   historyList->clear();
-  const auto& list = app().passwords.list;
+  const auto& list = session_.passwords.list;
   int historyCount = std::max(0, list.PasswordCount() - 1);
   for (int i = 1; i <= historyCount; ++i) historyList->addItem(maskedLine(i));
   currentLabel->setText(list.empty() ? QString() : maskedPassword());
@@ -109,13 +110,13 @@ void PasswordHistoryDialog::deleteSelected() {
   for (int i = 0; i < historyList->count(); ++i)
     if (historyList->item(i)->isSelected()) picked.push_back(static_cast<std::size_t>(i));
   if (picked.empty()) {
-    ui().notice(QString::fromUtf8(passtexts::kNothingSelected));
+    ui_.notice(QString::fromUtf8(passtexts::kNothingSelected));
     return;
   }
-  if (ui().message(MsgKind::WarningYesCancel, QString::fromUtf8(passtexts::kDeleteWarning)) !=
+  if (ui_.message(MsgKind::WarningYesCancel, QString::fromUtf8(passtexts::kDeleteWarning)) !=
       Answer::Yes)
     return;
-  app().passwords.deleteHistory(picked);
+  session_.passwords.deleteHistory(picked);
   // The remaining entries, numbered again in their order.
   fillList();
 }

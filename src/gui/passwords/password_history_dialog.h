@@ -10,10 +10,13 @@ class QPushButton;
 
 namespace rokuza::gui {
 
+struct Session;
+class Ui;
+
 class PasswordHistoryDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit PasswordHistoryDialog(QWidget* parent = nullptr);
+  PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent);
 
   // The line shown for history entry n (1-based).
   static QString maskedLine(int n);
@@ -35,6 +38,8 @@ class PasswordHistoryDialog : public QDialog {
   QLabel* currentLabel;
   QPushButton* deleteButton;
   QPushButton* closeButton;
+  Session& session_;
+  Ui& ui_;
 };
 
 }  // namespace rokuza::gui

@@ -15,7 +15,7 @@
 
 namespace rokuza::gui {
 
-DescriptionDialog::DescriptionDialog(QWidget* parent) : QDialog(parent) {
+DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   setWindowTitle(QString::fromUtf8(kSecTitleCaption));
   setModal(true);
 
@@ -111,12 +111,12 @@ void DescriptionDialog::okClicked() {
     QString rest =
         QString::fromStdString(descriptionEdit->text().toStdString().substr(converted.badOffset));
     int n = !rest.isEmpty() && rest.at(0).isHighSurrogate() ? 2 : 1;
-    ui().notice(QString::fromUtf8(kSecTitleBadChar).arg(rest.left(n)));
+    ui_.notice(QString::fromUtf8(kSecTitleBadChar).arg(rest.left(n)));
     descriptionEdit->setFocus();
     return;
   }
   if (converted.bytes.size() > limit_) {
-    ui().notice(QString::fromUtf8(kSecTitleTooLong).arg(limit_).arg(limit_ / 2));
+    ui_.notice(QString::fromUtf8(kSecTitleTooLong).arg(limit_).arg(limit_ / 2));
     descriptionEdit->setFocus();
     return;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// The description dialog every encrypted save shows.  One shared window for
-// the whole run: its fields keep what the last user put there.
+// The description dialog every encrypted save shows.  The main window keeps
+// one for the whole run: its fields keep what the last user put there.
 #include <QDialog>
 #include <cstddef>
 
@@ -10,10 +10,12 @@ class QPushButton;
 
 namespace rokuza::gui {
 
+class Ui;
+
 class DescriptionDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit DescriptionDialog(QWidget* parent = nullptr);
+  DescriptionDialog(Ui& ui, QWidget* parent);
 
   QString description() const;
   void setDescription(const QString& text);
@@ -43,6 +45,7 @@ class DescriptionDialog : public QDialog {
   QLabel* sourceLabel;
   QPushButton* okButton;
   QPushButton* cancelButton;
+  Ui& ui_;
   std::size_t limit_ = 255;
 };
 

@@ -7,18 +7,11 @@
 #include "core/base/error.h"
 #include "core/secfile/header.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
-#include "gui/app/main_window.h"
-#include "gui/editor/normal_cursor.h"
+#include "gui/platform/normal_cursor.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui {
-
-DescriptionDialog& secTitleDialog() {
-  if (!app().descriptionDialog) app().descriptionDialog = new DescriptionDialog(app().mainWindow);
-  return *app().descriptionDialog;
-}
 
 std::string labelToCp932(const QString& label) {
   if (auto whole = text::toCp932(label.toStdString())) return *whole;
@@ -32,8 +25,8 @@ std::string labelToCp932(const QString& label) {
   return out;
 }
 
-std::string SecTitleMake(const std::string& password, int type, EditorTitleFields* fromEditor) {
-  DescriptionDialog& dlg = secTitleDialog();
+std::string SecTitleMake(DescriptionDialog& dlg, const std::string& password, int type,
+                         EditorTitleFields* fromEditor) {
   if (fromEditor) {
     dlg.setDescription(fromEditor->description);
     dlg.setSourceName(fromEditor->sourceName);

@@ -1,5 +1,5 @@
 #pragma once
-// SecTitleMake: asks for the description in the shared description dialog
+// SecTitleMake: asks for the description in the description dialog
 // and builds the header segment of an encrypted file.
 #include <QString>
 #include <string>
@@ -19,11 +19,8 @@ struct EditorTitleFields {
 // 1..8.  fromEditor is null for direct conversion, which has put the source
 // name into the dialog itself.  Throws UserError when the header cannot be
 // built.
-std::string SecTitleMake(const std::string& password, int type,
+std::string SecTitleMake(DescriptionDialog& dialog, const std::string& password, int type,
                          EditorTitleFields* fromEditor = nullptr);
-
-// The shared dialog (created on first use when the start-up has not).
-DescriptionDialog& secTitleDialog();
 
 // A label (source name) in CP932: a character CP932 lacks becomes '?', since
 // the name is only shown, never used to find the file.

@@ -141,8 +141,8 @@ TEST_F(MainWindowTest, VersionBoxShows21) {
   startRunning();
   EXPECT_EQ(versionText(201), "2.1");
   EXPECT_EQ(versionText(1005), "10.5");
-  EXPECT_EQ(child<QLabel>(app().aboutBox, "Version")->text(), "2.1");
-  EXPECT_EQ(app().aboutBox->windowTitle(), "バージョン情報");
+  EXPECT_EQ(child<QLabel>((&mainWindow()->aboutBox()), "Version")->text(), "2.1");
+  EXPECT_EQ((&mainWindow()->aboutBox())->windowTitle(), "バージョン情報");
   sui.dialog([](QDialog& d) {
     child<QPushButton>(d, "OKButton")->click();
     return d.result();
@@ -166,7 +166,7 @@ TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
   mainWindow()->handleActivation();
   EXPECT_EQ(sui.texts(), QStringList({"パラメータエラー: D9"}));
   EXPECT_FALSE(mainWindow()->isVisible());
-  EXPECT_EQ(app().commandLineMode, 0);
+  EXPECT_EQ(session().commandLineMode, 0);
 }
 
 TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
@@ -252,19 +252,19 @@ TEST_F(CloseSequence, RefusedDuringScreenPauseAndStoreWrittenOnlyWhenDirty) {
   EXPECT_TRUE(sui.texts().isEmpty());
   child<QToolButton>(mainWindow(), "dsppause")->setChecked(false);
 
-  app().passwords.deleteHistory({0});
+  session().passwords.deleteHistory({0});
   EXPECT_TRUE(mainWindow()->close());
   EXPECT_NE(readBytes(storePath()), before);
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B")}));
-  EXPECT_FALSE(app().passwords.PassStoreDirty);
+  EXPECT_FALSE(session().passwords.PassStoreDirty);
   // The buffers are released.
-  EXPECT_TRUE(app().buffers.plain.empty());
+  EXPECT_TRUE(session().buffers.plain.empty());
 }
 
 TEST_F(CloseSequence, FailedStoreWriteAsksBeforeLosingTheChange) {
   startRunning({"A", "B"});
   mainWindow()->show();
-  app().passwords.deleteHistory({0});
+  session().passwords.deleteHistory({0});
   // A directory where the store should go makes the write fail.
   fs::remove(storePath());
   fs::create_directory(storePath());
@@ -273,7 +273,7 @@ TEST_F(CloseSequence, FailedStoreWriteAsksBeforeLosingTheChange) {
   ASSERT_EQ(sui.shown().size(), 1u);
   EXPECT_EQ(sui.shown()[0].kind, MsgKind::Warning);
   EXPECT_TRUE(sui.texts()[0].startsWith("パスワードの変更を保存できませんでした。"));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
   sui.answer(Answer::Yes);
   EXPECT_TRUE(mainWindow()->close());
 }
@@ -287,7 +287,7 @@ TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
   ASSERT_EQ(f->editorCount(), 2);
   for (QMdiSubWindow* w : f->mdiArea()->subWindowList())
     dynamic_cast<EditorWindow*>(w->widget())->setModified(true);
-  app().passwords.deleteHistory({0});
+  session().passwords.deleteHistory({0});
   const std::string before = readBytes(storePath());
 
   // Cancel at the first question: both stay, nothing written.
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, TypeChoiceSetsTheActiveEditorsType) {
 TEST_F(MainWindowTest, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   startRunning();
   MainWindow* f = mainWindow();
-  AppMessageFilter filter;
+  AppMessageFilter filter(f);
   QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QKeyEvent ctrlShiftZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);

@@ -15,7 +15,7 @@ namespace {
 
 class SettingsDialogTest : public ShellTest {
  protected:
-  SettingsDialog& dlg() { return *app().settingsDialog; }
+  SettingsDialog& dlg() { return *(&mainWindow()->settingsDialog()); }
   // Opens the dialog from the main window; step runs inside it.
   void open(std::function<void(SettingsDialog&)> step) {
     sui.dialog([step](QDialog& d) {
@@ -48,9 +48,9 @@ TEST_F(SettingsDialogTest, DefaultsWithoutIniFile) {
   EXPECT_FALSE(child<QCheckBox>(d, "PauseMinimize")->isChecked());
   EXPECT_EQ(child<QLineEdit>(d, "TitleText")->text(), "Rokuza R2.1");
   EXPECT_EQ(mainWindow()->windowTitle(), "Rokuza R2.1");
-  EXPECT_EQ(app().applicationTitle, "Rokuza R2.1");
-  EXPECT_TRUE(passoutchkOn());
-  EXPECT_FALSE(pauseMinimizeOn());
+  EXPECT_EQ(session().applicationTitle, "Rokuza R2.1");
+  EXPECT_TRUE(session().settings.passoutchk);
+  EXPECT_FALSE(session().settings.pauseminimize);
   EXPECT_FALSE(fs::exists(iniPath()));
 }
 
@@ -63,8 +63,8 @@ TEST_F(SettingsDialogTest, IniValuesAreReadAtStart) {
   EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
   EXPECT_FALSE(child<QStatusBar>(mainWindow(), "StatusPanel")->isHidden());
   EXPECT_FALSE(child<QCheckBox>(dlg(), "CompleteDelChk")->isChecked());  // 2 reads as off
-  EXPECT_FALSE(completeDelChkOn());
-  EXPECT_TRUE(pauseMinimizeOn());
+  EXPECT_FALSE(session().settings.completedelchk);
+  EXPECT_TRUE(session().settings.pauseminimize);
   EXPECT_EQ(mainWindow()->windowTitle(), "わたしの金庫");
 }
 
@@ -77,7 +77,7 @@ TEST_F(SettingsDialogTest, OkAppliesForThisRunOnly) {
     d.okClicked();
   });
   EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
-  EXPECT_FALSE(passoutchkOn());
+  EXPECT_FALSE(session().settings.passoutchk);
   EXPECT_EQ(mainWindow()->windowTitle(), "秘密の箱");
   EXPECT_FALSE(fs::exists(iniPath()));
   EXPECT_TRUE(sui.texts().isEmpty());
@@ -185,7 +185,11 @@ TEST_F(SettingsDialogTest, WindowRectangleAtFirstActivationAndAtClose) {
   f = mainWindow();
   f->setWindowState(Qt::WindowNoState);
   f->handleActivation();
-  child<QCheckBox>(dlg(), "WinSizeKeep")->setChecked(true);
+  // Turned on in the dialog and kept with OK: the setting the close reads.
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "WinSizeKeep")->setChecked(true);
+    d.okClicked();
+  });
   f->move(50, 60);
   f->resize(700, 500);
   f->show();

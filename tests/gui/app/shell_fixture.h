@@ -19,11 +19,12 @@
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/verifier.h"
-#include "gui/app/app_state.h"
+#include "gui/app/about_box.h"
 #include "gui/app/main_window.h"
 #include "gui/app/startup.h"
 #include "gui/passwords/password_dialog.h"
 #include "gui/platform/scripted_ui.h"
+#include "gui/platform/session.h"
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -114,7 +115,8 @@ class ShellTest : public ::testing::Test {
     labels.clear();
   }
 
-  MainWindow* mainWindow() const { return app().mainWindow; }
+  MainWindow* mainWindow() const { return programWindow(); }
+  Session& session() const { return *programSession(); }
 
   ScriptedUi sui;
   QStringList labels;

@@ -15,7 +15,6 @@
 #include "core/secfile/tail_pass.h"
 #include "core/secfile/title_read.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
 #include "gui/secfile/description_dialog.h"
@@ -30,17 +29,11 @@ std::string cp932(const QString& s) {
 
 void EditorTest::SetUp() {
   setUi(&ui_);
-  AppState& a = app();
-  if (!a.mainWindow) {
-    a.mainWindow = new MainWindow;
-    a.settingsDialog = new SettingsDialog(a.mainWindow);
-    a.descriptionDialog = new DescriptionDialog(a.mainWindow);
-    a.mainWindow->show();
-  }
-  a.passwords.StartPassChecked = true;
-  a.passwords.list = passwords::PasswordList({kOldPass, kCurPass});
-  a.EditFailFlag = false;
-  a.DlgAnswer = Answer::None;
+  session_ = std::make_unique<Session>();
+  window_ = new MainWindow(*session_, ui_);
+  window_->show();
+  session_->passwords.StartPassChecked = true;
+  session_->passwords.list = passwords::PasswordList({kOldPass, kCurPass});
   setPassoutchk(true);
   ASSERT_TRUE(dir_.isValid());
 }
@@ -51,7 +44,9 @@ void EditorTest::TearDown() {
     ed->subWindow()->close();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(app().EditFailFlag, false);
+  delete window_;
+  window_ = nullptr;
+  session_.reset();
   setUi(nullptr);
 }
 
@@ -127,7 +122,7 @@ void EditorTest::typeText(EditorWindow* ed, const QString& text) {
 }
 
 void EditorTest::setPassoutchk(bool on) {
-  child<QCheckBox>(app().settingsDialog, "passoutchk")->setChecked(on);
+  session_->settings.passoutchk = on;
 }
 
 }  // namespace rokuza::gui::test

@@ -6,12 +6,15 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 #include "../find_child.h"
 #include "core/secfile/header.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_window.h"
 #include "gui/platform/scripted_ui.h"
+#include "gui/platform/session.h"
 
 namespace rokuza::gui::test {
 
@@ -51,7 +54,12 @@ class EditorTest : public ::testing::Test {
   static void typeText(EditorWindow* ed, const QString& text);
   void setPassoutchk(bool on);
 
+  Session& session() { return *session_; }
+  MainWindow* mainWindow() { return window_; }
+
   ScriptedUi ui_;
+  std::unique_ptr<Session> session_;
+  MainWindow* window_ = nullptr;
   QTemporaryDir dir_;
 };
 

@@ -16,7 +16,6 @@
 
 #include "core/cipher/cipher.h"
 #include "editor_fixture.h"
-#include "gui/app/app_state.h"
 #include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/secfile/description_dialog.h"
@@ -34,7 +33,7 @@ class SaveTest : public EditorTest {
  protected:
   EditorWindow* openText(const QString& name, const std::string& bytes) {
     writeBytes(path(name), bytes);
-    EditorWindow* ed = openFileInNewEditor(path(name));
+    EditorWindow* ed = mainWindow()->openInNewEditor(path(name));
     EXPECT_NE(ed, nullptr);
     return ed;
   }
@@ -42,7 +41,7 @@ class SaveTest : public EditorTest {
                         const std::string& password = kCurPass) {
     writeBytes(path(name),
                secBytes(type, plain, {password, "orig.txt", cp932("元の説明"), "2020-1-2"}));
-    EditorWindow* ed = openFileInNewEditor(path(name));
+    EditorWindow* ed = mainWindow()->openInNewEditor(path(name));
     EXPECT_NE(ed, nullptr);
     return ed;
   }
@@ -67,7 +66,7 @@ TEST_F(SaveTest, SecNameWithTypeRewritesTheSameFile) {
 
 TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
   EditorWindow* ed = openSec("A.SEC", 6, "old");
-  app().mainWindow->chooseType(0);
+  mainWindow()->chooseType(0);
   EXPECT_EQ(ed->type(), 0);
   typeText(ed, "+");
   ui_.answer(Answer::Yes);  // save as A.TXT
@@ -83,13 +82,13 @@ TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
   EXPECT_EQ(c.type, 6);  // never type byte 0
   EXPECT_EQ(c.plain, "old+");
   EXPECT_EQ(ed->caption(), path("A.TXT"));
-  EXPECT_EQ(app().currentFileName, path("A.TXT"));
+  EXPECT_EQ(mainWindow()->currentFileName(), path("A.TXT"));
   EXPECT_FALSE(ed->modified());
 }
 
 TEST_F(SaveTest, SecNameWithNoTypeAnsweredNoWritesNothing) {
   EditorWindow* ed = openSec("A.SEC", 6, "old");
-  app().mainWindow->chooseType(0);
+  mainWindow()->chooseType(0);
   typeText(ed, "+");
   ui_.answer(Answer::No);
   ed->save();
@@ -109,7 +108,7 @@ TEST_F(SaveTest, TextNameWithNoTypeRewritesTheText) {
 
 TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
   EditorWindow* ed = openText("MEMO.TXT", "memo");
-  app().mainWindow->chooseType(2);
+  mainWindow()->chooseType(2);
   typeText(ed, "!");
   ui_.answer(Answer::Yes);
   scriptDescriptionOk(QString::fromUtf8("メモ"));
@@ -130,7 +129,7 @@ TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
 
 TEST_F(SaveTest, CancelInTheDescriptionDialogWritesNothingButStillOffersTheText) {
   EditorWindow* ed = openText("MEMO.TXT", "memo");
-  app().mainWindow->chooseType(5);
+  mainWindow()->chooseType(5);
   typeText(ed, "!");
   ui_.answer(Answer::Yes);
   scriptDescriptionCancel();
@@ -151,8 +150,8 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
   } cases[] = {{3, 30000, true},  {3, 30001, false}, {6, 15000, true}, {6, 15001, false},
                {6, 30001, false}, {1, 31999, true},  {1, 32000, false}};
   for (auto& c : cases) {
-    EditorWindow* ed = newDocument();
-    app().mainWindow->chooseType(c.type);
+    EditorWindow* ed = mainWindow()->newDocument();
+    mainWindow()->chooseType(c.type);
     // CR LF counts two bytes: one line end makes the stored text c.length bytes.
     QString text(c.length - 2, 'a');
     text.insert(10, '\n');
@@ -184,7 +183,7 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
 
 TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   // Untitled NoType: the overwrite save goes straight to the save as.
-  EditorWindow* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   typeText(ed, "x");
   ui_.fileName(std::nullopt);
   ed->save();
@@ -192,7 +191,7 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   EXPECT_EQ(ui_.fileDialogTitles(), QStringList{q(et::kSaveDialogTitle)});
 
   // Untitled Type1: the mode question, then the bare name ".SEC" proposed.
-  app().mainWindow->chooseType(1);
+  mainWindow()->chooseType(1);
   ui_.clear();
   ui_.answer(Answer::Yes);
   ui_.fileName(QString(".SEC"));
@@ -206,7 +205,7 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   ui_.fileName(path("X.TXT"));
   ed->saveAs();
   EXPECT_EQ(ui_.texts(), (QStringList{q(et::kModeOn), q(et::kNeedSecExt)}));
-  app().mainWindow->chooseType(0);
+  mainWindow()->chooseType(0);
   ui_.clear();
   ui_.fileName(path("Y.sec"));
   ed->saveAs();
@@ -214,7 +213,7 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   EXPECT_FALSE(QFile::exists(path("X.TXT")));
   EXPECT_FALSE(QFile::exists(path("Y.sec")));
   EXPECT_EQ(ed->caption(), "無題");
-  EXPECT_TRUE(app().currentFileName.isEmpty());
+  EXPECT_TRUE(mainWindow()->currentFileName().isEmpty());
 
   // An existing file: No keeps it, Yes replaces it.
   writeBytes(path("old.txt"), "keep");
@@ -224,25 +223,25 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   ed->saveAs();
   EXPECT_EQ(ui_.texts(), QStringList{q(et::kExists)});
   EXPECT_EQ(readBytes(path("old.txt")), "keep");
-  EXPECT_TRUE(app().currentFileName.isEmpty());
+  EXPECT_TRUE(mainWindow()->currentFileName().isEmpty());
   ui_.fileName(path("old.txt"));
   ui_.answer(Answer::Yes);
   ed->saveAs();
   EXPECT_EQ(readBytes(path("old.txt")), "x");
   EXPECT_EQ(ed->caption(), path("old.txt"));
-  EXPECT_EQ(app().currentFileName, path("old.txt"));
+  EXPECT_EQ(mainWindow()->currentFileName(), path("old.txt"));
   EXPECT_FALSE(ed->modified());
 }
 
 TEST_F(SaveTest, SaveAsOfASecDocumentSwitchedToNoTypeProposesTxt) {
   EditorWindow* ed = openSec("doc.SEC", 4, "z");
-  app().mainWindow->chooseType(0);
+  mainWindow()->chooseType(0);
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);
   ed->saveAs();
   EXPECT_EQ(ui_.texts(), QStringList{q(et::kModeOff)});
   EXPECT_EQ(ui_.lastInitialFileName(), path("doc.TXT"));
-  EXPECT_EQ(app().currentFileName, path("doc.SEC"));  // nothing saved, nothing renamed
+  EXPECT_EQ(mainWindow()->currentFileName(), path("doc.SEC"));  // nothing saved, nothing renamed
 }
 
 TEST_F(SaveTest, HistoryPasswordQuestion) {
@@ -275,10 +274,10 @@ TEST_F(SaveTest, HistoryPasswordQuestion) {
 }
 
 TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
-  EditorWindow* ed = newDocument();
-  app().mainWindow->chooseType(8);
+  EditorWindow* ed = mainWindow()->newDocument();
+  mainWindow()->chooseType(8);
   typeText(ed, "d");
-  DescriptionDialog* dlg = app().descriptionDialog;
+  DescriptionDialog* dlg = (&mainWindow()->descriptionDialog());
   ui_.answer(Answer::Yes);
   ui_.fileName(path("d.SEC"));
   ui_.dialog([&](QDialog& d) {
@@ -334,7 +333,7 @@ TEST_F(SaveTest, CharacterCp932CannotHoldIsRefusedWithItsPlace) {
 }
 
 TEST_F(SaveTest, TextIsWrittenAsTypedNotAsWrapped) {
-  EditorWindow* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   ed->subWindow()->showNormal();
   ed->subWindow()->resize(200, 200);
   QString longLine(400, 'w');
@@ -348,8 +347,8 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
   const QString text = QString::fromUtf8("暗号化のテスト\nｶﾀｶﾅ ABC abc 123\n\n①②\t終わり\n");
   const std::string stored = cp932("暗号化のテスト\r\nｶﾀｶﾅ ABC abc 123\r\n\r\n①②\t終わり\r\n");
   for (int type = 0; type <= 8; ++type) {
-    EditorWindow* ed = newDocument();
-    app().mainWindow->chooseType(type);
+    EditorWindow* ed = mainWindow()->newDocument();
+    mainWindow()->chooseType(type);
     typeText(ed, text);
     QString name = path(QString("rt%1").arg(type) + (type ? ".SEC" : ".TXT"));
     if (type) ui_.answer(Answer::Yes);
@@ -366,22 +365,22 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
       EXPECT_EQ(readBytes(name), stored);
     }
     ed->closeDocument();
-    EditorWindow* back = openFileInNewEditor(name);
+    EditorWindow* back = mainWindow()->openInNewEditor(name);
     ASSERT_NE(back, nullptr) << type;
     EXPECT_EQ(back->plainText(), text) << type;
     EXPECT_EQ(back->type(), type);
-    EXPECT_EQ(child<QComboBox>(app().mainWindow, "SecTypeCmb")->currentIndex(), type);
+    EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), type);
   }
   EXPECT_TRUE(ui_.scriptDone());
 }
 
 TEST_F(SaveTest, NewFilesGetTheirPermissionsAndOldOnesKeepThem) {
   mode_t old = ::umask(022);
-  EditorWindow* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   typeText(ed, "p");
   ui_.fileName(path("new.txt"));
   ed->saveAs();
-  app().mainWindow->chooseType(4);
+  mainWindow()->chooseType(4);
   ui_.answer(Answer::Yes);
   ui_.fileName(path("new.SEC"));
   scriptDescriptionOk();

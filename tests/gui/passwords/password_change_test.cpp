@@ -23,7 +23,7 @@ class PasswordChange : public ShellTest {
     typePassword(fresh);
     typePassword(again);
   }
-  std::vector<std::string> entries() const { return app().passwords.list.entries(); }
+  std::vector<std::string> entries() const { return session().passwords.list.entries(); }
 };
 
 TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
@@ -36,7 +36,7 @@ TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
   EXPECT_EQ(labels, QStringList({"現在パスワードを入力", "変更パスワードを入力",
                                  "確認のため、もう一度入力"}));
   EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
   EXPECT_TRUE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   EXPECT_TRUE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
 
@@ -56,7 +56,7 @@ TEST_F(PasswordChange, ChangeToTheCurrentOneCompletesAndKeepsTheList) {
   mainWindow()->changePassword();
   EXPECT_EQ(sui.texts().last(), kChanged);
   EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
 }
 
 TEST_F(PasswordChange, RefusalsLeaveTheListAsItWas) {
@@ -92,7 +92,7 @@ TEST_F(PasswordChange, RefusalsLeaveTheListAsItWas) {
     EXPECT_TRUE(sui.scriptDone());
   }
   EXPECT_EQ(entries(), before);
-  EXPECT_FALSE(app().passwords.PassStoreDirty);
+  EXPECT_FALSE(session().passwords.PassStoreDirty);
 
   // Closing without a change writes nothing.
   const std::string stored = readBytes(storePath());
@@ -114,12 +114,12 @@ TEST_F(PasswordChange, TwentyEntriesAreRefusedBeforeAnyQuestion) {
   EXPECT_TRUE(labels.isEmpty());
 
   // After one history deletion it is possible again.
-  app().passwords.deleteHistory({0});
+  session().passwords.deleteHistory({0});
   sui.clear();
   scriptChange("p20", "p21", "p21");
   mainWindow()->changePassword();
   EXPECT_EQ(sui.texts().last(), kChanged);
-  EXPECT_EQ(app().passwords.list.PasswordCount(), 20);
+  EXPECT_EQ(session().passwords.list.PasswordCount(), 20);
 }
 
 class History : public PasswordChange {
@@ -191,7 +191,7 @@ TEST_F(History, DeletesTheSelectedEntriesOnly) {
   EXPECT_EQ(after.size(), 2);
   EXPECT_EQ(entries(),
             std::vector<std::string>({verifierOf("B"), verifierOf("D"), verifierOf("E")}));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
 }
 
 TEST_F(History, DeletingAllHistoryDisablesTheCommandsWhenClosed) {
@@ -203,7 +203,7 @@ TEST_F(History, DeletingAllHistoryDisablesTheCommandsWhenClosed) {
     EXPECT_EQ(child<QListWidget>(d, "prekilst")->count(), 0);
     EXPECT_EQ(child<QLabel>(d, "genpass")->text(), "********");
   });
-  EXPECT_EQ(app().passwords.list.PasswordCount(), 1);
+  EXPECT_EQ(session().passwords.list.PasswordCount(), 1);
   EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
   EXPECT_TRUE(mainWindow()->close());

@@ -23,9 +23,9 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
   ASSERT_EQ(start(), std::nullopt);
   EXPECT_EQ(sui.texts(), QStringList({kWelcome, kRegistered}));
   EXPECT_EQ(labels, QStringList({"パスワードの入力:", "確認のためもう一度入力"}));
-  EXPECT_EQ(app().passwords.list.PasswordCount(), 1);
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
-  EXPECT_TRUE(app().passwords.StartPassChecked);
+  EXPECT_EQ(session().passwords.list.PasswordCount(), 1);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.StartPassChecked);
   // One password: no history commands.
   EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
@@ -138,8 +138,8 @@ TEST_F(StartupCheck, ArgumentsDecideWhetherThePasswordIsAsked) {
     ASSERT_EQ(start(c.args), std::nullopt);
     EXPECT_TRUE(sui.scriptDone());
     EXPECT_EQ(labels, c.asks ? QStringList({"パスワードの入力:"}) : QStringList());
-    EXPECT_EQ(app().passwords.StartPassChecked, c.asks);
-    EXPECT_FALSE(app().passwords.PassStoreDirty);
+    EXPECT_EQ(session().passwords.StartPassChecked, c.asks);
+    EXPECT_FALSE(session().passwords.PassStoreDirty);
     EXPECT_TRUE(sui.texts().isEmpty());
     // Two passwords: the history commands are there.
     EXPECT_TRUE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
