@@ -72,7 +72,7 @@ void FileCopy(const std::string& src, const std::string& dst, const CopyOptions&
   reportProgress(options.progress, done, total);
 }
 
-void CopySyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
+void copyWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
   FileCopy(src, dst, options);
   if (!text::extensionIs(dst, text::kSecExt)) return;
   const std::string from = companionOf(src), to = companionOf(dst);
@@ -83,8 +83,8 @@ void CopySyori(const std::string& src, const std::string& dst, const CopyOptions
   }
 }
 
-void MoveSyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
-  CopySyori(src, dst, options);
+void moveWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  copyWithCompanion(src, dst, options);
   deleteSource(src);
   if (text::extensionIs(dst, text::kSecExt)) {
     const std::string from = companionOf(src);

@@ -34,7 +34,7 @@ QFont gothic(int pixelSize, bool bold = false) {
   return f;
 }
 
-// A feature of a later part: present with its caption, and disabled.
+// A feature not yet available: present with its caption, and disabled.
 void notYet(QObject* o) {
   o->setProperty("featureReady", false);
   if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
@@ -185,7 +185,7 @@ void MainWindow::buildMenus() {
   connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
   connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
-  // Later parts: search, copy, move, delete, direct conversion, screen pause.
+  // Not yet available: search, copy, move, delete, direct conversion, screen pause.
   for (QAction* a : {actionSearch, actionCopyFiles, actionMoveFiles, actionDeleteFiles,
                      actionDirectEncrypt, actionDirectDecrypt, actionPause})
     notYet(a);

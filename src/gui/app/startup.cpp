@@ -32,7 +32,7 @@ MainWindow* programWindow() {
 }
 
 void startProgram(const QStringList& args) {
-  destroyForms();
+  endProgram();
   Program& p = program();
   p.session = std::make_unique<Session>();
   Session& s = *p.session;
@@ -58,11 +58,11 @@ void startProgram(const QStringList& args) {
   if (r.status == passwords::StoreStatus::Loaded && !s.passwords.list.empty())
     startupPasswordCheck(s, args);
   else
-    FirstPassSet(s);
+    askFirstPassword(s);
   p.window->updateHistoryEnabled();
 }
 
-void destroyForms() {
+void endProgram() {
   Program& p = program();
   delete p.window;  // the dialogs are its children
   p.window = nullptr;

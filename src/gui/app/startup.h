@@ -14,7 +14,7 @@ class MainWindow;
 void startProgram(const QStringList& args);
 // Deletes the main window with its dialogs and the session (tests; the
 // program ends with them alive).
-void destroyForms();
+void endProgram();
 
 // The running program's session and main window (null before the start).
 Session* programSession();

@@ -22,7 +22,7 @@ QString tr8(const char* s) {
 }
 }  // namespace
 
-void FirstPassSet(Session& session) {
+void askFirstPassword(Session& session) {
   ui().notice(tr8(passtexts::kWelcome));
   QString first;
   // A password the system cannot keep is refused and asked again.

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
             QStringList({"目次(&C)", "ｷｰﾜｰﾄﾞで検索(&T)", "ﾍﾙﾌﾟの使い方(&H)", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
   EXPECT_TRUE(child<QAction>(f, "SecType0")->isChecked());
 
-  // Features of later parts are present and disabled; nothing pretends.
+  // Features not yet available are present and disabled; nothing pretends.
   for (QAction* a :
        {child<QAction>(f, "Secdsp"), child<QAction>(f, "CopySyori"), child<QAction>(f, "MoveSyori"),
         child<QAction>(f, "delsyori"), child<QAction>(f, "directsec"),
@@ -198,7 +198,7 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   EXPECT_TRUE(fs::exists(plain));  // directinfilechk is on
 
   // d0 with both names: decrypted without a dialog.
-  destroyForms();
+  endProgram();
   startRunning({"pass"}, {"d0", b, c});
   mainWindow()->show();
   mainWindow()->handleActivation();
@@ -220,7 +220,7 @@ TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    destroyForms();
+    endProgram();
     startRunning({"pass"}, c.args);
     mainWindow()->show();
     mainWindow()->handleActivation();

@@ -133,7 +133,7 @@ TEST_F(SettingsDialogTest, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
   EXPECT_EQ(ini.value("other", "x"), std::string("1"));
 
   // The next start shows the registered state.
-  destroyForms();
+  endProgram();
   startRunning({"pass"});
   EXPECT_FALSE(child<QCheckBox>(dlg(), "toolbar")->isChecked());
   EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
@@ -180,7 +180,7 @@ TEST_F(SettingsDialogTest, WindowRectangleAtFirstActivationAndAtClose) {
   EXPECT_EQ(readBytes(iniPath()), before);
 
   // On: the four keys are written.
-  destroyForms();
+  endProgram();
   startRunning({"pass"});
   f = mainWindow();
   f->setWindowState(Qt::WindowNoState);

@@ -56,7 +56,7 @@ class ShellTest : public ::testing::Test {
     setUi(&sui);
   }
   void TearDown() override {
-    destroyForms();
+    endProgram();
     setUi(nullptr);
     qputenv("ROKUZA_HOME", savedHome_);
   }

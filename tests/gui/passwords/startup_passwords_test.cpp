@@ -50,7 +50,7 @@ TEST_F(FirstStart, MismatchEndsWithoutWriting) {
 TEST_F(FirstStart, CancelInEitherQuestionEnds) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which);
-    destroyForms();
+    endProgram();
     sui.clear();
     if (which == 0) {
       cancelPassword();
@@ -83,7 +83,7 @@ TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   EXPECT_EQ(sui.texts(), QStringList({kWelcome, "パスワードが未入力です", kRegistered}));
 
   // A character CP932 cannot hold is refused and the question comes again.
-  destroyForms();
+  endProgram();
   fs::remove(storePath());
   sui.clear();
   typePassword(QString::fromUtf8("pass😀"));
@@ -131,7 +131,7 @@ TEST_F(StartupCheck, ArgumentsDecideWhetherThePasswordIsAsked) {
   writeStore({"old", "pass"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    destroyForms();
+    endProgram();
     sui.clear();
     labels.clear();
     if (c.asks) typePassword("pass");
@@ -152,7 +152,7 @@ TEST_F(StartupCheck, CancelWrongOrHistoryPasswordEndsSilentlyWritingNothing) {
   const QString wrong[] = {"", "Pass", "old", "pass "};
   for (const QString& w : wrong) {
     SCOPED_TRACE(w.toStdString());
-    destroyForms();
+    endProgram();
     sui.clear();
     if (w.isEmpty())
       cancelPassword();
