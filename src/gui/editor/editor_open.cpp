@@ -11,8 +11,7 @@
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/password_state.h"
-#include "core/secfile/tail_pass.h"
-#include "core/secfile/title_read.h"
+#include "core/secfile/text_file.h"
 #include "core/text/cp932.h"
 #include "core/text/filename.h"
 #include "gui/editor/editor_texts.h"
@@ -31,8 +30,7 @@ namespace et = editor_texts;
 
 namespace {
 
-inline constexpr std::uint64_t kMaxSecFileBytes = 60000;
-inline constexpr std::uint64_t kMaxTextFileBytes = cipher::kPlainBufSize - 1;  // 31999
+inline constexpr std::uint64_t kMaxPlainFileBytes = cipher::kPlainBufSize - 1;  // 31999
 
 QString label(const std::string& cp932) {
   if (auto u = text::fromCp932(cp932)) return QString::fromStdString(*u);
@@ -40,13 +38,6 @@ QString label(const std::string& cp932) {
   for (unsigned char c : cp932) out += c < 0x80 ? QChar(c) : QChar('?');
   return out;
 }
-
-// Clears the plain side after use: no copy of a secret lingers in memory.
-struct WipeOnExit {
-  std::vector<std::uint8_t>& buf;
-  std::size_t& used;
-  ~WipeOnExit() { std::fill_n(buf.begin(), std::min(used + 1, buf.size()), 0); }
-};
 
 }  // namespace
 
@@ -72,66 +63,37 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   }
   std::string bytes;
   try {
-    if (fileSizeOf(fileName) > kMaxSecFileBytes) {
+    if (fileSizeOf(fileName) > secfile::kMaxTextFileBytes) {
       return openFailed(QString::fromUtf8(et::kSecTooLarge));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));
   }
-  if (bytes.size() > kMaxSecFileBytes) {  // grew since its size was taken
+  if (bytes.size() > secfile::kMaxTextFileBytes) {  // grew since its size was taken
     return openFailed(QString::fromUtf8(et::kSecTooLarge));
   }
   BusyCursor busy;
-  const passwords::PasswordList& list = session_.passwords.list;
-  int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
-  secfile::HeaderReadResult head =
-      secfile::SecTitleRead(type, std::string_view(bytes).substr(bytes.empty() ? 0 : 1), list);
-  if (head.status == secfile::HeaderStatus::BadType) {
-    return openFailed(QString::fromStdString(head.message));
-  }
-  if (!head.opens()) {
-    if (head.status == secfile::HeaderStatus::Damaged) {
+  secfile::TextFileContents file =
+      secfile::readTextFile(bytes, session_.passwords.list, &session_.buffers);
+  std::fill(bytes.begin(), bytes.end(), '\0');
+  if (!file.ok()) {
+    if (!file.headerNotice.empty()) {
       NormalCursor arrow;
-      ui().notice(QString::fromStdString(head.message));
+      ui().notice(QString::fromStdString(file.headerNotice));
     }
-    return openFailed(QString::fromUtf8(et::kPassMismatch));
+    return openFailed(QString::fromStdString(file.message));
   }
-  std::string_view body =
-      std::string_view(bytes).substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
-  // Types 1 and 2 barely shrink: a large file would overrun the plain buffer.
-  if (cipher::decodedBound(type, body.size()) > cipher::kPlainBufSize - 1) {
-    return openFailed(QString::fromUtf8(et::kSecTooLarge));
-  }
-  if (body.find('\0') != std::string_view::npos) {
-    return openFailed(QString::fromUtf8(et::kBodyDamaged));
-  }
-  cipher::WorkBuffers& buf = session_.buffers;
-  std::copy(body.begin(), body.end(), buf.cipher.begin());
-  buf.cipher[body.size()] = 0;
-  std::size_t plainLen = 0;
-  WipeOnExit wipe{buf.plain, plainLen};
-  auto decoded = cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
-  if (!decoded) {
-    return openFailed(QString::fromUtf8(et::kBodyDamaged));
-  }
-  plainLen = *decoded;
-  std::string plain(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
-  std::string password = head.fields.password;
-  secfile::TailCheckResult tail = secfile::SecTailPassChk(plain, list, head.hasHeader());
-  if (!tail.ok) {
-    return openFailed(QString::fromUtf8(secfile::kTailMismatchMessage));
-  }
-  if (tail.hadRecord) password = tail.password;
-  auto text = decodeCp932Text(plain);
-  std::fill(plain.begin(), plain.end(), '\0');
-  if (!text) {
-    return openFailed(QString::fromUtf8(et::kSecNotText));
-  }
+  auto text = decodeCp932Text(file.text);
+  std::fill(file.text.begin(), file.text.end(), '\0');
+  if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
+  const int type = file.type;
+  const secfile::HeaderFields& fields = file.fields;
+  const std::string& password = file.password;
 
-  sourceName = label(head.fields.sourceName);
-  description = label(head.fields.description);
-  date = label(head.fields.date);
+  sourceName = label(fields.sourceName);
+  description = label(fields.description);
+  date = label(fields.date);
   DescriptionDialog& dlg = descriptions_;
   dlg.setSourceName(sourceName);
   dlg.setDescription(description);
@@ -150,14 +112,14 @@ bool EditorWindow::openTextFile(const QString& fileName) {
   BusyCursor busy;
   std::string bytes;
   try {
-    if (fileSizeOf(fileName) > kMaxTextFileBytes) {
+    if (fileSizeOf(fileName) > kMaxPlainFileBytes) {
       return openFailed(QString::fromUtf8(et::kTextTooLarge));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));
   }
-  if (bytes.size() > kMaxTextFileBytes) {
+  if (bytes.size() > kMaxPlainFileBytes) {
     return openFailed(QString::fromUtf8(et::kTextTooLarge));
   }
   auto decoded = decodeTextFile(bytes);

@@ -8,6 +8,7 @@
 #include "core/base/error.h"
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
+#include "core/secfile/text_file.h"
 #include "core/text/filename.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_window.h"
@@ -23,7 +24,7 @@ namespace et = editor_texts;
 
 namespace {
 
-inline constexpr std::size_t kMaxPlainBytes = cipher::kPlainBufSize - 1;  // 31999
+inline constexpr std::size_t kMaxPlainBytes = secfile::kMaxTextBytes;  // 31999
 
 bool isSecName(const QString& name) {
   return text::extensionIs(name.toStdString(), text::kSecExt);
@@ -90,34 +91,23 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (n > kMaxPlainBytes) {
     return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
-  cipher::WorkBuffers& buf = session_.buffers;
-  std::copy(enc.bytes.begin(), enc.bytes.end(), buf.plain.begin());
-  buf.plain[n] = 0;
-  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
-  struct Wipe {
-    std::vector<std::uint8_t>& b;
-    std::size_t n;
-    ~Wipe() { std::fill_n(b.begin(), n + 1, 0); }
-  } wipe{buf.plain, n};
-
   std::string password = choosePassword();
-  BusyCursor busy;
-  std::size_t len = cipher::engine().SecEncode(type, buf.plain.data(), n, buf.cipher.data());
-  std::string segment;
+  std::string file;
   try {
-    EditorTitleFields fields{description, sourceName};
-    segment = SecTitleMake(descriptions_, password, type, &fields);
+    EditorTitleFields labels{description, sourceName};
+    std::optional<secfile::HeaderFields> fields =
+        askHeaderFields(descriptions_, password, type, &labels);
+    if (!fields) {  // the description dialog was cancelled
+      std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+      return saveFailed(QString());
+    }
+    BusyCursor busy;
+    file = secfile::buildTextFile(type, *fields, enc.bytes, &session_.buffers);
   } catch (const UserError& e) {
+    std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
     return saveFailed(QString::fromUtf8(e.what()));
   }
-  if (segment.empty()) {  // the description dialog was cancelled
-    return saveFailed(QString());
-  }
-  std::string file;
-  file.reserve(1 + segment.size() + len);
-  file += static_cast<char>(type);
-  file += segment;
-  file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
+  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
   try {
     base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {

@@ -25,8 +25,9 @@ std::string labelToCp932(const QString& label) {
   return out;
 }
 
-std::string SecTitleMake(DescriptionDialog& dlg, const std::string& password, int type,
-                         EditorTitleFields* fromEditor) {
+std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dlg,
+                                                     const std::string& password, int type,
+                                                     EditorTitleFields* fromEditor) {
   if (fromEditor) {
     dlg.setDescription(fromEditor->description);
     dlg.setSourceName(fromEditor->sourceName);
@@ -39,7 +40,7 @@ std::string SecTitleMake(DescriptionDialog& dlg, const std::string& password, in
       secfile::maxDescriptionBytes(type, fields.password, fields.sourceName, fields.date));
   {
     NormalCursor arrow;  // whatever the flow showed before
-    if (ui().execDialog(dlg) != QDialog::Accepted) return {};
+    if (ui().execDialog(dlg) != QDialog::Accepted) return std::nullopt;
   }
   if (fromEditor) {
     fromEditor->description = dlg.description();
@@ -49,7 +50,13 @@ std::string SecTitleMake(DescriptionDialog& dlg, const std::string& password, in
   auto description = text::toCp932(dlg.description().toStdString());
   if (!description) throw UserError("説明を暗号化ファイルに記録できません");
   fields.description = *description;
-  return secfile::makeHeaderSegment(type, fields);
+  return fields;
+}
+
+std::string SecTitleMake(DescriptionDialog& dialog, const std::string& password, int type,
+                         EditorTitleFields* fromEditor) {
+  auto fields = askHeaderFields(dialog, password, type, fromEditor);
+  return fields ? secfile::makeHeaderSegment(type, *fields) : std::string();
 }
 
 }  // namespace rokuza::gui

@@ -2,7 +2,10 @@
 // SecTitleMake: asks for the description in the description dialog
 // and builds the header segment of an encrypted file.
 #include <QString>
+#include <optional>
 #include <string>
+
+#include "core/secfile/header.h"
 
 namespace rokuza::gui {
 
@@ -19,6 +22,13 @@ struct EditorTitleFields {
 // 1..8.  fromEditor is null for direct conversion, which has put the source
 // name into the dialog itself.  Throws UserError when the header cannot be
 // built.
+// Asks for the description and returns the header fields to write: the
+// password, the source name (cut as the header keeps it), the description
+// and today's date.  nullopt when the user cancelled the dialog.
+std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dialog,
+                                                     const std::string& password, int type,
+                                                     EditorTitleFields* fromEditor = nullptr);
+
 std::string SecTitleMake(DescriptionDialog& dialog, const std::string& password, int type,
                          EditorTitleFields* fromEditor = nullptr);
 
