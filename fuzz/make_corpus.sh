@@ -23,3 +23,12 @@ for i in "${!texts[@]}"; do
   mkdir -p corpus/fuzz_cipher_roundtrip
   printf '%s%s' "$(printf "\\x$(printf %02x $((i + 1)))")" "${texts[$i]}" > "corpus/fuzz_cipher_roundtrip/text$i"
 done
+# Whole encrypted text files: a header seed with an encoded text after it, a
+# file without header and one with a bad type byte.
+mkdir -p corpus/fuzz_textfile
+for t in 1 4 8; do
+  { cat "corpus/fuzz_sectitle/type$t"; printf '%s' "${texts[2]}line"$'\r\n' | "$CLI" cipher encode --type "$t"; } \
+    > "corpus/fuzz_textfile/type$t"
+done
+{ printf '\x03'; printf 'plain body, no header' | "$CLI" cipher encode --type 3; } > corpus/fuzz_textfile/noheader3
+printf '\x09abc' > corpus/fuzz_textfile/badtype

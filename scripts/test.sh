@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+# Rooms include only rooms below them; checked before anything is built.
+bash scripts/check_includes.sh
 bash scripts/build.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -9,10 +9,10 @@
 #include "core/base/datadir.h"
 #include "core/base/error.h"
 #include "core/base/file_lock.h"
-#include "gui/app/app_state.h"
+#include "gui/app/about_box.h"
+#include "gui/app/main_window.h"
 #include "gui/app/startup.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tform1.h"
+#include "gui/platform/ui.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -35,13 +35,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   rokuza::gui::startProgram(application.arguments().mid(1));
-  // 9. The main window, maximised; its first activation handles the parameter.
-  auto* form1 = rokuza::gui::app().form1;
+  // The main window, maximised; its first activation handles the parameter.
+  auto* mainWindow = rokuza::gui::programWindow();
   // Filling the screen also where no window manager maximises it.
   if (QScreen* screen = QGuiApplication::primaryScreen())
-    form1->setGeometry(screen->availableGeometry());
-  form1->showMaximized();
+    mainWindow->setGeometry(screen->availableGeometry());
+  mainWindow->showMaximized();
   application.exec();
-  // 10.
   return 0;
 }

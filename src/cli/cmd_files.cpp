@@ -76,9 +76,9 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
   fileops::CopyOptions o;
   o.progress = line.callback();
   if (mode == fileops::PairMode::Copy)
-    fileops::CopySyori(src, dst, o);
+    fileops::copyWithCompanion(src, dst, o);
   else
-    fileops::MoveSyori(src, dst, o);
+    fileops::moveWithCompanion(src, dst, o);
   return kOk;
 }
 

@@ -92,7 +92,7 @@ void FileCopy(const std::string& src, const std::string& dst, const CopyOptions&
   copyContent(src, dst, false, options.progress)->commit();
 }
 
-void CopySyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
+void copyWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
   // Both copies complete before either name changes: a companion that does
   // not fit leaves the destination as it was, with no file of the pair.
   auto main = copyContent(src, dst, false, options.progress);
@@ -117,8 +117,8 @@ void CopySyori(const std::string& src, const std::string& dst, const CopyOptions
   }
 }
 
-void MoveSyori(const std::string& src, const std::string& dst, const CopyOptions& options) {
-  CopySyori(src, dst, options);
+void moveWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  copyWithCompanion(src, dst, options);
   deleteSource(src);
   if (text::extensionIs(dst, text::kSecExt)) {
     const std::string from = companionOf(src);

@@ -29,11 +29,13 @@ void FileCopy(const std::string& src, const std::string& dst, const CopyOptions&
 // The copy command: FileCopy, then for a ".SEC" destination the source's
 // ".SCX" companion to the destination's (a destination companion that the
 // source lacks is removed: it belonged to the replaced file).
-void CopySyori(const std::string& src, const std::string& dst, const CopyOptions& options = {});
+void copyWithCompanion(const std::string& src, const std::string& dst,
+                       const CopyOptions& options = {});
 
 // The move command: the copy command, then the source and its companion are
 // deleted, only after every copy is complete.  Throws UserError when a
 // source cannot be deleted (the copies stay).
-void MoveSyori(const std::string& src, const std::string& dst, const CopyOptions& options = {});
+void moveWithCompanion(const std::string& src, const std::string& dst,
+                       const CopyOptions& options = {});
 
 }  // namespace rokuza::fileops

@@ -49,8 +49,8 @@ int attributesOf(int dirFd, const struct dirent* e, int mask) {
 
 }  // namespace
 
-void FileListGet(const std::string& dirIn, std::string_view pattern, int mask, bool clearFirst,
-                 std::vector<std::string>& list, bool recurse) {
+void listDirectory(const std::string& dirIn, std::string_view pattern, int mask, bool clearFirst,
+                   std::vector<std::string>& list, bool recurse) {
   if (clearFirst) list.clear();
   if (dirIn.empty()) return;
   std::string dir = dirIn;
@@ -68,12 +68,12 @@ void FileListGet(const std::string& dirIn, std::string_view pattern, int mask, b
     const bool isDir = bits & attr::kDirectory;
     if (isDir) full += '/';
     if ((bits & mask) || (bits == 0 && mask == attr::kAny)) list.push_back(full);
-    if (recurse && isDir) FileListGet(full, "*.*", mask, false, list, true);
+    if (recurse && isDir) listDirectory(full, "*.*", mask, false, list, true);
   }
 }
 
-bool SecSearch(const std::string& dirIn, std::string_view pattern, bool withSubdirs,
-               std::vector<std::string>& list) {
+bool findMatchingFiles(const std::string& dirIn, std::string_view pattern, bool withSubdirs,
+                       std::vector<std::string>& list) {
   if (pattern.find('/') != std::string_view::npos)
     throw UserError("ファイル名に \"/\" は使えません");
   if (dirIn.empty()) return false;
@@ -82,9 +82,10 @@ bool SecSearch(const std::string& dirIn, std::string_view pattern, bool withSubd
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   std::vector<std::string> subdirs;
-  if (withSubdirs) FileListGet(dir, "*.*", attr::kDirectory, true, subdirs, true);
-  FileListGet(dir, pattern, attr::kSearchMask, false, list, false);
-  for (const auto& sub : subdirs) FileListGet(sub, pattern, attr::kSearchMask, false, list, false);
+  if (withSubdirs) listDirectory(dir, "*.*", attr::kDirectory, true, subdirs, true);
+  listDirectory(dir, pattern, attr::kSearchMask, false, list, false);
+  for (const auto& sub : subdirs)
+    listDirectory(sub, pattern, attr::kSearchMask, false, list, false);
   return true;
 }
 

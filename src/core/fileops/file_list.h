@@ -35,14 +35,14 @@ inline constexpr int kSearchMask = 47;
 // system lists them; a directory's name gets a trailing "/".  With recurse,
 // each directory entry is listed in turn with "*.*" right after it.  A
 // directory that cannot be read lists nothing.
-void FileListGet(const std::string& dir, std::string_view pattern, int mask, bool clearFirst,
-                 std::vector<std::string>& list, bool recurse);
+void listDirectory(const std::string& dir, std::string_view pattern, int mask, bool clearFirst,
+                   std::vector<std::string>& list, bool recurse);
 
 // False when the directory does not exist (a trailing "/" is ignored).
 // Otherwise appends the matches of the pattern in the directory itself, then,
 // with subdirectories, in every subdirectory depth-first in listing order.
 // Throws UserError for a pattern holding "/".
-bool SecSearch(const std::string& dir, std::string_view pattern, bool withSubdirs,
-               std::vector<std::string>& list);
+bool findMatchingFiles(const std::string& dir, std::string_view pattern, bool withSubdirs,
+                       std::vector<std::string>& list);
 
 }  // namespace rokuza::fileops

@@ -132,8 +132,8 @@ void checkHitPasswords(std::vector<SearchHit>& hits, const passwords::PasswordLi
   }
 }
 
-std::vector<SearchHit> HitGridFill(const std::vector<std::string>& paths,
-                                   const passwords::PasswordList& list) {
+std::vector<SearchHit> readHitColumns(const std::vector<std::string>& paths,
+                                      const passwords::PasswordList& list) {
   std::vector<SearchHit> hits = readHitHeaders(paths);
   checkHitPasswords(hits, list);
   return hits;
@@ -143,7 +143,7 @@ SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view
                                         bool withSubdirs) {
   SearchOutcome out;
   std::vector<std::string> paths;
-  out.directoryExists = SecSearch(dir, pattern, withSubdirs, paths);
+  out.directoryExists = findMatchingFiles(dir, pattern, withSubdirs, paths);
   if (out.directoryExists) out.hits = readHitHeaders(paths);
   return out;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The search for encrypted files: the walk of SecSearch, then for every hit
+// The search for encrypted files: the walk of findMatchingFiles, then for every hit
 // the four columns of the results grid.
 #include <string>
 #include <string_view>
@@ -39,10 +39,10 @@ inline constexpr const char* kNoMatchMessage = "対象ファイルが存在し�
 // Columns 1 to 3 for each path.  Each ".SEC" file is opened once and only
 // its type byte and the 3000 bytes after it are read.  Throws UserError when
 // such a file cannot be read.
-std::vector<SearchHit> HitGridFill(const std::vector<std::string>& paths,
-                                   const passwords::PasswordList& list);
+std::vector<SearchHit> readHitColumns(const std::vector<std::string>& paths,
+                                      const passwords::PasswordList& list);
 
-// HitGridFill in two steps, so the files can be read while the password is
+// readHitColumns in two steps, so the files can be read while the password is
 // still being checked: every recorded password is left Mismatch with its
 // header pending until checkHitPasswords() compares it with the list.
 std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths);
@@ -53,10 +53,10 @@ struct SearchOutcome {
   std::vector<SearchHit> hits;
 };
 
-// SecSearch, then HitGridFill.
+// findMatchingFiles, then readHitColumns.
 SearchOutcome searchEncryptedFiles(const std::string& dir, std::string_view pattern,
                                    bool withSubdirs, const passwords::PasswordList& list);
-// SecSearch, then readHitHeaders: checkHitPasswords() must follow.
+// findMatchingFiles, then readHitHeaders: checkHitPasswords() must follow.
 SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view pattern,
                                         bool withSubdirs);
 

@@ -3,25 +3,23 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
 
+AppMessageFilter::AppMessageFilter(MainWindow* window) : QObject(window), window_(window) {}
+
 bool AppMessageFilter::eventFilter(QObject*, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && app().form1) {
+  if (e->type() == QEvent::KeyPress && window_) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (app().form1->ctrlZEndsProgram(k->key(), k->modifiers())) ui().exitNow(0);
+    if (window_->ctrlZEndsProgram(k->key(), k->modifiers())) ui().exitNow(0);
   }
   return false;
 }
 
-void installAppMessage() {
-  static AppMessageFilter* filter = nullptr;
-  if (filter || !qApp) return;
-  filter = new AppMessageFilter(qApp);
-  qApp->installEventFilter(filter);
+void installAppMessage(MainWindow* window) {
+  if (qApp) qApp->installEventFilter(new AppMessageFilter(window));
 }
 
 }  // namespace rokuza::gui

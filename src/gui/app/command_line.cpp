@@ -9,11 +9,11 @@
 #include "core/passwords/password_state.h"
 #include "core/secfile/header.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
+#include "gui/secfile/description_dialog.h"
 #include "gui/secfile/sec_title_make.h"
-#include "gui/secfile/tsectitledlg.h"
 
 namespace rokuza::gui {
 
@@ -34,45 +34,47 @@ bool pairAccepted(fileops::PairMode mode, const QString& in, const QString& out)
   return true;
 }
 
-void encryptFromCommandLine(int type, const QString& in, const QString& out) {
+void encryptFromCommandLine(Session& session, DescriptionDialog& dlg, int type, const QString& in,
+                            const QString& out) {
   if (!pairAccepted(fileops::PairMode::Encrypt, in, out)) return;
   fileops::EncryptOptions o;
   o.type = type;
-  o.header.password = passoutchkOn() ? app().passwords.list.current() : std::string();
+  o.header.password =
+      session.settings.passoutchk ? session.passwords.list.current() : std::string();
   o.header.sourceName = secfile::cutSourceName(labelToCp932(in));
   o.header.date = secfile::dateText(secfile::today());
   // The description, as every direct encryption asks it.
-  TSecTitleDlg& dlg = secTitleDialog();
-  dlg.Orfile->setText(in);
+  dlg.setSourceName(in);
   dlg.setDescriptionLimit(
       secfile::maxDescriptionBytes(type, o.header.password, o.header.sourceName, o.header.date));
   if (ui().execDialog(dlg) != QDialog::Accepted) return;
-  std::optional<std::string> description = text::toCp932(dlg.Title->text().toStdString());
+  std::optional<std::string> description = text::toCp932(dlg.description().toStdString());
   if (!description) return;  // the dialog refuses such a text before OK
   o.header.description = *description;
-  o.keepInput = directinfilechkOn();
-  o.wipeDeletedInput = completeDelChkOn();
+  o.keepInput = session.settings.directinfilechk;
+  o.wipeDeletedInput = session.settings.completedelchk;
   BusyCursor cursor(conversionCursor());
   fileops::directEncrypt(in.toStdString(), out.toStdString(), o);
 }
 
-void decryptFromCommandLine(const QString& in, const QString& out) {
-  if (!app().passwords.StartPassChecked) {
+void decryptFromCommandLine(Session& session, const QString& in, const QString& out) {
+  if (!session.passwords.StartPassChecked) {
     ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
   }
   fileops::DecryptOptions o;
-  o.list = &app().passwords.list;
-  o.startPassChecked = app().passwords.StartPassChecked;
-  o.keepInput = directinfilechkOn();
-  o.wipeDeletedInput = completeDelChkOn();
+  o.list = &session.passwords.list;
+  o.startPassChecked = session.passwords.StartPassChecked;
+  o.keepInput = session.settings.directinfilechk;
+  o.wipeDeletedInput = session.settings.completedelchk;
   BusyCursor cursor(conversionCursor());
   fileops::directDecrypt(in.toStdString(), out.toStdString(), o);
 }
 
 }  // namespace
 
-void commandLineConversion(int digit, const QString& in, const QString& out, int mode) {
+void commandLineConversion(Session& session, DescriptionDialog& descriptions, int digit,
+                           const QString& in, const QString& out, int mode) {
   if (mode != 2) {
     // The file-pair dialog comes with the direct conversion dialog.
     ui().notice(QString::fromUtf8(kPairDialogMissing));
@@ -80,9 +82,9 @@ void commandLineConversion(int digit, const QString& in, const QString& out, int
   }
   try {
     if (digit == 0)
-      decryptFromCommandLine(in, out);
+      decryptFromCommandLine(session, in, out);
     else
-      encryptFromCommandLine(digit, in, out);
+      encryptFromCommandLine(session, descriptions, digit, in, out);
   } catch (const UserError& e) {
     ui().notice(QString::fromUtf8(e.what()));
   }

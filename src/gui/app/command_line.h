@@ -5,11 +5,15 @@
 
 namespace rokuza::gui {
 
+struct Session;
+class DescriptionDialog;
+
 // digit 0 decrypts, 1 to 8 encrypts under that type (already chosen in the
 // main window).  mode is the command-line mode: 2 with both names, which
 // runs the pair checks and the conversion without the file-pair dialog; 1
 // with a name missing, which needs that dialog.
-void commandLineConversion(int digit, const QString& in, const QString& out, int mode);
+void commandLineConversion(Session& session, DescriptionDialog& descriptions, int digit,
+                           const QString& in, const QString& out, int mode);
 
 inline constexpr const char* kParameterError = "パラメータエラー: ";
 inline constexpr const char* kPairDialogMissing =

@@ -1,39 +1,50 @@
 #include "gui/app/startup.h"
 
+#include <memory>
+
 #include "core/base/error.h"
 #include "core/passwords/pass_store.h"
-#include "gui/app/app_state.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tform1.h"
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/settings_dialog.h"
 #include "gui/passwords/startup_passwords.h"
-#include "gui/passwords/tpassworddlg.h"
-#include "gui/passwords/tsecpassreki.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
-#include "gui/secfile/tsectitledlg.h"
 
 namespace rokuza::gui {
 
+namespace {
+struct Program {
+  std::unique_ptr<Session> session;
+  MainWindow* window = nullptr;
+};
+Program& program() {
+  static Program p;
+  return p;
+}
+}  // namespace
+
+Session* programSession() {
+  return program().session.get();
+}
+MainWindow* programWindow() {
+  return program().window;
+}
+
 void startProgram(const QStringList& args) {
-  AppState& s = app();
+  endProgram();
+  Program& p = program();
+  p.session = std::make_unique<Session>();
+  Session& s = *p.session;
   s.arguments = args;
-  // 1. Cursors.
   registerCursors();
-  // 2. Version.
   s.versionNumber = kVersionNumber;
-  // 3. The long-lived forms, the main window first.
-  s.form1 = new TForm1;
-  s.passwordDlg = new TPasswordDlg(s.form1);
-  s.aboutBox = new TAboutBox(s.versionNumber, s.form1);
-  s.passReki = new Tsecpassreki(s.form1);
-  s.kankyouset = new Tkankyousetdlg(s.form1);
-  s.secTitleDlg = new TSecTitleDlg(s.form1);
-  // 4. Work buffers.
+  // The main window first: the dialogs it owns are the parents of every
+  // question that follows.
+  p.window = new MainWindow(s, ui());
+  // The work buffers exist before the settings are read.
   s.buffers = cipher::WorkBuffers{};
-  // 5. Settings.
-  s.kankyouset->iniload();
-  // 6, 7. StartPassChecked on, then the store.
+  p.window->settingsDialog().loadIni();
   passwords::StoreLoadResult r;
   try {
     r = s.passwords.load();
@@ -45,30 +56,17 @@ void startProgram(const QStringList& args) {
   }
   if (r.status == passwords::StoreStatus::Damaged) ui().notice(QString::fromStdString(r.message));
   if (r.status == passwords::StoreStatus::Loaded && !s.passwords.list.empty())
-    startupPasswordCheck(args);
+    startupPasswordCheck(s, args);
   else
-    FirstPassSet();
-  // 8. History commands.
-  s.form1->updateHistoryEnabled();
+    askFirstPassword(s);
+  p.window->updateHistoryEnabled();
 }
 
-void destroyForms() {
-  AppState& s = app();
-  delete s.form1;  // the dialogs are its children
-  s.form1 = nullptr;
-  s.passwordDlg = nullptr;
-  s.aboutBox = nullptr;
-  s.passReki = nullptr;
-  s.kankyouset = nullptr;
-  s.secTitleDlg = nullptr;
-  s.ActiveEditForm = nullptr;
-  s.CurFileName.clear();
-  s.EditFailFlag = false;
-  s.DlgAnswer = Answer::None;
-  s.commandLineMode = 0;
-  s.arguments.clear();
-  s.applicationTitle.clear();
-  s.passwords = passwords::PasswordState{};
+void endProgram() {
+  Program& p = program();
+  delete p.window;  // the dialogs are its children
+  p.window = nullptr;
+  p.session.reset();
 }
 
 }  // namespace rokuza::gui

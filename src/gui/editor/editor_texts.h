@@ -1,5 +1,7 @@
 #pragma once
 // The editor's own texts: captions, menus, questions and notices.
+#include "core/secfile/text_file.h"
+
 namespace rokuza::gui::editor_texts {
 
 inline constexpr const char* kUntitled = "無題";
@@ -23,14 +25,12 @@ inline constexpr const char* kFindNext = "次を検索(&N)";
 inline constexpr const char* kFont = "ﾌｫﾝﾄ指定(&F)";
 
 // Opening.
-inline constexpr const char* kSecTooLarge =
-    "ファイルサイズが大きいためエディタを開けません。解凍する場合はダイレクト変換で行ってください"
-    "。";
+inline constexpr const char* kSecTooLarge = secfile::kTextFileTooLargeMessage;
 inline constexpr const char* kTextTooLarge =
     "ファイルサイズが大きいためエディタを開けません。暗号化をする場合はダイレクト変換で行ってくださ"
     "い。";
-inline constexpr const char* kPassMismatch = "パスワード不一致のため、このファイルは開けません";
-inline constexpr const char* kBodyDamaged = "ファイルが不正です(本文)";
+inline constexpr const char* kPassMismatch = secfile::kPasswordMismatchMessage;
+inline constexpr const char* kBodyDamaged = secfile::kBodyDamagedMessage;
 inline constexpr const char* kSecNotText =
     "このファイルの内容はテキストではないためエディタで開けません。解凍する場合はダイレクト変換で行"
     "って"

@@ -6,23 +6,23 @@
 #include "core/base/error.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
-#include "gui/passwords/tpassworddlg.h"
+#include "gui/passwords/password_dialog.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
 
-std::optional<QString> askPassword(const QString& label) {
-  TPasswordDlg* dlg = app().passwordDlg;
-  dlg->Label1->setText(label);
-  dlg->Password->clear();
-  dlg->Tag = 0;
+std::optional<QString> askPassword(QWidget* parent, const QString& label) {
+  PasswordDialog dialog(ui(), parent);
+  PasswordDialog* dlg = &dialog;
+  dlg->setPrompt(label);
+  dlg->clearPassword();
+  dlg->setCancelled(false);
   ui().execDialog(*dlg);
-  QString typed = dlg->Password->text();
+  QString typed = dlg->password();
   // The typed text does not stay in the long-lived dialog.
-  dlg->Password->clear();
-  if (dlg->Tag == 1) return std::nullopt;
+  dlg->clearPassword();
+  if (dlg->cancelled()) return std::nullopt;
   return typed;
 }
 

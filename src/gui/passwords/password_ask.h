@@ -1,15 +1,17 @@
 #pragma once
-// Asking a password through TPasswordDlg and turning the typed text into the
+// Asking a password through PasswordDialog and turning the typed text into the
 // verifier the password list holds.
 #include <QString>
 #include <optional>
 #include <string>
 
+class QWidget;
+
 namespace rokuza::gui {
 
-// Sets Label1's caption, clears the field, shows the dialog modally.
+// Sets the dialog's question, clears the field, shows the dialog modally.
 // nullopt when cancelled, otherwise the text typed.
-std::optional<QString> askPassword(const QString& label);
+std::optional<QString> askPassword(QWidget* parent, const QString& label);
 
 // True when the typed text can be a password (CP932, the byte rules); a
 // notice says why not.  No hash.

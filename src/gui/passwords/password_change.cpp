@@ -7,12 +7,11 @@
 #include "core/passwords/password_list.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
 #include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
-#include "gui/passwords/tsecpassreki.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -32,14 +31,10 @@ std::optional<std::string> lookupVerifier(const QString& typed) {
   return passwords::makeVerifier(*bytes);
 }
 
-void refreshHistoryButtons() {
-  if (app().form1) app().form1->updateHistoryEnabled();
-}
-
 }  // namespace
 
-void passwordChange() {
-  auto& state = app().passwords;
+void passwordChange(Session& session, QWidget* parent) {
+  auto& state = session.passwords;
   if (state.list.PasswordCount() >= passwords::kMaxPasswords) {
     ui().notice(tr8(passwords::kHistoryLimitMessage));
     return;
@@ -47,7 +42,7 @@ void passwordChange() {
   if (ui().message(MsgKind::QuestionYesCancel, tr8(passtexts::kChangeQuestion)) != Answer::Yes)
     return;
 
-  std::optional<QString> cur = askPassword(tr8(passtexts::kAskCurrent));
+  std::optional<QString> cur = askPassword(parent, tr8(passtexts::kAskCurrent));
   if (!cur) return;
   std::optional<std::string> curV = lookupVerifier(*cur);
   if (!curV || !state.list.isCurrent(*curV)) {
@@ -55,11 +50,11 @@ void passwordChange() {
     return;
   }
 
-  std::optional<QString> fresh = askPassword(tr8(passtexts::kAskNew));
+  std::optional<QString> fresh = askPassword(parent, tr8(passtexts::kAskNew));
   if (!fresh) return;
   // A new password the system cannot keep is refused before the confirmation.
   if (!usablePassword(*fresh)) return;
-  std::optional<QString> again = askPassword(tr8(passtexts::kAskConfirm));
+  std::optional<QString> again = askPassword(parent, tr8(passtexts::kAskConfirm));
   if (!again) return;
   if (*again != *fresh) {
     ui().notice(tr8(passtexts::kConfirmMiss));
@@ -74,19 +69,18 @@ void passwordChange() {
     return;
   }
   ui().notice(tr8(passtexts::kChanged));
-  refreshHistoryButtons();
 }
 
-void passwordHistory() {
-  std::optional<QString> typed = askPassword(tr8(passtexts::kAskAny));
+void passwordHistory(Session& session, QWidget* parent) {
+  std::optional<QString> typed = askPassword(parent, tr8(passtexts::kAskAny));
   if (!typed) return;
   std::optional<std::string> v = lookupVerifier(*typed);
-  if (!v || !app().passwords.list.contains(*v)) {
+  if (!v || !session.passwords.list.contains(*v)) {
     ui().notice(tr8(passtexts::kMismatch));
     return;
   }
-  ui().execDialog(*app().passReki);
-  refreshHistoryButtons();
+  PasswordHistoryDialog dialog(session, ui(), parent);
+  ui().execDialog(dialog);
 }
 
 }  // namespace rokuza::gui

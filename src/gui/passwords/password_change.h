@@ -1,8 +1,14 @@
 #pragma once
 // The password change and the history dialog of the main window.
+class QWidget;
+
 namespace rokuza::gui {
 
-void passwordChange();   // TForm1::passupClick
-void passwordHistory();  // TForm1::rekipassdspClick
+struct Session;
+
+// The password change: current, new and confirmation, then the store.
+void passwordChange(Session& session, QWidget* parent);
+// Asks any known password, then shows the history dialog.
+void passwordHistory(Session& session, QWidget* parent);
 
 }  // namespace rokuza::gui

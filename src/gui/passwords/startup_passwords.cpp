@@ -7,11 +7,11 @@
 #include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
 #include "gui/passwords/password_ask.h"
+#include "gui/passwords/password_dialog.h"
 #include "gui/passwords/password_texts.h"
-#include "gui/passwords/tpassworddlg.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -22,19 +22,19 @@ QString tr8(const char* s) {
 }
 }  // namespace
 
-void FirstPassSet() {
+void askFirstPassword(Session& session) {
   ui().notice(tr8(passtexts::kWelcome));
   QString first;
   // A password the system cannot keep is refused and asked again.
   for (;;) {
-    std::optional<QString> typed = askPassword(tr8(kPasswordDefaultLabel));
+    std::optional<QString> typed = askPassword(nullptr, tr8(kPasswordDefaultLabel));
     if (!typed) ui().exitNow(0);
     if (usablePassword(*typed)) {
       first = *typed;
       break;
     }
   }
-  std::optional<QString> again = askPassword(tr8(passtexts::kConfirmFirst));
+  std::optional<QString> again = askPassword(nullptr, tr8(passtexts::kConfirmFirst));
   if (!again) ui().exitNow(0);
   if (*again != first) {
     ui().notice(tr8(passtexts::kInputError));
@@ -43,23 +43,23 @@ void FirstPassSet() {
   std::optional<std::string> verifier = typedVerifier(first);
   if (!verifier) ui().exitNow(0);
   ui().notice(tr8(passtexts::kRegistered));
-  app().passwords.setFirstPassword(*verifier);
+  session.passwords.setFirstPassword(*verifier);
 }
 
-void startupPasswordCheck(const QStringList& args) {
+void startupPasswordCheck(Session& session, const QStringList& args) {
   std::vector<std::string> a;
   for (const QString& s : args) a.push_back(s.toStdString());
   if (!passwords::startupCheckAsksPassword(a)) {
-    app().passwords.StartPassChecked = false;
+    session.passwords.StartPassChecked = false;
     return;
   }
-  std::optional<QString> typed = askPassword(tr8(kPasswordDefaultLabel));
+  std::optional<QString> typed = askPassword(nullptr, tr8(kPasswordDefaultLabel));
   if (!typed) ui().exitNow(0);
   std::optional<std::string> bytes = text::toCp932(typed->toStdString());
   BusyCursor busy;
   // A text CP932 cannot hold was never a password of the list.
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty() ||
-      !passwords::startupPasswordMatches(app().passwords.list, *bytes))
+      !passwords::startupPasswordMatches(session.passwords.list, *bytes))
     ui().exitNow(0);
 }
 

@@ -6,10 +6,12 @@
 
 namespace rokuza::gui {
 
+struct Session;
+
 // Returns only when a first password was recorded.
-void FirstPassSet();
+void askFirstPassword(Session& session);
 // The start-up check after a store was found; args are the parameters after
 // the program name.  Turns StartPassChecked off when the check is skipped.
-void startupPasswordCheck(const QStringList& args);
+void startupPasswordCheck(Session& session, const QStringList& args);
 
 }  // namespace rokuza::gui

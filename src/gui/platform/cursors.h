@@ -6,7 +6,7 @@
 
 namespace rokuza::gui {
 
-// Start-up step 1.  Safe to call again.
+// Called first at start-up.  Safe to call again.
 void registerCursors();
 // By number (1, 2) or by resource name ("HENKAN", "PRINTER").
 QCursor registeredCursor(int number);

@@ -62,7 +62,7 @@ int QtUi::execDialog(QDialog& dialog) {
 
 std::optional<QString> QtUi::openFileName(QWidget* parent, const QString& title,
                                           const QString& filter, const QString& initial) {
-  // The filter comes in the old "caption|pattern|caption|pattern" form.
+  // The filter comes as "caption|pattern|caption|pattern".
   QStringList parts = filter.split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2)

@@ -1,5 +1,5 @@
 #pragma once
-// Placing windows as the old forms did (poScreenCenter).
+// Placing dialogs in the middle of the screen.
 class QWidget;
 
 namespace rokuza::gui {

@@ -7,18 +7,11 @@
 #include "core/base/error.h"
 #include "core/secfile/header.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
-#include "gui/editor/normal_cursor.h"
+#include "gui/platform/normal_cursor.h"
 #include "gui/platform/ui.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui {
-
-TSecTitleDlg& secTitleDialog() {
-  if (!app().secTitleDlg) app().secTitleDlg = new TSecTitleDlg(app().form1);
-  return *app().secTitleDlg;
-}
 
 std::string labelToCp932(const QString& label) {
   if (auto whole = text::toCp932(label.toStdString())) return *whole;
@@ -32,31 +25,38 @@ std::string labelToCp932(const QString& label) {
   return out;
 }
 
-std::string SecTitleMake(const std::string& password, int type, EditorTitleFields* fromEditor) {
-  TSecTitleDlg& dlg = secTitleDialog();
+std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dlg,
+                                                     const std::string& password, int type,
+                                                     EditorTitleFields* fromEditor) {
   if (fromEditor) {
-    dlg.Title->setText(fromEditor->title);
-    dlg.Orfile->setText(fromEditor->orfile);
+    dlg.setDescription(fromEditor->description);
+    dlg.setSourceName(fromEditor->sourceName);
   }
   secfile::HeaderFields fields;
   fields.password = password;
-  fields.sourceName = secfile::cutSourceName(labelToCp932(dlg.Orfile->text()));
+  fields.sourceName = secfile::cutSourceName(labelToCp932(dlg.sourceName()));
   fields.date = secfile::dateText(secfile::today());
   dlg.setDescriptionLimit(
       secfile::maxDescriptionBytes(type, fields.password, fields.sourceName, fields.date));
   {
     NormalCursor arrow;  // whatever the flow showed before
-    if (ui().execDialog(dlg) != QDialog::Accepted) return {};
+    if (ui().execDialog(dlg) != QDialog::Accepted) return std::nullopt;
   }
   if (fromEditor) {
-    fromEditor->title = dlg.Title->text();
-    fromEditor->orfile = dlg.Orfile->text();
+    fromEditor->description = dlg.description();
+    fromEditor->sourceName = dlg.sourceName();
   }
   // The dialog accepts only a description CP932 holds within the limit.
-  auto description = text::toCp932(dlg.Title->text().toStdString());
+  auto description = text::toCp932(dlg.description().toStdString());
   if (!description) throw UserError("説明を暗号化ファイルに記録できません");
   fields.description = *description;
-  return secfile::makeHeaderSegment(type, fields);
+  return fields;
+}
+
+std::string SecTitleMake(DescriptionDialog& dialog, const std::string& password, int type,
+                         EditorTitleFields* fromEditor) {
+  auto fields = askHeaderFields(dialog, password, type, fromEditor);
+  return fields ? secfile::makeHeaderSegment(type, *fields) : std::string();
 }
 
 }  // namespace rokuza::gui

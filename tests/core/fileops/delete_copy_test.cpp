@@ -125,7 +125,7 @@ TEST(Copy, OntoItselfChangesNothing) {
   fs::create_symlink(d / "a.SEC", d / "l.SEC");
   fs::create_directory(d / "sub");
   for (std::string dst : {d / "a.SEC", d / "sub/../a.SEC", d / "l.SEC"}) {
-    EXPECT_THROW(MoveSyori(d / "a.SEC", dst), rokuza::UserError) << dst;
+    EXPECT_THROW(moveWithCompanion(d / "a.SEC", dst), rokuza::UserError) << dst;
     EXPECT_EQ(readFile(d / "a.SEC"), "content");
     EXPECT_EQ(readFile(d / "a.SCX"), "list");
   }
@@ -135,13 +135,13 @@ TEST(Copy, CompanionTravelsWithSecFiles) {
   TempDir d;
   writeFile(d / "X.SEC", "sec");
   writeFile(d / "X.SCX", "scx");
-  CopySyori(d / "X.SEC", d / "Y.SEC");
+  copyWithCompanion(d / "X.SEC", d / "Y.SEC");
   EXPECT_EQ(readFile(d / "Y.SCX"), "scx");
   // A destination list the source lacks belonged to the replaced file.
   writeFile(d / "P.SEC", "plain sec");
-  CopySyori(d / "P.SEC", d / "Y.SEC");
+  copyWithCompanion(d / "P.SEC", d / "Y.SEC");
   EXPECT_FALSE(fs::exists(d / "Y.SCX"));
-  MoveSyori(d / "X.SEC", d / "Z.SEC");
+  moveWithCompanion(d / "X.SEC", d / "Z.SEC");
   EXPECT_EQ(d.names(), (std::set<std::string>{"P.SEC", "Y.SEC", "Z.SEC", "Z.SCX"}));
   EXPECT_EQ(readFile(d / "Z.SEC"), "sec");
   EXPECT_EQ(readFile(d / "Z.SCX"), "scx");
@@ -153,7 +153,7 @@ TEST(Move, FailedCopyKeepsTheSource) {
   writeFile(d / "X.SCX", "scx");
   // The companion's destination cannot be made: a directory stands there.
   fs::create_directory(d / "Y.SCX");
-  EXPECT_THROW(MoveSyori(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
+  EXPECT_THROW(moveWithCompanion(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
   EXPECT_EQ(readFile(d / "X.SEC"), "sec");
   EXPECT_EQ(readFile(d / "X.SCX"), "scx");
   EXPECT_FALSE(fs::exists(d / "Y.SEC"));  // no file of the pair without its list
@@ -164,7 +164,7 @@ TEST(Move, CompanionThatDoesNotFitLeavesNoOrphan) {
   writeFile(d / "X.SEC", "small");
   writeFile(d / "X.SCX", std::string(5000, 'z'));
   writeFile(d / "Y.SEC", "earlier");
-  EXPECT_EQ(runWithFileSizeLimit(1000, [&] { MoveSyori(d / "X.SEC", d / "Y.SEC"); }), 1);
+  EXPECT_EQ(runWithFileSizeLimit(1000, [&] { moveWithCompanion(d / "X.SEC", d / "Y.SEC"); }), 1);
   EXPECT_EQ(readFile(d / "Y.SEC"), "earlier");
   EXPECT_EQ(d.names(), (std::set<std::string>{"X.SEC", "X.SCX", "Y.SEC"}));
 }
@@ -175,9 +175,9 @@ TEST(Copy, CompanionLinkIsNeverFollowed) {
   writeFile(d / "keep.txt", "important");
   fs::create_symlink(d / "keep.txt", d / "Y.SCX");
   // Without a source list the old one would be removed; with one, replaced.
-  EXPECT_THROW(CopySyori(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
+  EXPECT_THROW(copyWithCompanion(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
   writeFile(d / "X.SCX", "scx");
-  EXPECT_THROW(CopySyori(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
+  EXPECT_THROW(copyWithCompanion(d / "X.SEC", d / "Y.SEC"), rokuza::UserError);
   EXPECT_EQ(readFile(d / "keep.txt"), "important");
   EXPECT_TRUE(fs::is_symlink(d / "Y.SCX"));
   EXPECT_FALSE(fs::exists(d / "Y.SEC"));

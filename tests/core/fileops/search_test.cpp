@@ -40,7 +40,7 @@ class SearchTree : public ::testing::Test {
   TempDir d;
   std::vector<std::string> search(const std::string& pattern, bool subdirs) {
     std::vector<std::string> out;
-    EXPECT_TRUE(SecSearch(d.path().string(), pattern, subdirs, out));
+    EXPECT_TRUE(findMatchingFiles(d.path().string(), pattern, subdirs, out));
     return out;
   }
   std::string root() const { return d.path().string() + "/"; }
@@ -82,11 +82,11 @@ TEST_F(SearchTree, WhatCountsAsAHit) {
 
 TEST_F(SearchTree, MissingDirectoryAndBadPattern) {
   std::vector<std::string> out;
-  EXPECT_FALSE(SecSearch(d / "nope", "*.SEC", true, out));
+  EXPECT_FALSE(findMatchingFiles(d / "nope", "*.SEC", true, out));
   writeFile(d / "file", "");
-  EXPECT_FALSE(SecSearch(d / "file", "*.SEC", true, out));
-  EXPECT_TRUE(SecSearch(root(), "*.SEC", true, out));  // a trailing "/" is ignored
-  EXPECT_THROW(SecSearch(d.path().string(), "../*", true, out), UserError);
+  EXPECT_FALSE(findMatchingFiles(d / "file", "*.SEC", true, out));
+  EXPECT_TRUE(findMatchingFiles(root(), "*.SEC", true, out));  // a trailing "/" is ignored
+  EXPECT_THROW(findMatchingFiles(d.path().string(), "../*", true, out), UserError);
 }
 
 TEST_F(SearchTree, HeaderColumnsForEachKindOfHit) {
@@ -147,7 +147,7 @@ TEST_F(SearchTree, ManyHitsReadTogetherKeepTheirOrderAndHeaders) {
     writeFile(name, make(1 + i % 8, i % 3 ? known : "RZ1$other", "d" + std::to_string(i)));
     paths.push_back(name);
   }
-  auto hits = HitGridFill(paths, list);
+  auto hits = readHitColumns(paths, list);
   ASSERT_EQ(hits.size(), paths.size());
   for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(hits[i].path, paths[i]);

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/settings_dialog.h"
 #include "gui/platform/help_file.h"
 #include "gui/platform/help_viewer.h"
 #include "shell_fixture.h"
@@ -83,16 +83,16 @@ TEST_F(HelpViewerTest, FourEntriesAndF1OnAControl) {
 
   // F1 on the settings dialog's button opens the settings topic.
   sui.dialog([&](QDialog& d) {
-    auto& k = dynamic_cast<Tkankyousetdlg&>(d);
+    auto& k = dynamic_cast<SettingsDialog&>(d);
     showHelpContents();
-    EXPECT_EQ(currentHelpContext(k.OKcmd), 13000);
+    EXPECT_EQ(currentHelpContext(child<QPushButton>(k, "OKcmd")), 13000);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(k.OKcmd, &f1);
+    QApplication::sendEvent(child<QPushButton>(k, "OKcmd"), &f1);
     EXPECT_EQ(v.currentTopic(), "settings");
-    k.OKcmdClick();
+    k.okClicked();
     return d.result();
   });
-  form1()->kankyousetClick();
+  mainWindow()->showSettings();
   v.close();
 }
 

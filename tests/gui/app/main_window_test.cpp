@@ -16,12 +16,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
 #include "gui/app/command_line.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tkankyousetdlg.h"
-#include "gui/editor/teditform.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/app/settings_dialog.h"
+#include "gui/editor/editor_window.h"
+#include "gui/secfile/description_dialog.h"
 #include "shell_fixture.h"
 
 namespace rokuza::gui::testing {
@@ -33,44 +33,50 @@ QStringList captions(const QList<QAction*>& actions) {
   return out;
 }
 
-using MainWindow = ShellTest;
+using MainWindowTest = ShellTest;
 
-TEST_F(MainWindow, MenusHaveTheirCaptionsOrderAndState) {
+TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = mainWindow();
   EXPECT_EQ(captions(f->menuBar()->actions()),
             QStringList({"ﾌｧｲﾙ", "ｵﾌﾟｼｮﾝ", "Window", "ﾍﾙﾌﾟ", "★"}));
-  EXPECT_EQ(captions(f->filemenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "filemenu")->actions()),
             QStringList({"新規作成(&N)", "ﾌｧｲﾙを開く(&R)", "ﾌｧｲﾙの検索(&S)", "-", "ﾌｧｲﾙ複写(&C)",
                          "ﾌｧｲﾙ移動(&M)", "ﾌｧｲﾙ削除(&D)", "-", "ダイレクト変換(&V)", "-",
                          "システム終了(&X)"}));
-  EXPECT_EQ(captions(f->TexttoSec->actions()), QStringList({"暗号化(&S)", "解凍(&M)"}));
-  EXPECT_EQ(captions(f->optmenu->actions()), QStringList({"暗号化ﾀｲﾌﾟ(&T)", "ﾊﾟｽﾜｰﾄﾞ変更(&P)",
-                                                          "ﾊﾟｽﾜｰﾄﾞ履歴(&H)", "-", "環境設定(&E)"}));
-  EXPECT_EQ(captions(f->sectypemenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "TexttoSec")->actions()),
+            QStringList({"暗号化(&S)", "解凍(&M)"}));
+  EXPECT_EQ(
+      captions(child<QMenu>(f, "optmenu")->actions()),
+      QStringList({"暗号化ﾀｲﾌﾟ(&T)", "ﾊﾟｽﾜｰﾄﾞ変更(&P)", "ﾊﾟｽﾜｰﾄﾞ履歴(&H)", "-", "環境設定(&E)"}));
+  EXPECT_EQ(captions(child<QMenu>(f, "sectypemenu")->actions()),
             QStringList({"NoType", "Type1", "Type2", "Type3", "Type4", "Type5", "Type6", "Type7",
                          "Type8"}));
-  EXPECT_EQ(captions(f->Windowmenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "Windowmenu")->actions()),
             QStringList({"並べて表示(&T)", "重ねて表示(&C)", "-", "アイコンの整列(&A)"}));
-  EXPECT_EQ(captions(f->helupmenu->actions()),
+  EXPECT_EQ(captions(child<QMenu>(f, "helupmenu")->actions()),
             QStringList({"目次(&C)", "ｷｰﾜｰﾄﾞで検索(&T)", "ﾍﾙﾌﾟの使い方(&H)", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
-  EXPECT_TRUE(f->SecType[0]->isChecked());
+  EXPECT_TRUE(child<QAction>(f, "SecType0")->isChecked());
 
-  // Features of later parts are present and disabled; nothing pretends.
-  for (QAction* a : {f->Secdsp, f->CopySyori, f->MoveSyori, f->delsyori, f->directsec,
-                     f->directmelt, f->itijisyoukyo})
+  // Features not yet available are present and disabled; nothing pretends.
+  for (QAction* a :
+       {child<QAction>(f, "Secdsp"), child<QAction>(f, "CopySyori"), child<QAction>(f, "MoveSyori"),
+        child<QAction>(f, "delsyori"), child<QAction>(f, "directsec"),
+        child<QAction>(f, "directmelt"), child<QAction>(f, "itijisyoukyo")})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a : {f->endsyori, f->passup, f->kankyouset, f->hlpmokuji, f->hlpversion})
+  for (QAction* a :
+       {child<QAction>(f, "endsyori"), child<QAction>(f, "passup"), child<QAction>(f, "kankyouset"),
+        child<QAction>(f, "hlpmokuji"), child<QAction>(f, "hlpversion")})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-  EXPECT_EQ(f->sinkisyori->isEnabled(), TForm1::editorFeaturesAvailable());
+  EXPECT_EQ(child<QAction>(f, "sinkisyori")->isEnabled(), MainWindow::editorFeaturesAvailable());
 }
 
-TEST_F(MainWindow, ToolbarStatusBarAndTypeBox) {
+TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = mainWindow();
   QStringList hints;
-  for (QAction* a : f->toolpanel->actions())
-    if (QWidget* w = f->toolpanel->widgetForAction(a); w && !a->isSeparator())
+  for (QAction* a : child<QToolBar>(f, "toolpanel")->actions())
+    if (QWidget* w = child<QToolBar>(f, "toolpanel")->widgetForAction(a); w && !a->isSeparator())
       hints << w->toolTip();
   EXPECT_EQ(hints, QStringList({"ﾌﾟﾛｸﾞﾗﾑ終了",
                                 "ﾀﾞｲﾚｸﾄ変換(暗号化)",
@@ -92,61 +98,63 @@ TEST_F(MainWindow, ToolbarStatusBarAndTypeBox) {
                                 "環境設定",
                                 "ﾍﾙﾌﾟ表示",
                                 "画面一時消去"}));
-  EXPECT_EQ(f->endbtn->size(), QSize(25, 25));
-  EXPECT_EQ(f->dsppause->text(), "★");
-  EXPECT_TRUE(f->dsppause->isCheckable());
+  EXPECT_EQ(child<QToolButton>(f, "endbtn")->size(), QSize(25, 25));
+  EXPECT_EQ(child<QToolButton>(f, "dsppause")->text(), "★");
+  EXPECT_TRUE(child<QToolButton>(f, "dsppause")->isCheckable());
   // No editor: the six editor buttons are off.
-  for (QToolButton* b : {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+  for (QToolButton* b : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
+                         child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
+                         child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-  EXPECT_EQ(f->SecTypeCmb->count(), 9);
-  EXPECT_EQ(f->SecTypeCmb->itemText(8), "Type8");
-  EXPECT_FALSE(f->SecTypeCmb->isEditable());
-  EXPECT_EQ(f->SecTypeCmb->currentIndex(), 0);
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->count(), 9);
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->itemText(8), "Type8");
+  EXPECT_FALSE(child<QComboBox>(f, "SecTypeCmb")->isEditable());
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 0);
 
-  EXPECT_EQ(f->progressp->width(), 227);
-  EXPECT_EQ(f->insertp->text(), "挿入");
-  EXPECT_EQ(f->Panel3->text(), "F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換");
+  EXPECT_EQ(child<QLabel>(f, "progressp")->width(), 227);
+  EXPECT_EQ(child<QLabel>(f, "insertp")->text(), "挿入");
+  EXPECT_EQ(child<QLabel>(f, "Panel3")->text(), "F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換");
   EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
-  EXPECT_EQ(TForm1::openFileFilter(),
+  EXPECT_EQ(MainWindow::openFileFilter(),
             "暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
 }
 
-TEST_F(MainWindow, TypeChoiceWithoutEditorChangesMenuAndBoxOnly) {
+TEST_F(MainWindowTest, TypeChoiceWithoutEditorChangesMenuAndBoxOnly) {
   startRunning();
-  TForm1* f = form1();
-  f->SecType[5]->trigger();
-  EXPECT_TRUE(f->SecType[5]->isChecked());
-  EXPECT_FALSE(f->SecType[0]->isChecked());
-  EXPECT_EQ(f->SecTypeCmb->currentIndex(), 5);
+  MainWindow* f = mainWindow();
+  child<QAction>(f, "SecType5")->trigger();
+  EXPECT_TRUE(child<QAction>(f, "SecType5")->isChecked());
+  EXPECT_FALSE(child<QAction>(f, "SecType0")->isChecked());
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 5);
 
-  f->SecTypeCmb->setCurrentIndex(7);  // by program: no handler yet
-  EXPECT_TRUE(f->SecType[5]->isChecked());
-  f->SecTypeCmbChange();
-  EXPECT_TRUE(f->SecType[7]->isChecked());
+  child<QComboBox>(f, "SecTypeCmb")->setCurrentIndex(7);  // by program: no handler yet
+  EXPECT_TRUE(child<QAction>(f, "SecType5")->isChecked());
+  f->typeComboChanged();
+  EXPECT_TRUE(child<QAction>(f, "SecType7")->isChecked());
 
   f->showTypeChoice(2);
-  EXPECT_TRUE(f->SecType[2]->isChecked());
-  EXPECT_EQ(f->SecTypeCmb->currentIndex(), 2);
+  EXPECT_TRUE(child<QAction>(f, "SecType2")->isChecked());
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 2);
 }
 
-TEST_F(MainWindow, VersionBoxShows21) {
+TEST_F(MainWindowTest, VersionBoxShows21) {
   startRunning();
   EXPECT_EQ(versionText(201), "2.1");
   EXPECT_EQ(versionText(1005), "10.5");
-  EXPECT_EQ(app().aboutBox->Version->text(), "2.1");
-  EXPECT_EQ(app().aboutBox->windowTitle(), "バージョン情報");
+  EXPECT_EQ(child<QLabel>((&mainWindow()->aboutBox()), "Version")->text(), "2.1");
+  EXPECT_EQ((&mainWindow()->aboutBox())->windowTitle(), "バージョン情報");
   sui.dialog([](QDialog& d) {
-    dynamic_cast<TAboutBox&>(d).OKButton->click();
+    child<QPushButton>(d, "OKButton")->click();
     return d.result();
   });
-  form1()->hlpversionClick();
+  mainWindow()->showAbout();
   EXPECT_EQ(sui.dialogTitles(), QStringList({"バージョン情報"}));
 }
 
-TEST_F(MainWindow, SaveButtonWithoutEditorSaysNoFileIsOpen) {
-  if (!TForm1::editorFeaturesAvailable()) GTEST_SKIP() << "the editor is not built in yet";
+TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
+  if (!MainWindow::editorFeaturesAvailable()) GTEST_SKIP() << "the editor is not built in yet";
   startRunning();
-  form1()->SaveFile();
+  mainWindow()->save();
   EXPECT_EQ(sui.texts(), QStringList({"ファイルが開かれていません"}));
 }
 
@@ -154,11 +162,11 @@ class CommandLine : public ShellTest {};
 
 TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
   startRunning({"pass"}, {"D9", "A", "B"});
-  form1()->show();
-  form1()->FormActivate();
+  mainWindow()->show();
+  mainWindow()->handleActivation();
   EXPECT_EQ(sui.texts(), QStringList({"パラメータエラー: D9"}));
-  EXPECT_FALSE(form1()->isVisible());
-  EXPECT_EQ(app().commandLineMode, 0);
+  EXPECT_FALSE(mainWindow()->isVisible());
+  EXPECT_EQ(session().commandLineMode, 0);
 }
 
 TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
@@ -173,30 +181,30 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
 
   // D3: type 3 chosen, the description asked, B.SEC written, the program ends.
   startRunning({"pass"}, {"D3", a, b});
-  form1()->show();
+  mainWindow()->show();
   sui.dialog([a](QDialog& d) {
-    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
-    EXPECT_EQ(dlg.Orfile->text(), a);
-    dlg.Title->setText("memo");
-    dlg.OKBtnClick();
+    auto& dlg = dynamic_cast<DescriptionDialog&>(d);
+    EXPECT_EQ(child<QLabel>(dlg, "Orfile")->text(), a);
+    child<QLineEdit>(dlg, "Title")->setText("memo");
+    dlg.okClicked();
     return dlg.result();
   });
-  form1()->FormActivate();
-  EXPECT_TRUE(form1()->SecType[3]->isChecked());
+  mainWindow()->handleActivation();
+  EXPECT_TRUE(child<QAction>(mainWindow(), "SecType3")->isChecked());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
-  EXPECT_FALSE(form1()->isVisible());
+  EXPECT_FALSE(mainWindow()->isVisible());
   ASSERT_TRUE(fs::exists(sec));
   EXPECT_EQ(readBytes(sec)[0], '\x03');
   EXPECT_TRUE(fs::exists(plain));  // directinfilechk is on
 
   // d0 with both names: decrypted without a dialog.
-  destroyForms();
+  endProgram();
   startRunning({"pass"}, {"d0", b, c});
-  form1()->show();
-  form1()->FormActivate();
+  mainWindow()->show();
+  mainWindow()->handleActivation();
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
   EXPECT_EQ(readBytes(back), readBytes(plain));
-  EXPECT_FALSE(form1()->isVisible());
+  EXPECT_FALSE(mainWindow()->isVisible());
 }
 
 TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
@@ -212,23 +220,24 @@ TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    destroyForms();
+    endProgram();
     startRunning({"pass"}, c.args);
-    form1()->show();
-    form1()->FormActivate();
-    EXPECT_TRUE(form1()->SecType[c.type]->isChecked());
+    mainWindow()->show();
+    mainWindow()->handleActivation();
+    EXPECT_TRUE(
+        child<QAction>(mainWindow(), ("SecType" + std::to_string(c.type)).c_str())->isChecked());
     EXPECT_EQ(sui.texts(), QStringList({c.notice}));
-    EXPECT_FALSE(form1()->isVisible());
+    EXPECT_FALSE(mainWindow()->isVisible());
   }
 }
 
 TEST_F(CommandLine, StartParameterIsHandledAtTheFirstActivationOnly) {
   startRunning({"pass"}, {"D9", "A", "B"});
-  EXPECT_EQ(form1()->startParameter(), "D9");
-  form1()->FormActivate();
-  EXPECT_TRUE(form1()->startParameter().isEmpty());
+  EXPECT_EQ(mainWindow()->startParameter(), "D9");
+  mainWindow()->handleActivation();
+  EXPECT_TRUE(mainWindow()->startParameter().isEmpty());
   sui.clear();
-  form1()->FormActivate();
+  mainWindow()->handleActivation();
   EXPECT_TRUE(sui.texts().isEmpty());
 }
 
@@ -236,49 +245,49 @@ class CloseSequence : public ShellTest {};
 
 TEST_F(CloseSequence, RefusedDuringScreenPauseAndStoreWrittenOnlyWhenDirty) {
   startRunning({"A", "B"});
-  form1()->show();
+  mainWindow()->show();
   const std::string before = readBytes(storePath());
-  form1()->dsppause->setChecked(true);
-  EXPECT_FALSE(form1()->close());
+  child<QToolButton>(mainWindow(), "dsppause")->setChecked(true);
+  EXPECT_FALSE(mainWindow()->close());
   EXPECT_TRUE(sui.texts().isEmpty());
-  form1()->dsppause->setChecked(false);
+  child<QToolButton>(mainWindow(), "dsppause")->setChecked(false);
 
-  app().passwords.deleteHistory({0});
-  EXPECT_TRUE(form1()->close());
+  session().passwords.deleteHistory({0});
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_NE(readBytes(storePath()), before);
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B")}));
-  EXPECT_FALSE(app().passwords.PassStoreDirty);
+  EXPECT_FALSE(session().passwords.PassStoreDirty);
   // The buffers are released.
-  EXPECT_TRUE(app().buffers.plain.empty());
+  EXPECT_TRUE(session().buffers.plain.empty());
 }
 
 TEST_F(CloseSequence, FailedStoreWriteAsksBeforeLosingTheChange) {
   startRunning({"A", "B"});
-  form1()->show();
-  app().passwords.deleteHistory({0});
+  mainWindow()->show();
+  session().passwords.deleteHistory({0});
   // A directory where the store should go makes the write fail.
   fs::remove(storePath());
   fs::create_directory(storePath());
   sui.answer(Answer::No);
-  EXPECT_FALSE(form1()->close());
+  EXPECT_FALSE(mainWindow()->close());
   ASSERT_EQ(sui.shown().size(), 1u);
   EXPECT_EQ(sui.shown()[0].kind, MsgKind::Warning);
   EXPECT_TRUE(sui.texts()[0].startsWith("パスワードの変更を保存できませんでした。"));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
   sui.answer(Answer::Yes);
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
 }
 
 TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
   startRunning({"A", "B"});
-  TForm1* f = form1();
+  MainWindow* f = mainWindow();
   f->show();
-  f->sinkisyoriClick();
-  f->sinkisyoriClick();
+  f->newFile();
+  f->newFile();
   ASSERT_EQ(f->editorCount(), 2);
   for (QMdiSubWindow* w : f->mdiArea()->subWindowList())
-    dynamic_cast<TEditForm*>(w->widget())->setModified(true);
-  app().passwords.deleteHistory({0});
+    dynamic_cast<EditorWindow*>(w->widget())->setModified(true);
+  session().passwords.deleteHistory({0});
   const std::string before = readBytes(storePath());
 
   // Cancel at the first question: both stay, nothing written.
@@ -297,16 +306,16 @@ TEST_F(CloseSequence, EditorsAreAskedFromTheLastAndCancelKeepsTheProgram) {
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B")}));
 }
 
-TEST_F(MainWindow, TypeChoiceSetsTheActiveEditorsType) {
+TEST_F(MainWindowTest, TypeChoiceSetsTheActiveEditorsType) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = mainWindow();
   f->show();
-  f->sinkisyoriClick();
+  f->newFile();
   ASSERT_EQ(f->editorCount(), 1);
-  f->typeHandler(5);
-  auto* ed = dynamic_cast<TEditForm*>(f->mdiArea()->subWindowList().first()->widget());
-  EXPECT_EQ(ed->tag(), 5);
-  EXPECT_TRUE(f->writebtn->isEnabled());
+  f->chooseType(5);
+  auto* ed = dynamic_cast<EditorWindow*>(f->mdiArea()->subWindowList().first()->widget());
+  EXPECT_EQ(ed->type(), 5);
+  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
   // The merged bar: the editor's menus right after "ﾌｧｲﾙ".
   QStringList bar = captions(f->menuBar()->actions());
   EXPECT_EQ(bar.first(), "ﾌｧｲﾙ");
@@ -314,15 +323,15 @@ TEST_F(MainWindow, TypeChoiceSetsTheActiveEditorsType) {
   EXPECT_EQ(bar.size(), 5 + f->activeEditorMenus().size());
 }
 
-TEST_F(MainWindow, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
+TEST_F(MainWindowTest, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   startRunning();
-  TForm1* f = form1();
-  AppMessageFilter filter;
+  MainWindow* f = mainWindow();
+  AppMessageFilter filter(f);
   QKeyEvent ctrlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
   QKeyEvent ctrlShiftZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
   EXPECT_FALSE(filter.eventFilter(f, &ctrlZ));  // never consumed, no exit
-  f->dsppause->setChecked(true);
+  child<QToolButton>(f, "dsppause")->setChecked(true);
   EXPECT_FALSE(filter.eventFilter(f, &z));
   try {
     filter.eventFilter(f, &ctrlShiftZ);
@@ -333,7 +342,7 @@ TEST_F(MainWindow, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   EXPECT_THROW(filter.eventFilter(f, &ctrlZ), ProgramExit);
   // Nothing of the close sequence ran.
   EXPECT_TRUE(sui.texts().isEmpty());
-  f->dsppause->setChecked(false);
+  child<QToolButton>(f, "dsppause")->setChecked(false);
 }
 
 }  // namespace

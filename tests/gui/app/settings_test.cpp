@@ -7,22 +7,22 @@
 #include <QToolBar>
 
 #include "core/settings/ini_file.h"
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/settings_dialog.h"
 #include "shell_fixture.h"
 
 namespace rokuza::gui::testing {
 namespace {
 
-class SettingsDialog : public ShellTest {
+class SettingsDialogTest : public ShellTest {
  protected:
-  Tkankyousetdlg& dlg() { return *app().kankyouset; }
+  SettingsDialog& dlg() { return *(&mainWindow()->settingsDialog()); }
   // Opens the dialog from the main window; step runs inside it.
-  void open(std::function<void(Tkankyousetdlg&)> step) {
+  void open(std::function<void(SettingsDialog&)> step) {
     sui.dialog([step](QDialog& d) {
-      step(dynamic_cast<Tkankyousetdlg&>(d));
+      step(dynamic_cast<SettingsDialog&>(d));
       return d.result();
     });
-    form1()->kankyousetClick();
+    mainWindow()->showSettings();
   }
   void writeIni(const std::string& text) {
     std::ofstream out(iniPath(), std::ios::binary);
@@ -30,97 +30,99 @@ class SettingsDialog : public ShellTest {
   }
 };
 
-TEST_F(SettingsDialog, DefaultsWithoutIniFile) {
+TEST_F(SettingsDialogTest, DefaultsWithoutIniFile) {
   startRunning();
-  Tkankyousetdlg& d = dlg();
+  SettingsDialog& d = dlg();
   EXPECT_EQ(d.windowTitle(), "Rokuza　環境設定");
-  EXPECT_EQ(d.notebook->count(), 3);
-  EXPECT_EQ(d.notebook->tabText(0), "パスワード");
-  EXPECT_EQ(d.notebook->tabText(1), "ファイル");
-  EXPECT_EQ(d.notebook->tabText(2), "画面");
-  EXPECT_TRUE(d.kidoupasschk->isChecked());
-  EXPECT_FALSE(d.kidoupasschk->isEnabled());
-  for (QCheckBox* b : {d.passoutchk, d.directinfilechk, d.CompleteDelChk, d.toolbar, d.StatusBar})
+  EXPECT_EQ(child<QTabWidget>(d, "notebook")->count(), 3);
+  EXPECT_EQ(child<QTabWidget>(d, "notebook")->tabText(0), "パスワード");
+  EXPECT_EQ(child<QTabWidget>(d, "notebook")->tabText(1), "ファイル");
+  EXPECT_EQ(child<QTabWidget>(d, "notebook")->tabText(2), "画面");
+  EXPECT_TRUE(child<QCheckBox>(d, "kidoupasschk")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(d, "kidoupasschk")->isEnabled());
+  for (QCheckBox* b : {child<QCheckBox>(d, "passoutchk"), child<QCheckBox>(d, "directinfilechk"),
+                       child<QCheckBox>(d, "CompleteDelChk"), child<QCheckBox>(d, "toolbar"),
+                       child<QCheckBox>(d, "StatusBar")})
     EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
-  EXPECT_FALSE(d.WinSizeKeep->isChecked());
-  EXPECT_FALSE(d.PauseMinimize->isChecked());
-  EXPECT_EQ(d.TitleText->text(), "Rokuza R2.1");
-  EXPECT_EQ(form1()->windowTitle(), "Rokuza R2.1");
-  EXPECT_EQ(app().applicationTitle, "Rokuza R2.1");
-  EXPECT_TRUE(passoutchkOn());
-  EXPECT_FALSE(pauseMinimizeOn());
+  EXPECT_FALSE(child<QCheckBox>(d, "WinSizeKeep")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(d, "PauseMinimize")->isChecked());
+  EXPECT_EQ(child<QLineEdit>(d, "TitleText")->text(), "Rokuza R2.1");
+  EXPECT_EQ(mainWindow()->windowTitle(), "Rokuza R2.1");
+  EXPECT_EQ(session().applicationTitle, "Rokuza R2.1");
+  EXPECT_TRUE(session().settings.passoutchk);
+  EXPECT_FALSE(session().settings.pauseminimize);
   EXPECT_FALSE(fs::exists(iniPath()));
 }
 
-TEST_F(SettingsDialog, IniValuesAreReadAtStart) {
+TEST_F(SettingsDialogTest, IniValuesAreReadAtStart) {
   writeIni(
       "[kagira]\r\ntoolbar=0\r\ncompletedelchk=2\r\nstatusbar=1\r\n"
       "pauseminimize=1\r\nsystitle=わたしの金庫\r\n");
   startRunning();
-  EXPECT_FALSE(dlg().toolbar->isChecked());
-  EXPECT_TRUE(form1()->toolpanel->isHidden());
-  EXPECT_FALSE(form1()->StatusPanel->isHidden());
-  EXPECT_FALSE(dlg().CompleteDelChk->isChecked());  // 2 reads as off
-  EXPECT_FALSE(completeDelChkOn());
-  EXPECT_TRUE(pauseMinimizeOn());
-  EXPECT_EQ(form1()->windowTitle(), "わたしの金庫");
+  EXPECT_FALSE(child<QCheckBox>(dlg(), "toolbar")->isChecked());
+  EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
+  EXPECT_FALSE(child<QStatusBar>(mainWindow(), "StatusPanel")->isHidden());
+  EXPECT_FALSE(child<QCheckBox>(dlg(), "CompleteDelChk")->isChecked());  // 2 reads as off
+  EXPECT_FALSE(session().settings.completedelchk);
+  EXPECT_TRUE(session().settings.pauseminimize);
+  EXPECT_EQ(mainWindow()->windowTitle(), "わたしの金庫");
 }
 
-TEST_F(SettingsDialog, OkAppliesForThisRunOnly) {
+TEST_F(SettingsDialogTest, OkAppliesForThisRunOnly) {
   startRunning();
-  open([](Tkankyousetdlg& d) {
-    d.toolbar->setChecked(false);
-    d.passoutchk->setChecked(false);
-    d.TitleText->setText("秘密の箱");
-    d.OKcmdClick();
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "toolbar")->setChecked(false);
+    child<QCheckBox>(d, "passoutchk")->setChecked(false);
+    child<QLineEdit>(d, "TitleText")->setText("秘密の箱");
+    d.okClicked();
   });
-  EXPECT_TRUE(form1()->toolpanel->isHidden());
-  EXPECT_FALSE(passoutchkOn());
-  EXPECT_EQ(form1()->windowTitle(), "秘密の箱");
+  EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
+  EXPECT_FALSE(session().settings.passoutchk);
+  EXPECT_EQ(mainWindow()->windowTitle(), "秘密の箱");
   EXPECT_FALSE(fs::exists(iniPath()));
   EXPECT_TRUE(sui.texts().isEmpty());
 }
 
-TEST_F(SettingsDialog, CancelReturnsToTheStatesOfThisOpening) {
+TEST_F(SettingsDialogTest, CancelReturnsToTheStatesOfThisOpening) {
   startRunning();
-  open([](Tkankyousetdlg& d) {
-    d.StatusBar->setChecked(false);
-    d.OKcmdClick();
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "StatusBar")->setChecked(false);
+    d.okClicked();
   });
-  open([](Tkankyousetdlg& d) {
-    d.StatusBar->setChecked(true);
-    d.WinSizeKeep->setChecked(true);
-    d.TitleText->setText("取消される題");
-    d.CancelcmdClick();
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "StatusBar")->setChecked(true);
+    child<QCheckBox>(d, "WinSizeKeep")->setChecked(true);
+    child<QLineEdit>(d, "TitleText")->setText("取消される題");
+    d.cancelClicked();
   });
   // The state accepted with OK stays; what was cancelled is gone.
-  EXPECT_FALSE(dlg().StatusBar->isChecked());
-  EXPECT_FALSE(dlg().WinSizeKeep->isChecked());
-  EXPECT_TRUE(dlg().kidoupasschk->isChecked());
-  EXPECT_EQ(form1()->windowTitle(), "Rokuza R2.1");
-  EXPECT_EQ(dlg().TitleText->text(), "Rokuza R2.1");
-  EXPECT_TRUE(form1()->StatusPanel->isHidden());
+  EXPECT_FALSE(child<QCheckBox>(dlg(), "StatusBar")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(dlg(), "WinSizeKeep")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(dlg(), "kidoupasschk")->isChecked());
+  EXPECT_EQ(mainWindow()->windowTitle(), "Rokuza R2.1");
+  EXPECT_EQ(child<QLineEdit>(dlg(), "TitleText")->text(), "Rokuza R2.1");
+  EXPECT_TRUE(child<QStatusBar>(mainWindow(), "StatusPanel")->isHidden());
 
   // Esc is Cancel too.
-  open([](Tkankyousetdlg& d) {
-    d.passoutchk->setChecked(false);
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "passoutchk")->setChecked(false);
     d.reject();
   });
-  EXPECT_TRUE(dlg().passoutchk->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(dlg(), "passoutchk")->isChecked());
 }
 
-TEST_F(SettingsDialog, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
+TEST_F(SettingsDialogTest, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
   writeIni("; mine\n[other]\nx=1\n[kagira]\nwintop=40\n");
   startRunning();
-  open([](Tkankyousetdlg& d) {
-    d.toolbar->setChecked(false);
-    d.WinSizeKeep->setChecked(true);
-    d.TitleText->setText("登録した題");
-    d.iniwrtcmdClick();
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "toolbar")->setChecked(false);
+    child<QCheckBox>(d, "WinSizeKeep")->setChecked(true);
+    child<QLineEdit>(d, "TitleText")->setText("登録した題");
+    d.registerClicked();
   });
   EXPECT_EQ(sui.texts(),
             QStringList({"既定値として登録しました。次回システム起動時からはこの設定が有効です"}));
-  EXPECT_TRUE(form1()->toolpanel->isHidden());
+  EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
   auto ini = settings::IniFile::load(iniPath());
   const std::pair<const char*, const char*> expected[] = {
       {"passoutchk", "1"}, {"directinfilechk", "1"}, {"completedelchk", "1"}, {"toolbar", "0"},
@@ -131,43 +133,43 @@ TEST_F(SettingsDialog, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
   EXPECT_EQ(ini.value("other", "x"), std::string("1"));
 
   // The next start shows the registered state.
-  destroyForms();
+  endProgram();
   startRunning({"pass"});
-  EXPECT_FALSE(dlg().toolbar->isChecked());
-  EXPECT_TRUE(form1()->toolpanel->isHidden());
-  EXPECT_EQ(form1()->windowTitle(), "登録した題");
+  EXPECT_FALSE(child<QCheckBox>(dlg(), "toolbar")->isChecked());
+  EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
+  EXPECT_EQ(mainWindow()->windowTitle(), "登録した題");
 }
 
-TEST_F(SettingsDialog, TitleIsKeptAsTheFileKeepsIt) {
+TEST_F(SettingsDialogTest, TitleIsKeptAsTheFileKeepsIt) {
   startRunning();
-  open([](Tkankyousetdlg& d) {
-    d.TitleText->setText(QString(60, QChar(0x3042)));  // 120 bytes in CP932
-    d.OKcmdClick();
+  open([](SettingsDialog& d) {
+    child<QLineEdit>(d, "TitleText")->setText(QString(60, QChar(0x3042)));  // 120 bytes in CP932
+    d.okClicked();
   });
-  EXPECT_EQ(dlg().TitleText->text(), QString(49, QChar(0x3042)));
+  EXPECT_EQ(child<QLineEdit>(dlg(), "TitleText")->text(), QString(49, QChar(0x3042)));
   // A character CP932 cannot hold is refused; the dialog stays open.
-  open([](Tkankyousetdlg& d) {
-    d.TitleText->setText(QString::fromUtf8("題😀"));
-    d.OKcmdClick();
+  open([](SettingsDialog& d) {
+    child<QLineEdit>(d, "TitleText")->setText(QString::fromUtf8("題😀"));
+    d.okClicked();
     EXPECT_EQ(d.result(), 0);
-    EXPECT_EQ(d.notebook->currentIndex(), 2);
-    d.CancelcmdClick();
+    EXPECT_EQ(child<QTabWidget>(d, "notebook")->currentIndex(), 2);
+    d.cancelClicked();
   });
   ASSERT_EQ(sui.texts().size(), 1);
 }
 
-TEST_F(SettingsDialog, WindowRectangleAtFirstActivationAndAtClose) {
+TEST_F(SettingsDialogTest, WindowRectangleAtFirstActivationAndAtClose) {
   writeIni("[kagira]\nwintop=30\nwinleft=20\nwinheight=400\nwinwidth=600\n");
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = mainWindow();
   f->setWindowState(Qt::WindowNoState);
-  f->FormActivate();
+  f->handleActivation();
   EXPECT_EQ(f->pos(), QPoint(20, 30));
   EXPECT_EQ(f->size(), QSize(600, 400));
   // Later activations keep what the user did.
   f->move(100, 110);
   f->resize(640, 480);
-  f->FormActivate();
+  f->handleActivation();
   EXPECT_EQ(f->pos(), QPoint(100, 110));
   EXPECT_EQ(f->size(), QSize(640, 480));
 
@@ -178,12 +180,16 @@ TEST_F(SettingsDialog, WindowRectangleAtFirstActivationAndAtClose) {
   EXPECT_EQ(readBytes(iniPath()), before);
 
   // On: the four keys are written.
-  destroyForms();
+  endProgram();
   startRunning({"pass"});
-  f = form1();
+  f = mainWindow();
   f->setWindowState(Qt::WindowNoState);
-  f->FormActivate();
-  dlg().WinSizeKeep->setChecked(true);
+  f->handleActivation();
+  // Turned on in the dialog and kept with OK: the setting the close reads.
+  open([](SettingsDialog& d) {
+    child<QCheckBox>(d, "WinSizeKeep")->setChecked(true);
+    d.okClicked();
+  });
   f->move(50, 60);
   f->resize(700, 500);
   f->show();
@@ -195,11 +201,11 @@ TEST_F(SettingsDialog, WindowRectangleAtFirstActivationAndAtClose) {
   EXPECT_EQ(ini.value("kagira", "winheight"), std::string("500"));
 }
 
-TEST_F(SettingsDialog, MaximisedWindowKeepsTheRectangleForRestore) {
+TEST_F(SettingsDialogTest, MaximisedWindowKeepsTheRectangleForRestore) {
   startRunning();
-  TForm1* f = form1();
+  MainWindow* f = mainWindow();
   ASSERT_TRUE(f->windowState() & Qt::WindowMaximized);
-  f->FormActivate();
+  f->handleActivation();
   EXPECT_EQ(f->restoreRect(), QRect(0, 0, 750, 500));
 }
 

@@ -15,14 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "../find_child.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/verifier.h"
-#include "gui/app/app_state.h"
+#include "gui/app/about_box.h"
+#include "gui/app/main_window.h"
 #include "gui/app/startup.h"
-#include "gui/app/tform1.h"
-#include "gui/passwords/tpassworddlg.h"
+#include "gui/passwords/password_dialog.h"
 #include "gui/platform/scripted_ui.h"
+#include "gui/platform/session.h"
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -54,7 +56,7 @@ class ShellTest : public ::testing::Test {
     setUi(&sui);
   }
   void TearDown() override {
-    destroyForms();
+    endProgram();
     setUi(nullptr);
     qputenv("ROKUZA_HOME", savedHome_);
   }
@@ -74,22 +76,22 @@ class ShellTest : public ::testing::Test {
     return r.list.entries();
   }
 
-  // Scripted answers of TPasswordDlg; each records the question's caption.
+  // Scripted answers of PasswordDialog; each records the question's caption.
   void typePassword(const QString& pw) {
     sui.dialog([this, pw](QDialog& d) {
-      auto& dlg = dynamic_cast<TPasswordDlg&>(d);
-      labels << dlg.Label1->text();
-      EXPECT_TRUE(dlg.Password->text().isEmpty());
-      dlg.Password->setText(pw);
-      dlg.OKBtnClick();
+      auto& dlg = dynamic_cast<PasswordDialog&>(d);
+      labels << child<QLabel>(dlg, "Label1")->text();
+      EXPECT_TRUE(child<QLineEdit>(dlg, "Password")->text().isEmpty());
+      child<QLineEdit>(dlg, "Password")->setText(pw);
+      dlg.okClicked();
       return dlg.result();
     });
   }
   void cancelPassword() {
     sui.dialog([this](QDialog& d) {
-      auto& dlg = dynamic_cast<TPasswordDlg&>(d);
-      labels << dlg.Label1->text();
-      dlg.CancelBtnClick();
+      auto& dlg = dynamic_cast<PasswordDialog&>(d);
+      labels << child<QLabel>(dlg, "Label1")->text();
+      dlg.cancelClicked();
       return dlg.result();
     });
   }
@@ -113,7 +115,8 @@ class ShellTest : public ::testing::Test {
     labels.clear();
   }
 
-  TForm1* form1() const { return app().form1; }
+  MainWindow* mainWindow() const { return programWindow(); }
+  Session& session() const { return *programSession(); }
 
   ScriptedUi sui;
   QStringList labels;

@@ -9,8 +9,7 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
 
 namespace rokuza::gui::test {
@@ -24,70 +23,72 @@ QString changed(const QString& caption) {
 
 class CloseTest : public EditorTest {
  protected:
-  void activate(TEditForm* ed) { app().form1->mdiArea()->setActiveSubWindow(ed->subWindow()); }
+  void activate(EditorWindow* ed) { mainWindow()->mdiArea()->setActiveSubWindow(ed->subWindow()); }
   void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
 TEST_F(CloseTest, TypeChoiceFollowsTheActiveEditor) {
   writeBytes(path("a.txt"), "a");
-  TEditForm* a = openFileInNewEditor(path("a.txt"));
-  app().form1->typeHandler(5);
-  EXPECT_EQ(a->tag(), 5);
-  TEditForm* b = newDocument();
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 0);
-  app().form1->SecTypeCmb->setCurrentIndex(7);
-  app().form1->SecTypeCmbChange();
-  EXPECT_EQ(b->tag(), 7);
-  EXPECT_EQ(a->tag(), 5);
+  EditorWindow* a = mainWindow()->openInNewEditor(path("a.txt"));
+  mainWindow()->chooseType(5);
+  EXPECT_EQ(a->type(), 5);
+  EditorWindow* b = mainWindow()->newDocument();
+  EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), 0);
+  child<QComboBox>(mainWindow(), "SecTypeCmb")->setCurrentIndex(7);
+  mainWindow()->typeComboChanged();
+  EXPECT_EQ(b->type(), 7);
+  EXPECT_EQ(a->type(), 5);
   activate(a);
-  EXPECT_EQ(app().ActiveEditForm, a);
-  EXPECT_EQ(app().CurFileName, path("a.txt"));
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 5);
+  EXPECT_EQ(mainWindow()->activeEditor(), a);
+  EXPECT_EQ(mainWindow()->currentFileName(), path("a.txt"));
+  EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), 5);
   EXPECT_FALSE(a->modified());  // picking a type changes no text
   activate(b);
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 7);
-  EXPECT_TRUE(app().CurFileName.isEmpty());
-  EXPECT_EQ(app().form1->activeEditorMenus(), b->mergedMenus());
+  EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), 7);
+  EXPECT_TRUE(mainWindow()->currentFileName().isEmpty());
+  EXPECT_EQ(mainWindow()->activeEditorMenus(), b->mergedMenus());
   EXPECT_EQ(b->mergedMenus()[0]->title(), QString::fromUtf8("現ﾌｧｲﾙ"));
   EXPECT_EQ(b->mergedMenus()[1]->title(), QString::fromUtf8("編集"));
 }
 
 TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
-  TForm1* f = app().form1;
-  EXPECT_FALSE(f->writebtn->isEnabled());
-  TEditForm* a = newDocument();
-  TEditForm* b = newDocument();
+  MainWindow* f = mainWindow();
+  EXPECT_FALSE(child<QToolButton>(f, "writebtn")->isEnabled());
+  EditorWindow* a = mainWindow()->newDocument();
+  EditorWindow* b = mainWindow()->newDocument();
   // Buttons of features still to come stay off whatever the editors do.
   auto ready = [](QToolButton* btn) {
     QVariant r = btn->property("featureReady");
     return !r.isValid() || r.toBool();
   };
-  EXPECT_TRUE(f->writebtn->isEnabled());
-  for (QToolButton* btn :
-       {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
+  for (QToolButton* btn : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
+                           child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
+                           child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_EQ(btn->isEnabled(), ready(btn));
-  b->closesyoriClick();
+  b->closeDocument();
   flush();
-  EXPECT_TRUE(f->writebtn->isEnabled());
-  a->closesyoriClick();
+  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
+  a->closeDocument();
   flush();
   EXPECT_EQ(editorCount(), 0);
-  for (QToolButton* btn :
-       {f->writebtn, f->cutbtn, f->copybtn, f->pastebtn, f->printbtn, f->dsppause})
+  for (QToolButton* btn : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
+                           child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
+                           child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_FALSE(btn->isEnabled());
-  EXPECT_EQ(app().ActiveEditForm, nullptr);
-  f->SaveFile();
+  EXPECT_EQ(mainWindow()->activeEditor(), nullptr);
+  f->save();
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8("ファイルが開かれていません")});
 }
 
 TEST_F(CloseTest, CloseQuestions) {
   // Unchanged: nothing asked.
-  TEditForm* quiet = newDocument();
-  quiet->closesyoriClick();
+  EditorWindow* quiet = mainWindow()->newDocument();
+  quiet->closeDocument();
   EXPECT_TRUE(ui_.texts().isEmpty());
 
   // Modified untitled, Yes, then the save-as dialog cancelled: stays open.
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   typeText(ed, "x");
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);
@@ -99,7 +100,8 @@ TEST_F(CloseTest, CloseQuestions) {
   // Cancel: stays open.  Yes with a name: saved and closed.
   ui_.answer(Answer::Cancel);
   EXPECT_FALSE(ed->subWindow()->close());
-  EXPECT_EQ(app().DlgAnswer, Answer::Cancel);
+  EXPECT_TRUE(EditorWindow::editors().contains(ed));
+  EXPECT_TRUE(ed->modified());
   ui_.answer(Answer::Yes);
   ui_.fileName(path("saved.txt"));
   EXPECT_TRUE(ed->subWindow()->close());
@@ -112,14 +114,14 @@ TEST_F(CloseTest, CloseQuestions) {
 TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
   writeBytes(path("one.txt"), "1");
   writeBytes(path("two.txt"), "2");
-  TEditForm* one = openFileInNewEditor(path("one.txt"));
-  TEditForm* two = openFileInNewEditor(path("two.txt"));
+  EditorWindow* one = mainWindow()->openInNewEditor(path("one.txt"));
+  EditorWindow* two = mainWindow()->openInNewEditor(path("two.txt"));
   typeText(one, "+");
   typeText(two, "+");
 
   // Cancel at the first question: both stay, the program keeps running.
   ui_.answer(Answer::Cancel);
-  EXPECT_FALSE(app().form1->closeEditorsForQuit());
+  EXPECT_FALSE(mainWindow()->closeEditorsForQuit());
   EXPECT_EQ(ui_.texts(), QStringList{changed(path("two.txt"))});
   EXPECT_EQ(editorCount(), 2);
 
@@ -127,7 +129,7 @@ TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
   ui_.clear();
   ui_.answer(Answer::No);
   ui_.answer(Answer::No);
-  EXPECT_TRUE(app().form1->closeEditorsForQuit());
+  EXPECT_TRUE(mainWindow()->closeEditorsForQuit());
   flush();
   EXPECT_EQ(ui_.texts(), (QStringList{changed(path("two.txt")), changed(path("one.txt"))}));
   EXPECT_EQ(editorCount(), 0);
@@ -135,13 +137,13 @@ TEST_F(CloseTest, QuitAsksTheEditorsFromTheLastToTheFirst) {
 }
 
 TEST_F(CloseTest, QuitStopsAtAnEditorWhoseSaveDidNotTakePlace) {
-  TEditForm* a = newDocument();
+  EditorWindow* a = mainWindow()->newDocument();
   typeText(a, "unsaved");
-  TEditForm* b = newDocument();  // unchanged: closes without a question
+  EditorWindow* b = mainWindow()->newDocument();  // unchanged: closes without a question
   (void)b;
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);  // save as cancelled
-  EXPECT_FALSE(app().form1->closeEditorsForQuit());
+  EXPECT_FALSE(mainWindow()->closeEditorsForQuit());
   flush();
   EXPECT_EQ(editorCount(), 1);
   EXPECT_EQ(lastEditor(), a);

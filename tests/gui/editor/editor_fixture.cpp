@@ -15,10 +15,9 @@
 #include "core/secfile/tail_pass.h"
 #include "core/secfile/title_read.h"
 #include "core/text/cp932.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
-#include "gui/app/tkankyousetdlg.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/settings_dialog.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui::test {
 
@@ -30,28 +29,24 @@ std::string cp932(const QString& s) {
 
 void EditorTest::SetUp() {
   setUi(&ui_);
-  AppState& a = app();
-  if (!a.form1) {
-    a.form1 = new TForm1;
-    a.kankyouset = new Tkankyousetdlg(a.form1);
-    a.secTitleDlg = new TSecTitleDlg(a.form1);
-    a.form1->show();
-  }
-  a.passwords.StartPassChecked = true;
-  a.passwords.list = passwords::PasswordList({kOldPass, kCurPass});
-  a.EditFailFlag = false;
-  a.DlgAnswer = Answer::None;
+  session_ = std::make_unique<Session>();
+  window_ = new MainWindow(*session_, ui_);
+  window_->show();
+  session_->passwords.StartPassChecked = true;
+  session_->passwords.list = passwords::PasswordList({kOldPass, kCurPass});
   setPassoutchk(true);
   ASSERT_TRUE(dir_.isValid());
 }
 
 void EditorTest::TearDown() {
-  for (TEditForm* ed : TEditForm::editors()) {
+  for (EditorWindow* ed : EditorWindow::editors()) {
     ed->setModified(false);
     ed->subWindow()->close();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(app().EditFailFlag, false);
+  delete window_;
+  window_ = nullptr;
+  session_.reset();
   setUi(nullptr);
 }
 
@@ -97,37 +92,37 @@ SecContent EditorTest::readSec(const QString& p) {
 
 void EditorTest::scriptDescriptionOk(const QString& description) {
   ui_.dialog([description](QDialog& d) {
-    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
-    if (!description.isNull()) dlg.Title->setText(description);
-    dlg.OKBtn->click();
+    auto& dlg = dynamic_cast<DescriptionDialog&>(d);
+    if (!description.isNull()) child<QLineEdit>(dlg, "Title")->setText(description);
+    child<QPushButton>(dlg, "OKBtn")->click();
     return dlg.result();
   });
 }
 
 void EditorTest::scriptDescriptionCancel() {
   ui_.dialog([](QDialog& d) {
-    auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
-    dlg.CancelBtn->click();
+    auto& dlg = dynamic_cast<DescriptionDialog&>(d);
+    child<QPushButton>(dlg, "CancelBtn")->click();
     return dlg.result();
   });
 }
 
-TEditForm* EditorTest::lastEditor() {
-  auto list = TEditForm::editors();
+EditorWindow* EditorTest::lastEditor() {
+  auto list = EditorWindow::editors();
   return list.isEmpty() ? nullptr : list.last();
 }
 
 int EditorTest::editorCount() {
-  return static_cast<int>(TEditForm::editors().size());
+  return static_cast<int>(EditorWindow::editors().size());
 }
 
-void EditorTest::typeText(TEditForm* ed, const QString& text) {
-  ed->Memo1->moveCursor(QTextCursor::End);
-  ed->Memo1->insertPlainText(text);
+void EditorTest::typeText(EditorWindow* ed, const QString& text) {
+  child<QPlainTextEdit>(ed, "Memo1")->moveCursor(QTextCursor::End);
+  child<QPlainTextEdit>(ed, "Memo1")->insertPlainText(text);
 }
 
 void EditorTest::setPassoutchk(bool on) {
-  app().kankyouset->passoutchk->setChecked(on);
+  session_->settings.passoutchk = on;
 }
 
 }  // namespace rokuza::gui::test

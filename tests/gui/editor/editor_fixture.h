@@ -6,11 +6,15 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
+#include "../find_child.h"
 #include "core/secfile/header.h"
-#include "gui/editor/teditform.h"
+#include "gui/app/main_window.h"
+#include "gui/editor/editor_window.h"
 #include "gui/platform/scripted_ui.h"
+#include "gui/platform/session.h"
 
 namespace rokuza::gui::test {
 
@@ -45,12 +49,17 @@ class EditorTest : public ::testing::Test {
   void scriptDescriptionCancel();
 
   // The newest editor, or null.
-  static TEditForm* lastEditor();
+  static EditorWindow* lastEditor();
   static int editorCount();
-  static void typeText(TEditForm* ed, const QString& text);
+  static void typeText(EditorWindow* ed, const QString& text);
   void setPassoutchk(bool on);
 
+  Session& session() { return *session_; }
+  MainWindow* mainWindow() { return window_; }
+
   ScriptedUi ui_;
+  std::unique_ptr<Session> session_;
+  MainWindow* window_ = nullptr;
   QTemporaryDir dir_;
 };
 

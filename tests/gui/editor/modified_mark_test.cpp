@@ -2,16 +2,15 @@
 #include <QMdiSubWindow>
 
 #include "editor_fixture.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 
 namespace rokuza::gui::test {
 namespace {
 
 TEST_F(EditorTest, ModifiedMarkFollowsTheText) {
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   EXPECT_FALSE(ed->subWindow()->isWindowModified());
-  EXPECT_FALSE(app().form1->isWindowModified());
+  EXPECT_FALSE(mainWindow()->isWindowModified());
   typeText(ed, "x");
   EXPECT_TRUE(ed->subWindow()->isWindowModified());
   ed->setModified(false);

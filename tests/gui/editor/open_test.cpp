@@ -9,10 +9,9 @@
 #include "core/passwords/password_state.h"
 #include "core/secfile/title_read.h"
 #include "editor_fixture.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui::test {
 namespace {
@@ -49,19 +48,19 @@ TEST_F(EditorTest, SecFileSizeLimitIsSixtyThousandBytes) {
   ASSERT_EQ(readBytes(path("at.SEC")).size(), 59999u);
   ASSERT_EQ(readBytes(path("over.SEC")).size(), 60001u);
 
-  ASSERT_NE(openFileInNewEditor(path("at.SEC")), nullptr);
+  ASSERT_NE(mainWindow()->openInNewEditor(path("at.SEC")), nullptr);
   EXPECT_TRUE(ui_.texts().isEmpty());
-  EXPECT_EQ(lastEditor()->tag(), 3);
+  EXPECT_EQ(lastEditor()->type(), 3);
 
-  EXPECT_EQ(openFileInNewEditor(path("over.SEC")), nullptr);
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("over.SEC")), nullptr);
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kSecTooLarge)});
   EXPECT_EQ(editorCount(), 1);
-  EXPECT_EQ(app().ActiveEditForm, lastEditor());
+  EXPECT_EQ(mainWindow()->activeEditor(), lastEditor());
 
   // 60000 bytes pass the size check; such a body cannot decode.
   writeBytes(path("exact.SEC"), readBytes(path("at.SEC")) + "x");
   ui_.clear();
-  EXPECT_EQ(openFileInNewEditor(path("exact.SEC")), nullptr);
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("exact.SEC")), nullptr);
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kBodyDamaged)});
 }
 
@@ -71,9 +70,9 @@ TEST_F(EditorTest, TypeOneFileIsRefusedWhenItsTextWouldNotFitBeforeDecoding) {
   writeBytes(path("big.SEC"), secBytes(1, std::string(32000, 'x'), f));
   ASSERT_LE(readBytes(path("big.SEC")).size(), 60000u);
 
-  ASSERT_NE(openFileInNewEditor(path("fits.SEC")), nullptr);
+  ASSERT_NE(mainWindow()->openInNewEditor(path("fits.SEC")), nullptr);
   EXPECT_EQ(lastEditor()->plainText().size(), 31999);
-  EXPECT_EQ(openFileInNewEditor(path("big.SEC")), nullptr);
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("big.SEC")), nullptr);
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kSecTooLarge)});
   EXPECT_EQ(editorCount(), 1);
 }
@@ -81,24 +80,24 @@ TEST_F(EditorTest, TypeOneFileIsRefusedWhenItsTextWouldNotFitBeforeDecoding) {
 TEST_F(EditorTest, TextFileSizeLimitIs31999Bytes) {
   writeBytes(path("at.txt"), std::string(31999, 'a'));
   writeBytes(path("over.txt"), std::string(32000, 'a'));
-  ASSERT_NE(openFileInNewEditor(path("at.txt")), nullptr);
-  EXPECT_EQ(openFileInNewEditor(path("over.txt")), nullptr);
+  ASSERT_NE(mainWindow()->openInNewEditor(path("at.txt")), nullptr);
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("over.txt")), nullptr);
   EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kTextTooLarge)});
   EXPECT_EQ(editorCount(), 1);
 }
 
 TEST_F(EditorTest, EncryptedFilesAreRefusedWhileStartPasswordUnchecked) {
-  app().passwords.StartPassChecked = false;
+  session().passwords.StartPassChecked = false;
   writeBytes(path("none.SEC"), secBytes(2, "abc", {}));
   writeBytes(path("cur.sec"), secBytes(2, "abc", {kCurPass, "", "", "2026-1-1"}));
   writeBytes(path("memo.txt"), "memo\r\n");
   for (QString name : {"none.SEC", "cur.sec"}) {
     ui_.clear();
-    EXPECT_EQ(openFileInNewEditor(path(name)), nullptr) << name.toStdString();
+    EXPECT_EQ(mainWindow()->openInNewEditor(path(name)), nullptr) << name.toStdString();
     EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(passwords::kNotCheckedMessage)});
   }
   EXPECT_EQ(editorCount(), 0);
-  EXPECT_NE(openFileInNewEditor(path("memo.txt")), nullptr);
+  EXPECT_NE(mainWindow()->openInNewEditor(path("memo.txt")), nullptr);
 }
 
 TEST_F(EditorTest, DamagedAndForeignFilesAreRefusedAndDiscarded) {
@@ -127,7 +126,7 @@ TEST_F(EditorTest, DamagedAndForeignFilesAreRefusedAndDiscarded) {
   for (auto& c : cases) {
     if (std::string(c.name) != "missing.SEC") writeBytes(path(c.name), c.bytes);
     ui_.clear();
-    EXPECT_EQ(openFileInNewEditor(path(c.name)), nullptr) << c.name;
+    EXPECT_EQ(mainWindow()->openInNewEditor(path(c.name)), nullptr) << c.name;
     if (std::string(c.name) == "missing.SEC") {
       ASSERT_EQ(ui_.texts().size(), 1);
       EXPECT_TRUE(ui_.texts()[0].contains("ファイルまたはディレクトリが見つかりません"))
@@ -136,38 +135,38 @@ TEST_F(EditorTest, DamagedAndForeignFilesAreRefusedAndDiscarded) {
       EXPECT_EQ(ui_.texts(), c.notices) << c.name;
     }
     EXPECT_EQ(editorCount(), 0) << c.name;
-    EXPECT_FALSE(app().EditFailFlag);
   }
-  EXPECT_EQ(app().ActiveEditForm, nullptr);
+  EXPECT_EQ(mainWindow()->activeEditor(), nullptr);
 }
 
 TEST_F(EditorTest, OpenedSecFileCarriesItsHeaderAndTypeIntoTheEditor) {
   secfile::HeaderFields f{kOldPass, cp932("C:\\DOC\\元.TXT"), cp932("説明です"), "1997-5-3"};
   writeBytes(path("a.sec"), secBytes(7, cp932("一行目\r\n二行目"), f));
-  TEditForm* ed = openFileInNewEditor(path("a.sec"));
+  EditorWindow* ed = mainWindow()->openInNewEditor(path("a.sec"));
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->plainText(), "一行目\n二行目");
-  EXPECT_EQ(ed->tag(), 7);
-  EXPECT_EQ(ed->hint(), kOldPass);
-  EXPECT_EQ(ed->Orfile, "C:\\DOC\\元.TXT");
-  EXPECT_EQ(ed->Title, "説明です");
-  EXPECT_EQ(ed->TrYmd, "1997-5-3");
+  EXPECT_EQ(ed->type(), 7);
+  EXPECT_EQ(ed->recordedPassword(), kOldPass);
+  EXPECT_EQ(ed->sourceName, "C:\\DOC\\元.TXT");
+  EXPECT_EQ(ed->description, "説明です");
+  EXPECT_EQ(ed->date, "1997-5-3");
   EXPECT_EQ(ed->caption(), path("a.sec"));
   EXPECT_FALSE(ed->modified());
-  EXPECT_EQ(ed->Memo1->textCursor().position(), 0);
-  EXPECT_EQ(app().CurFileName, path("a.sec"));
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 7);
-  EXPECT_EQ(app().secTitleDlg->Title->text(), "説明です");
-  EXPECT_EQ(app().secTitleDlg->Orfile->text(), "C:\\DOC\\元.TXT");
+  EXPECT_EQ(child<QPlainTextEdit>(ed, "Memo1")->textCursor().position(), 0);
+  EXPECT_EQ(mainWindow()->currentFileName(), path("a.sec"));
+  EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), 7);
+  EXPECT_EQ(child<QLineEdit>((&mainWindow()->descriptionDialog()), "Title")->text(), "説明です");
+  EXPECT_EQ(child<QLabel>((&mainWindow()->descriptionDialog()), "Orfile")->text(),
+            "C:\\DOC\\元.TXT");
 }
 
 TEST_F(EditorTest, TrailingRecordPasswordBecomesTheRecordedOne) {
   writeBytes(path("t.SEC"),
              std::string("\x02") + cipher::engine().SecEncode(2, "body\xFF" + kOldPass + "\xFF"));
-  TEditForm* ed = openFileInNewEditor(path("t.SEC"));
+  EditorWindow* ed = mainWindow()->openInNewEditor(path("t.SEC"));
   ASSERT_NE(ed, nullptr);
   EXPECT_EQ(ed->plainText(), "body");
-  EXPECT_EQ(ed->hint(), kOldPass);
+  EXPECT_EQ(ed->recordedPassword(), kOldPass);
 }
 
 TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
@@ -185,16 +184,16 @@ TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
   };
   for (auto& c : cases) {
     writeBytes(path(c.name), c.bytes);
-    TEditForm* ed = openFileInNewEditor(path(c.name));
+    EditorWindow* ed = mainWindow()->openInNewEditor(path(c.name));
     ASSERT_NE(ed, nullptr) << c.name;
     EXPECT_EQ(ed->plainText(), c.text) << c.name;
     EXPECT_TRUE(ed->textFormat == c.format) << c.name;
-    EXPECT_EQ(ed->tag(), 0);
-    EXPECT_EQ(ed->Orfile, path(c.name));
+    EXPECT_EQ(ed->type(), 0);
+    EXPECT_EQ(ed->sourceName, path(c.name));
     // Saved unchanged, the file is byte for byte what it was.
     typeText(ed, "");
     ed->setModified(true);
-    ed->rewritesyoriClick();
+    ed->save();
     EXPECT_EQ(readBytes(path(c.name)), c.bytes) << c.name;
     EXPECT_FALSE(ed->modified());
   }
@@ -204,20 +203,20 @@ TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
 TEST_F(EditorTest, BinaryTextFileIsRefused) {
   writeBytes(path("bin.txt"), std::string("ab\0cd", 5));
   writeBytes(path("bad.txt"), "\x81\x20");
-  EXPECT_EQ(openFileInNewEditor(path("bin.txt")), nullptr);
-  EXPECT_EQ(openFileInNewEditor(path("bad.txt")), nullptr);
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("bin.txt")), nullptr);
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("bad.txt")), nullptr);
   EXPECT_EQ(ui_.texts(), QStringList(2, QString::fromUtf8(et::kTextNotText)));
   EXPECT_EQ(editorCount(), 0);
 }
 
 TEST_F(EditorTest, NewDocumentIsUntitledNoType) {
-  app().form1->typeHandler(4);
-  TEditForm* ed = newDocument();
+  mainWindow()->chooseType(4);
+  EditorWindow* ed = mainWindow()->newDocument();
   EXPECT_EQ(ed->caption(), "無題");
-  EXPECT_EQ(ed->tag(), 0);
-  EXPECT_TRUE(app().CurFileName.isEmpty());
-  EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), 0);
-  EXPECT_TRUE(app().form1->writebtn->isEnabled());
+  EXPECT_EQ(ed->type(), 0);
+  EXPECT_TRUE(mainWindow()->currentFileName().isEmpty());
+  EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), 0);
+  EXPECT_TRUE(child<QToolButton>(mainWindow(), "writebtn")->isEnabled());
 }
 
 }  // namespace

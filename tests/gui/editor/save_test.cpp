@@ -16,10 +16,9 @@
 
 #include "core/cipher/cipher.h"
 #include "editor_fixture.h"
-#include "gui/app/app_state.h"
-#include "gui/app/tform1.h"
+#include "gui/app/main_window.h"
 #include "gui/editor/editor_texts.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 namespace rokuza::gui::test {
 namespace {
@@ -32,27 +31,27 @@ QString q(const char* s) {
 
 class SaveTest : public EditorTest {
  protected:
-  TEditForm* openText(const QString& name, const std::string& bytes) {
+  EditorWindow* openText(const QString& name, const std::string& bytes) {
     writeBytes(path(name), bytes);
-    TEditForm* ed = openFileInNewEditor(path(name));
+    EditorWindow* ed = mainWindow()->openInNewEditor(path(name));
     EXPECT_NE(ed, nullptr);
     return ed;
   }
-  TEditForm* openSec(const QString& name, int type, const std::string& plain,
-                     const std::string& password = kCurPass) {
+  EditorWindow* openSec(const QString& name, int type, const std::string& plain,
+                        const std::string& password = kCurPass) {
     writeBytes(path(name),
                secBytes(type, plain, {password, "orig.txt", cp932("元の説明"), "2020-1-2"}));
-    TEditForm* ed = openFileInNewEditor(path(name));
+    EditorWindow* ed = mainWindow()->openInNewEditor(path(name));
     EXPECT_NE(ed, nullptr);
     return ed;
   }
 };
 
 TEST_F(SaveTest, SecNameWithTypeRewritesTheSameFile) {
-  TEditForm* ed = openSec("a.SEC", 3, cp932("古い"));
+  EditorWindow* ed = openSec("a.SEC", 3, cp932("古い"));
   typeText(ed, "新しい\n行");
   scriptDescriptionOk();
-  ed->rewritesyoriClick();
+  ed->save();
   SecContent c = readSec(path("a.SEC"));
   EXPECT_EQ(c.type, 3);
   EXPECT_EQ(c.plain, cp932("古い新しい\r\n行"));
@@ -66,14 +65,14 @@ TEST_F(SaveTest, SecNameWithTypeRewritesTheSameFile) {
 }
 
 TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
-  TEditForm* ed = openSec("A.SEC", 6, "old");
-  app().form1->typeHandler(0);
-  EXPECT_EQ(ed->tag(), 0);
+  EditorWindow* ed = openSec("A.SEC", 6, "old");
+  mainWindow()->chooseType(0);
+  EXPECT_EQ(ed->type(), 0);
   typeText(ed, "+");
   ui_.answer(Answer::Yes);  // save as A.TXT
   ui_.answer(Answer::Yes);  // also to A.SEC
   scriptDescriptionOk();
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_EQ(ui_.texts(),
             (QStringList{q(et::kSaveUnencrypted1) + path("A.TXT") + q(et::kSaveUnencrypted2),
                          q(et::kAlsoSec1) + path("A.SEC") + q(et::kAlsoSec2)}));
@@ -83,38 +82,38 @@ TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
   EXPECT_EQ(c.type, 6);  // never type byte 0
   EXPECT_EQ(c.plain, "old+");
   EXPECT_EQ(ed->caption(), path("A.TXT"));
-  EXPECT_EQ(app().CurFileName, path("A.TXT"));
+  EXPECT_EQ(mainWindow()->currentFileName(), path("A.TXT"));
   EXPECT_FALSE(ed->modified());
 }
 
 TEST_F(SaveTest, SecNameWithNoTypeAnsweredNoWritesNothing) {
-  TEditForm* ed = openSec("A.SEC", 6, "old");
-  app().form1->typeHandler(0);
+  EditorWindow* ed = openSec("A.SEC", 6, "old");
+  mainWindow()->chooseType(0);
   typeText(ed, "+");
   ui_.answer(Answer::No);
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_FALSE(QFile::exists(path("A.TXT")));
   EXPECT_TRUE(ed->modified());
   EXPECT_EQ(ed->caption(), path("A.SEC"));
 }
 
 TEST_F(SaveTest, TextNameWithNoTypeRewritesTheText) {
-  TEditForm* ed = openText("m.txt", "a\r\n");
+  EditorWindow* ed = openText("m.txt", "a\r\n");
   typeText(ed, "b");
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_EQ(readBytes(path("m.txt")), "a\r\nb");
   EXPECT_TRUE(ui_.texts().isEmpty());
   EXPECT_FALSE(ed->modified());
 }
 
 TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
-  TEditForm* ed = openText("MEMO.TXT", "memo");
-  app().form1->typeHandler(2);
+  EditorWindow* ed = openText("MEMO.TXT", "memo");
+  mainWindow()->chooseType(2);
   typeText(ed, "!");
   ui_.answer(Answer::Yes);
   scriptDescriptionOk(QString::fromUtf8("メモ"));
   ui_.answer(Answer::Yes);
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_EQ(ui_.texts(), (QStringList{q(et::kSaveTyped1) + path("MEMO.SEC") + q(et::kSaveTyped2),
                                       q(et::kAlsoText1) + path("MEMO.TXT") + q(et::kAlsoText2)}));
   SecContent c = readSec(path("MEMO.SEC"));
@@ -122,20 +121,20 @@ TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
   EXPECT_EQ(c.plain, "memo!");
   EXPECT_EQ(c.fields.sourceName, cp932(path("MEMO.TXT")));
   EXPECT_EQ(c.fields.description, cp932("メモ"));
-  EXPECT_EQ(ed->Title, "メモ");
+  EXPECT_EQ(ed->description, "メモ");
   EXPECT_EQ(readBytes(path("MEMO.TXT")), "memo!");
   EXPECT_EQ(ed->caption(), path("MEMO.SEC"));
-  EXPECT_EQ(ed->tag(), 2);
+  EXPECT_EQ(ed->type(), 2);
 }
 
 TEST_F(SaveTest, CancelInTheDescriptionDialogWritesNothingButStillOffersTheText) {
-  TEditForm* ed = openText("MEMO.TXT", "memo");
-  app().form1->typeHandler(5);
+  EditorWindow* ed = openText("MEMO.TXT", "memo");
+  mainWindow()->chooseType(5);
   typeText(ed, "!");
   ui_.answer(Answer::Yes);
   scriptDescriptionCancel();
   ui_.answer(Answer::No);
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_FALSE(QFile::exists(path("MEMO.SEC")));
   EXPECT_EQ(readBytes(path("MEMO.TXT")), "memo");
   EXPECT_EQ(ed->caption(), path("MEMO.TXT"));
@@ -151,8 +150,8 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
   } cases[] = {{3, 30000, true},  {3, 30001, false}, {6, 15000, true}, {6, 15001, false},
                {6, 30001, false}, {1, 31999, true},  {1, 32000, false}};
   for (auto& c : cases) {
-    TEditForm* ed = newDocument();
-    app().form1->typeHandler(c.type);
+    EditorWindow* ed = mainWindow()->newDocument();
+    mainWindow()->chooseType(c.type);
     // CR LF counts two bytes: one line end makes the stored text c.length bytes.
     QString text(c.length - 2, 'a');
     text.insert(10, '\n');
@@ -162,7 +161,7 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
     ui_.answer(Answer::Yes);  // the save-as mode question
     ui_.fileName(name);
     if (c.written) scriptDescriptionOk();
-    ed->writesyoriClick();
+    ed->saveAs();
     EXPECT_EQ(QFile::exists(name), c.written) << c.type << " " << c.length;
     EXPECT_EQ(ed->modified(), !c.written);
     if (c.written) {
@@ -184,19 +183,19 @@ TEST_F(SaveTest, TypeLimitsAreCheckedBeforeAnythingIsWritten) {
 
 TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   // Untitled NoType: the overwrite save goes straight to the save as.
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   typeText(ed, "x");
   ui_.fileName(std::nullopt);
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_TRUE(ui_.texts().isEmpty());
   EXPECT_EQ(ui_.fileDialogTitles(), QStringList{q(et::kSaveDialogTitle)});
 
   // Untitled Type1: the mode question, then the bare name ".SEC" proposed.
-  app().form1->typeHandler(1);
+  mainWindow()->chooseType(1);
   ui_.clear();
   ui_.answer(Answer::Yes);
   ui_.fileName(QString(".SEC"));
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(ui_.lastInitialFileName(), ".SEC");
   EXPECT_EQ(ui_.texts(), (QStringList{q(et::kModeOn), q(et::kBadName)}));
 
@@ -204,141 +203,143 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   ui_.clear();
   ui_.answer(Answer::Yes);
   ui_.fileName(path("X.TXT"));
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(ui_.texts(), (QStringList{q(et::kModeOn), q(et::kNeedSecExt)}));
-  app().form1->typeHandler(0);
+  mainWindow()->chooseType(0);
   ui_.clear();
   ui_.fileName(path("Y.sec"));
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(ui_.texts(), QStringList{q(et::kNoSecExt)});
   EXPECT_FALSE(QFile::exists(path("X.TXT")));
   EXPECT_FALSE(QFile::exists(path("Y.sec")));
   EXPECT_EQ(ed->caption(), "無題");
-  EXPECT_TRUE(app().CurFileName.isEmpty());
+  EXPECT_TRUE(mainWindow()->currentFileName().isEmpty());
 
   // An existing file: No keeps it, Yes replaces it.
   writeBytes(path("old.txt"), "keep");
   ui_.clear();
   ui_.fileName(path("old.txt"));
   ui_.answer(Answer::No);
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(ui_.texts(), QStringList{q(et::kExists)});
   EXPECT_EQ(readBytes(path("old.txt")), "keep");
-  EXPECT_TRUE(app().CurFileName.isEmpty());
+  EXPECT_TRUE(mainWindow()->currentFileName().isEmpty());
   ui_.fileName(path("old.txt"));
   ui_.answer(Answer::Yes);
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(readBytes(path("old.txt")), "x");
   EXPECT_EQ(ed->caption(), path("old.txt"));
-  EXPECT_EQ(app().CurFileName, path("old.txt"));
+  EXPECT_EQ(mainWindow()->currentFileName(), path("old.txt"));
   EXPECT_FALSE(ed->modified());
 }
 
 TEST_F(SaveTest, SaveAsOfASecDocumentSwitchedToNoTypeProposesTxt) {
-  TEditForm* ed = openSec("doc.SEC", 4, "z");
-  app().form1->typeHandler(0);
+  EditorWindow* ed = openSec("doc.SEC", 4, "z");
+  mainWindow()->chooseType(0);
   ui_.answer(Answer::Yes);
   ui_.fileName(std::nullopt);
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(ui_.texts(), QStringList{q(et::kModeOff)});
   EXPECT_EQ(ui_.lastInitialFileName(), path("doc.TXT"));
-  EXPECT_EQ(app().CurFileName, path("doc.SEC"));  // nothing saved, nothing renamed
+  EXPECT_EQ(mainWindow()->currentFileName(), path("doc.SEC"));  // nothing saved, nothing renamed
 }
 
 TEST_F(SaveTest, HistoryPasswordQuestion) {
-  TEditForm* ed = openSec("h.SEC", 3, "h", kOldPass);
-  ASSERT_EQ(ed->hint(), kOldPass);
+  EditorWindow* ed = openSec("h.SEC", 3, "h", kOldPass);
+  ASSERT_EQ(ed->recordedPassword(), kOldPass);
   // No: the history password again, and the next save asks again.
   for (int round = 0; round < 2; ++round) {
     ui_.clear();
     ui_.answer(Answer::No);
     scriptDescriptionOk();
     ed->setModified(true);
-    ed->rewritesyoriClick();
+    ed->save();
     EXPECT_EQ(ui_.texts(), QStringList{q(et::kHistoryPass)});
     EXPECT_EQ(readSec(path("h.SEC")).fields.password, kOldPass);
-    EXPECT_EQ(ed->hint(), kOldPass);
+    EXPECT_EQ(ed->recordedPassword(), kOldPass);
   }
   ui_.clear();
   ui_.answer(Answer::Yes);
   scriptDescriptionOk();
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_EQ(readSec(path("h.SEC")).fields.password, kCurPass);
-  EXPECT_EQ(ed->hint(), kOldPass);  // a save never changes it
+  EXPECT_EQ(ed->recordedPassword(), kOldPass);  // a save never changes it
   // passoutchk off: no question, no password recorded.
   setPassoutchk(false);
   ui_.clear();
   scriptDescriptionOk();
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_TRUE(ui_.texts().isEmpty());
   EXPECT_EQ(readSec(path("h.SEC")).fields.password, "");
 }
 
 TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
-  TEditForm* ed = newDocument();
-  app().form1->typeHandler(8);
+  EditorWindow* ed = mainWindow()->newDocument();
+  mainWindow()->chooseType(8);
   typeText(ed, "d");
-  TSecTitleDlg* dlg = app().secTitleDlg;
+  DescriptionDialog* dlg = (&mainWindow()->descriptionDialog());
   ui_.answer(Answer::Yes);
   ui_.fileName(path("d.SEC"));
   ui_.dialog([&](QDialog& d) {
     EXPECT_EQ(&d, dlg);
     EXPECT_EQ(dlg->windowTitle(), q("暗号化ファイル説明入力"));
-    EXPECT_EQ(dlg->Label1->text(), q("このファイルの説明を入力してください"));
-    EXPECT_EQ(dlg->orfilelbl->text(), q("元ﾌｧｲﾙなし"));
-    EXPECT_TRUE(dlg->OKBtn->hasFocus() || dlg->focusWidget() == dlg->OKBtn);
-    EXPECT_TRUE(dlg->OKBtn->isDefault());
+    EXPECT_EQ(child<QLabel>(dlg, "Label1")->text(), q("このファイルの説明を入力してください"));
+    EXPECT_EQ(child<QLabel>(dlg, "orfilelbl")->text(), q("元ﾌｧｲﾙなし"));
+    EXPECT_TRUE(child<QPushButton>(dlg, "OKBtn")->hasFocus() ||
+                dlg->focusWidget() == child<QPushButton>(dlg, "OKBtn"));
+    EXPECT_TRUE(child<QPushButton>(dlg, "OKBtn")->isDefault());
     // Too long for the header: refused, the dialog stays open.
-    dlg->Title->setText(QString(dlg->Title->maxLength(), QChar(0x3042)));
-    dlg->OKBtn->click();
+    child<QLineEdit>(dlg, "Title")
+        ->setText(QString(child<QLineEdit>(dlg, "Title")->maxLength(), QChar(0x3042)));
+    child<QPushButton>(dlg, "OKBtn")->click();
     EXPECT_EQ(dlg->result(), 0);
-    dlg->Title->setText(QString::fromUtf8("絵文字😀"));
-    dlg->OKBtn->click();
+    child<QLineEdit>(dlg, "Title")->setText(QString::fromUtf8("絵文字😀"));
+    child<QPushButton>(dlg, "OKBtn")->click();
     EXPECT_EQ(dlg->result(), 0);
-    dlg->Title->setText(q("説明"));
-    dlg->OKBtn->click();
+    child<QLineEdit>(dlg, "Title")->setText(q("説明"));
+    child<QPushButton>(dlg, "OKBtn")->click();
     return dlg->result();
   });
-  ed->writesyoriClick();
+  ed->saveAs();
   ASSERT_EQ(ui_.texts().size(), 3);
   EXPECT_TRUE(ui_.texts()[1].contains(QString::number(dlg->descriptionLimit())));
   EXPECT_TRUE(ui_.texts()[2].contains(QString::fromUtf8("😀")));
   EXPECT_EQ(readSec(path("d.SEC")).fields.description, cp932("説明"));
   // The next save offers what was confirmed.
   ui_.dialog([&](QDialog&) {
-    EXPECT_EQ(dlg->Title->text(), q("説明"));
-    dlg->CancelBtn->click();
+    EXPECT_EQ(child<QLineEdit>(dlg, "Title")->text(), q("説明"));
+    child<QPushButton>(dlg, "CancelBtn")->click();
     return dlg->result();
   });
   ed->setModified(true);
-  ed->rewritesyoriClick();
+  ed->save();
   EXPECT_TRUE(ed->modified());
 }
 
 TEST_F(SaveTest, CharacterCp932CannotHoldIsRefusedWithItsPlace) {
-  TEditForm* ed = openText("c.txt", cp932("あ\r\n"));
+  EditorWindow* ed = openText("c.txt", cp932("あ\r\n"));
   typeText(ed, QString::fromUtf8("い😀"));
-  ed->rewritesyoriClick();
+  ed->save();
   ASSERT_EQ(ui_.texts().size(), 1);
   EXPECT_EQ(ui_.texts()[0], QString::fromUtf8(et::kUnencodable).arg(2).arg(2).arg("😀"));
   EXPECT_EQ(readBytes(path("c.txt")), cp932("あ\r\n"));
   EXPECT_TRUE(ed->modified());
   EXPECT_EQ(ed->plainText(), QString::fromUtf8("あ\nい😀"));
   // A UTF-8 file holds it.
-  TEditForm* u = openText("u.txt", "ü\n");
+  EditorWindow* u = openText("u.txt", "ü\n");
   typeText(u, QString::fromUtf8("😀"));
-  u->rewritesyoriClick();
+  u->save();
   EXPECT_EQ(readBytes(path("u.txt")), "ü\n😀");
 }
 
 TEST_F(SaveTest, TextIsWrittenAsTypedNotAsWrapped) {
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   ed->subWindow()->showNormal();
   ed->subWindow()->resize(200, 200);
   QString longLine(400, 'w');
   typeText(ed, longLine + "\nend");
   ui_.fileName(path("wrap.txt"));
-  ed->writesyoriClick();
+  ed->saveAs();
   EXPECT_EQ(readBytes(path("wrap.txt")), longLine.toStdString() + "\r\nend");
 }
 
@@ -346,14 +347,14 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
   const QString text = QString::fromUtf8("暗号化のテスト\nｶﾀｶﾅ ABC abc 123\n\n①②\t終わり\n");
   const std::string stored = cp932("暗号化のテスト\r\nｶﾀｶﾅ ABC abc 123\r\n\r\n①②\t終わり\r\n");
   for (int type = 0; type <= 8; ++type) {
-    TEditForm* ed = newDocument();
-    app().form1->typeHandler(type);
+    EditorWindow* ed = mainWindow()->newDocument();
+    mainWindow()->chooseType(type);
     typeText(ed, text);
     QString name = path(QString("rt%1").arg(type) + (type ? ".SEC" : ".TXT"));
     if (type) ui_.answer(Answer::Yes);
     ui_.fileName(name);
     if (type) scriptDescriptionOk(QString::fromUtf8("種類%1").arg(type));
-    ed->writesyoriClick();
+    ed->saveAs();
     ASSERT_FALSE(ed->modified()) << type;
     if (type) {
       SecContent c = readSec(name);
@@ -363,34 +364,34 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
     } else {
       EXPECT_EQ(readBytes(name), stored);
     }
-    ed->closesyoriClick();
-    TEditForm* back = openFileInNewEditor(name);
+    ed->closeDocument();
+    EditorWindow* back = mainWindow()->openInNewEditor(name);
     ASSERT_NE(back, nullptr) << type;
     EXPECT_EQ(back->plainText(), text) << type;
-    EXPECT_EQ(back->tag(), type);
-    EXPECT_EQ(app().form1->SecTypeCmb->currentIndex(), type);
+    EXPECT_EQ(back->type(), type);
+    EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), type);
   }
   EXPECT_TRUE(ui_.scriptDone());
 }
 
 TEST_F(SaveTest, NewFilesGetTheirPermissionsAndOldOnesKeepThem) {
   mode_t old = ::umask(022);
-  TEditForm* ed = newDocument();
+  EditorWindow* ed = mainWindow()->newDocument();
   typeText(ed, "p");
   ui_.fileName(path("new.txt"));
-  ed->writesyoriClick();
-  app().form1->typeHandler(4);
+  ed->saveAs();
+  mainWindow()->chooseType(4);
   ui_.answer(Answer::Yes);
   ui_.fileName(path("new.SEC"));
   scriptDescriptionOk();
-  ed->writesyoriClick();
+  ed->saveAs();
   writeBytes(path("shared.SEC"), "x");
   QFile::setPermissions(path("shared.SEC"), QFile::ReadOwner | QFile::WriteOwner |
                                                 QFile::ReadGroup | QFile::WriteGroup);
   ui_.fileName(path("shared.SEC"));
   ui_.answer(Answer::Yes);  // replace it
   scriptDescriptionOk();
-  ed->writesyoriClick();
+  ed->saveAs();
   ::umask(old);
   auto mode = [&](const char* n) {
     struct stat st {};
@@ -404,7 +405,7 @@ TEST_F(SaveTest, NewFilesGetTheirPermissionsAndOldOnesKeepThem) {
 }
 
 TEST_F(SaveTest, FailedWriteKeepsTheOldFileAndTheDocument) {
-  TEditForm* ed = openText("keep.txt", "old contents");
+  EditorWindow* ed = openText("keep.txt", "old contents");
   typeText(ed, QString(200, 'n'));
   const bool root = ::geteuid() == 0;
   rlimit saved{};
@@ -418,7 +419,7 @@ TEST_F(SaveTest, FailedWriteKeepsTheOldFileAndTheDocument) {
   } else {
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
   }
-  ed->rewritesyoriClick();
+  ed->save();
   if (root)
     ::setrlimit(RLIMIT_FSIZE, &saved);
   else

@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "../app/shell_fixture.h"
+#include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
-#include "gui/passwords/tsecpassreki.h"
 
 namespace rokuza::gui::testing {
 namespace {
@@ -23,40 +23,40 @@ class PasswordChange : public ShellTest {
     typePassword(fresh);
     typePassword(again);
   }
-  std::vector<std::string> entries() const { return app().passwords.list.entries(); }
+  std::vector<std::string> entries() const { return session().passwords.list.entries(); }
 };
 
 TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
   startRunning({"A"});
-  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
+  EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   scriptChange("A", "B", "B");
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します", kChanged}));
   EXPECT_EQ(sui.shown()[0].kind, MsgKind::QuestionYesCancel);
   EXPECT_EQ(labels, QStringList({"現在パスワードを入力", "変更パスワードを入力",
                                  "確認のため、もう一度入力"}));
   EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
-  EXPECT_TRUE(form1()->RekiPassBtn->isEnabled());
-  EXPECT_TRUE(form1()->rekipassdsp->isEnabled());
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
+  EXPECT_TRUE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
+  EXPECT_TRUE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
 
   // Back to A: the two change places, the list does not grow.
   scriptChange("B", "A", "A");
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("B"), verifierOf("A")}));
 
   // The close writes the new list.
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("B"), verifierOf("A")}));
 }
 
 TEST_F(PasswordChange, ChangeToTheCurrentOneCompletesAndKeepsTheList) {
   startRunning({"A", "B"});
   scriptChange("B", "B", "B");
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(sui.texts().last(), kChanged);
   EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
 }
 
 TEST_F(PasswordChange, RefusalsLeaveTheListAsItWas) {
@@ -65,20 +65,20 @@ TEST_F(PasswordChange, RefusalsLeaveTheListAsItWas) {
 
   // Not Yes to the first question: nothing asked.
   sui.answer(Answer::Cancel);
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_TRUE(labels.isEmpty());
 
   // A history password is not the current one.
   sui.clear();
   sui.answer(Answer::Yes);
   typePassword("A");
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します", kMismatch}));
 
   // The confirmation differs.
   sui.clear();
   scriptChange("B", "C", "c");
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(sui.texts().last(), "パスワード入力ミス！　始めからやり直してください");
 
   // Cancel in each of the three questions: silent.
@@ -87,18 +87,18 @@ TEST_F(PasswordChange, RefusalsLeaveTheListAsItWas) {
     sui.answer(Answer::Yes);
     for (int i = 0; i < at; ++i) typePassword(i == 0 ? "B" : "C");
     cancelPassword();
-    form1()->passupClick();
+    mainWindow()->changePassword();
     EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します"})) << at;
     EXPECT_TRUE(sui.scriptDone());
   }
   EXPECT_EQ(entries(), before);
-  EXPECT_FALSE(app().passwords.PassStoreDirty);
+  EXPECT_FALSE(session().passwords.PassStoreDirty);
 
   // Closing without a change writes nothing.
   const std::string stored = readBytes(storePath());
   fs::last_write_time(storePath(), fs::file_time_type::clock::now() - std::chrono::hours(1));
   const auto stamp = fs::last_write_time(storePath());
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_EQ(readBytes(storePath()), stored);
   EXPECT_EQ(fs::last_write_time(storePath()), stamp);
 }
@@ -107,37 +107,38 @@ TEST_F(PasswordChange, TwentyEntriesAreRefusedBeforeAnyQuestion) {
   std::vector<std::string> pws;
   for (int i = 1; i <= 20; ++i) pws.push_back("p" + std::to_string(i));
   startRunning(pws);
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(sui.texts(),
             QStringList({"パスワード履歴が制限数を超えようとしています。履歴パスワードを"
                          "どれか削除しなければ現在のパスワードは変更できません"}));
   EXPECT_TRUE(labels.isEmpty());
 
   // After one history deletion it is possible again.
-  app().passwords.deleteHistory({0});
+  session().passwords.deleteHistory({0});
   sui.clear();
   scriptChange("p20", "p21", "p21");
-  form1()->passupClick();
+  mainWindow()->changePassword();
   EXPECT_EQ(sui.texts().last(), kChanged);
-  EXPECT_EQ(app().passwords.list.PasswordCount(), 20);
+  EXPECT_EQ(session().passwords.list.PasswordCount(), 20);
 }
 
 class History : public PasswordChange {
  protected:
   // Opens the history dialog with this password; step runs inside it.
-  void openWith(const QString& pw, std::function<void(Tsecpassreki&)> step) {
+  void openWith(const QString& pw, std::function<void(PasswordHistoryDialog&)> step) {
     typePassword(pw);
     sui.dialog([step](QDialog& d) {
-      auto& dlg = dynamic_cast<Tsecpassreki&>(d);
+      auto& dlg = dynamic_cast<PasswordHistoryDialog&>(d);
       step(dlg);
-      dlg.prekiretClick();
+      dlg.closeClicked();
       return dlg.result();
     });
-    form1()->rekipassdspClick();
+    mainWindow()->showPasswordHistory();
   }
-  static QStringList lines(Tsecpassreki& d) {
+  static QStringList lines(PasswordHistoryDialog& d) {
     QStringList out;
-    for (int i = 0; i < d.prekilst->count(); ++i) out << d.prekilst->item(i)->text();
+    for (int i = 0; i < child<QListWidget>(d, "prekilst")->count(); ++i)
+      out << child<QListWidget>(d, "prekilst")->item(i)->text();
     return out;
   }
 };
@@ -147,11 +148,12 @@ TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
   for (const QString& pw : {QString("A"), QString("C")}) {
     QStringList shown;
     QString current;
-    openWith(pw, [&](Tsecpassreki& d) {
+    openWith(pw, [&](PasswordHistoryDialog& d) {
       shown = lines(d);
-      current = d.genpass->text();
+      current = child<QLabel>(d, "genpass")->text();
     });
-    EXPECT_EQ(shown, QStringList({Tsecpassreki::maskedLine(1), Tsecpassreki::maskedLine(2)}));
+    EXPECT_EQ(shown, QStringList({PasswordHistoryDialog::maskedLine(1),
+                                  PasswordHistoryDialog::maskedLine(2)}));
     EXPECT_EQ(current, "********");
     EXPECT_FALSE(shown.join("").contains('A'));
   }
@@ -159,7 +161,7 @@ TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
 
   sui.clear();
   typePassword("X");
-  form1()->rekipassdspClick();
+  mainWindow()->showPasswordHistory();
   EXPECT_EQ(sui.texts(), QStringList({kMismatch}));
   EXPECT_TRUE(sui.scriptDone());
 }
@@ -167,19 +169,19 @@ TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
 TEST_F(History, DeletesTheSelectedEntriesOnly) {
   startRunning({"A", "B", "C", "D", "E"});
   QStringList after;
-  openWith("E", [&](Tsecpassreki& d) {
+  openWith("E", [&](PasswordHistoryDialog& d) {
     // Nothing selected: a notice, no question.
-    d.prekidelClick();
+    d.deleteSelected();
     EXPECT_EQ(sui.texts(), QStringList({"削除対象のパスワードが選択されていません"}));
-    d.prekilst->item(0)->setSelected(true);
-    d.prekilst->item(2)->setSelected(true);
+    child<QListWidget>(d, "prekilst")->item(0)->setSelected(true);
+    child<QListWidget>(d, "prekilst")->item(2)->setSelected(true);
     // Cancel to the warning keeps everything and the selection.
     sui.answer(Answer::Cancel);
-    d.prekidelClick();
-    EXPECT_EQ(d.prekilst->count(), 4);
-    EXPECT_TRUE(d.prekilst->item(2)->isSelected());
+    d.deleteSelected();
+    EXPECT_EQ(child<QListWidget>(d, "prekilst")->count(), 4);
+    EXPECT_TRUE(child<QListWidget>(d, "prekilst")->item(2)->isSelected());
     sui.answer(Answer::Yes);
-    d.prekidelClick();
+    d.deleteSelected();
     after = lines(d);
   });
   EXPECT_EQ(sui.shown()[1].kind, MsgKind::WarningYesCancel);
@@ -189,22 +191,22 @@ TEST_F(History, DeletesTheSelectedEntriesOnly) {
   EXPECT_EQ(after.size(), 2);
   EXPECT_EQ(entries(),
             std::vector<std::string>({verifierOf("B"), verifierOf("D"), verifierOf("E")}));
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
 }
 
 TEST_F(History, DeletingAllHistoryDisablesTheCommandsWhenClosed) {
   startRunning({"A", "B", "C"});
-  openWith("C", [&](Tsecpassreki& d) {
-    d.prekilst->selectAll();
+  openWith("C", [&](PasswordHistoryDialog& d) {
+    child<QListWidget>(d, "prekilst")->selectAll();
     sui.answer(Answer::Yes);
-    d.prekidelClick();
-    EXPECT_EQ(d.prekilst->count(), 0);
-    EXPECT_EQ(d.genpass->text(), "********");
+    d.deleteSelected();
+    EXPECT_EQ(child<QListWidget>(d, "prekilst")->count(), 0);
+    EXPECT_EQ(child<QLabel>(d, "genpass")->text(), "********");
   });
-  EXPECT_EQ(app().passwords.list.PasswordCount(), 1);
-  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
-  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
-  EXPECT_TRUE(form1()->close());
+  EXPECT_EQ(session().passwords.list.PasswordCount(), 1);
+  EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
+  EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("C")}));
 }
 

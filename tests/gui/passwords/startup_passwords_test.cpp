@@ -23,17 +23,17 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
   ASSERT_EQ(start(), std::nullopt);
   EXPECT_EQ(sui.texts(), QStringList({kWelcome, kRegistered}));
   EXPECT_EQ(labels, QStringList({"パスワードの入力:", "確認のためもう一度入力"}));
-  EXPECT_EQ(app().passwords.list.PasswordCount(), 1);
-  EXPECT_TRUE(app().passwords.PassStoreDirty);
-  EXPECT_TRUE(app().passwords.StartPassChecked);
+  EXPECT_EQ(session().passwords.list.PasswordCount(), 1);
+  EXPECT_TRUE(session().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().passwords.StartPassChecked);
   // One password: no history commands.
-  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
-  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
+  EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
+  EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
   // Nothing is written before the close.
   EXPECT_FALSE(fs::exists(storePath()));
   EXPECT_FALSE(fs::exists(iniPath()));
 
-  EXPECT_TRUE(form1()->close());
+  EXPECT_TRUE(mainWindow()->close());
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("MyKagiWord")}));
   // The store never holds the typed text.
   EXPECT_EQ(readBytes(storePath()).find("MyKagiWord"), std::string::npos);
@@ -50,7 +50,7 @@ TEST_F(FirstStart, MismatchEndsWithoutWriting) {
 TEST_F(FirstStart, CancelInEitherQuestionEnds) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which);
-    destroyForms();
+    endProgram();
     sui.clear();
     if (which == 0) {
       cancelPassword();
@@ -66,14 +66,16 @@ TEST_F(FirstStart, CancelInEitherQuestionEnds) {
 
 TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   sui.dialog([](QDialog& d) {
-    auto& dlg = dynamic_cast<TPasswordDlg&>(d);
-    EXPECT_EQ(dlg.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                               dlg.Password),
+    auto& dlg = dynamic_cast<PasswordDialog&>(d);
+    EXPECT_EQ(child<QLineEdit>(dlg, "Password")
+                  ->style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                              child<QLineEdit>(dlg, "Password")),
               '*');
-    dlg.OKBtnClick();  // empty: refused, the dialog stays
+    dlg.okClicked();  // empty: refused, the dialog stays
     EXPECT_EQ(dlg.result(), 0);
-    dlg.Password->setText("abc");
-    dlg.OKBtnClick();
+    child<QLineEdit>(dlg, "Password")->setText("abc");
+    dlg.okClicked();
     return dlg.result();
   });
   typePassword("abc");
@@ -81,7 +83,7 @@ TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   EXPECT_EQ(sui.texts(), QStringList({kWelcome, "パスワードが未入力です", kRegistered}));
 
   // A character CP932 cannot hold is refused and the question comes again.
-  destroyForms();
+  endProgram();
   fs::remove(storePath());
   sui.clear();
   typePassword(QString::fromUtf8("pass😀"));
@@ -129,18 +131,18 @@ TEST_F(StartupCheck, ArgumentsDecideWhetherThePasswordIsAsked) {
   writeStore({"old", "pass"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    destroyForms();
+    endProgram();
     sui.clear();
     labels.clear();
     if (c.asks) typePassword("pass");
     ASSERT_EQ(start(c.args), std::nullopt);
     EXPECT_TRUE(sui.scriptDone());
     EXPECT_EQ(labels, c.asks ? QStringList({"パスワードの入力:"}) : QStringList());
-    EXPECT_EQ(app().passwords.StartPassChecked, c.asks);
-    EXPECT_FALSE(app().passwords.PassStoreDirty);
+    EXPECT_EQ(session().passwords.StartPassChecked, c.asks);
+    EXPECT_FALSE(session().passwords.PassStoreDirty);
     EXPECT_TRUE(sui.texts().isEmpty());
     // Two passwords: the history commands are there.
-    EXPECT_TRUE(form1()->RekiPassBtn->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   }
 }
 
@@ -150,7 +152,7 @@ TEST_F(StartupCheck, CancelWrongOrHistoryPasswordEndsSilentlyWritingNothing) {
   const QString wrong[] = {"", "Pass", "old", "pass "};
   for (const QString& w : wrong) {
     SCOPED_TRACE(w.toStdString());
-    destroyForms();
+    endProgram();
     sui.clear();
     if (w.isEmpty())
       cancelPassword();
@@ -165,15 +167,15 @@ TEST_F(StartupCheck, CancelWrongOrHistoryPasswordEndsSilentlyWritingNothing) {
 
 TEST_F(StartupCheck, OnePasswordDisablesHistoryCommands) {
   startRunning({"pass"});
-  EXPECT_FALSE(form1()->RekiPassBtn->isEnabled());
-  EXPECT_FALSE(form1()->rekipassdsp->isEnabled());
-  EXPECT_TRUE(form1()->PassUpBtn->isEnabled());
+  EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
+  EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
+  EXPECT_TRUE(child<QToolButton>(mainWindow(), "PassUpBtn")->isEnabled());
 }
 
 TEST_F(StartupCheck, SearchIsRefusedWhenTheCheckWasSkipped) {
   writeStore({"pass"});
   ASSERT_EQ(start({"MEMO.TXT"}), std::nullopt);
-  form1()->SecdspClick();
+  mainWindow()->search();
   EXPECT_EQ(sui.texts(), QStringList({"起動時パスワード未検査のため、暗号ファイルは開けません"}));
 }
 

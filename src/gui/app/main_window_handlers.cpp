@@ -13,101 +13,101 @@
 
 #include "core/base/error.h"
 #include "core/passwords/password_state.h"
-#include "gui/app/app_state.h"
+#include "gui/app/about_box.h"
 #include "gui/app/command_line.h"
-#include "gui/app/taboutbox.h"
-#include "gui/app/tform1.h"
-#include "gui/app/tkankyousetdlg.h"
+#include "gui/app/main_window.h"
+#include "gui/app/settings_dialog.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/help.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
 
 // --- type choice ---
 
-void TForm1::showTypeChoice(int type) {
+void MainWindow::showTypeChoice(int type) {
   if (type < 0 || type > 8) return;
-  SecType[type]->setChecked(true);
-  const QSignalBlocker b(SecTypeCmb);
-  SecTypeCmb->setCurrentIndex(type);
+  actionType[type]->setChecked(true);
+  const QSignalBlocker b(typeCombo);
+  typeCombo->setCurrentIndex(type);
 }
 
-void TForm1::typeHandler(int n) {
+void MainWindow::chooseType(int n) {
   if (n < 0 || n > 8) return;
   showTypeChoice(n);
   if (editorCount() > 0) setActiveEditorType(n);
 }
 
-void TForm1::SecTypeCmbChange() {
-  int n = SecTypeCmb->currentIndex();
-  if (n >= 0 && n <= 8) typeHandler(n);
+void MainWindow::typeComboChanged() {
+  int n = typeCombo->currentIndex();
+  if (n >= 0 && n <= 8) chooseType(n);
 }
 
-void TForm1::updateHistoryEnabled() {
-  bool on = app().passwords.list.PasswordCount() != 1;
-  RekiPassBtn->setEnabled(on);
-  rekipassdsp->setEnabled(on);
+void MainWindow::updateHistoryEnabled() {
+  bool on = session_.passwords.list.PasswordCount() != 1;
+  passwordHistoryButton->setEnabled(on);
+  actionPasswordHistory->setEnabled(on);
 }
 
 // --- activation and command line ---
 
-bool TForm1::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate)
-    QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::handleActivation, Qt::QueuedConnection);
   return QMainWindow::event(e);
 }
 
-void TForm1::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
   // Where no window manager hands out activation, the first showing stands
   // for the first activation.
-  if (!activatedOnce_) QMetaObject::invokeMethod(this, &TForm1::FormActivate, Qt::QueuedConnection);
+  if (!activatedOnce_)
+    QMetaObject::invokeMethod(this, &MainWindow::handleActivation, Qt::QueuedConnection);
   QMainWindow::showEvent(e);
 }
 
-void TForm1::FormActivate() {
-  app().commandLineMode = 0;
+void MainWindow::handleActivation() {
+  session_.commandLineMode = 0;
   QString param = startParameter_;
   startParameter_.clear();
   // The stored rectangle is applied once: later activations keep the moves
   // and resizes the user made.
   if (activatedOnce_) return;
   activatedOnce_ = true;
-  WinSizeGet();
+  restoreWindowRect();
   if (!param.isEmpty()) runCommandLine(param);
 }
 
-void TForm1::runCommandLine(const QString& param) {
+void MainWindow::runCommandLine(const QString& param) {
   if (param.size() == 2 && param[0].toUpper() == QLatin1Char('D')) {
     QChar d = param[1];
     if (d < QLatin1Char('0') || d > QLatin1Char('8')) {
-      ui().notice(QString::fromUtf8(kParameterError) + param);
+      ui_.notice(QString::fromUtf8(kParameterError) + param);
       close();
       return;
     }
     showMinimized();
-    QString in = app().arguments.value(1);
-    QString out = app().arguments.value(2);
-    app().commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
+    QString in = session_.arguments.value(1);
+    QString out = session_.arguments.value(2);
+    session_.commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
     int digit = d.digitValue();
-    if (digit > 0) typeHandler(digit);
-    commandLineConversion(digit, in, out, app().commandLineMode);
+    if (digit > 0) chooseType(digit);
+    commandLineConversion(session_, *descriptionDialog_, digit, in, out, session_.commandLineMode);
     close();
     return;
   }
   openStartFile(param);
 }
 
-bool TForm1::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
-  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && dsppause->isChecked();
+bool MainWindow::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
+  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && pauseButton->isChecked();
 }
 
 // --- window rectangle ---
 
-void TForm1::WinSizeGet() {
-  if (!app().kankyouset) return;
-  settings::WindowRect r = app().kankyouset->WinSizeGet();
+void MainWindow::restoreWindowRect() {
+  settings::WindowRect r = settingsDialog_->storedWindowRect();
   QRect rect(r.left, r.top, std::max(r.width, 100), std::max(r.height, 100));
   // A rectangle stored on a screen that is gone comes back onto this one.
   if (QScreen* s = screen(); s && !s->availableVirtualGeometry().intersects(rect))
@@ -122,7 +122,7 @@ void TForm1::WinSizeGet() {
   resize(rect.size());
 }
 
-QRect TForm1::restoreRect() const {
+QRect MainWindow::restoreRect() const {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
     if (pendingRestore_) return *pendingRestore_;
     QRect g = normalGeometry();
@@ -132,17 +132,17 @@ QRect TForm1::restoreRect() const {
   return QRect(pos(), size());
 }
 
-void TForm1::WinSizePut() {
-  if (!app().kankyouset || !winSizeKeepOn()) return;
+void MainWindow::storeWindowRect() {
+  if (!session_.settings.winsizekeep) return;
   QRect r = restoreRect();
   try {
-    app().kankyouset->WinSizePut({r.top(), r.left(), r.height(), r.width()});
+    settingsDialog_->saveWindowRect({r.top(), r.left(), r.height(), r.width()});
   } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
+    ui_.notice(QString::fromUtf8(e.what()));
   }
 }
 
-void TForm1::changeEvent(QEvent* e) {
+void MainWindow::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange && pendingRestore_ &&
       !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
     QRect r = *pendingRestore_;
@@ -157,15 +157,15 @@ void TForm1::changeEvent(QEvent* e) {
 
 // --- close sequence ---
 
-bool TForm1::FormCloseQuery() {
-  if (dsppause->isChecked()) return false;
-  WinSizePut();
+bool MainWindow::closeAllowed() {
+  if (pauseButton->isChecked()) return false;
+  storeWindowRect();
   return true;
 }
 
-bool TForm1::FormClose() {
+bool MainWindow::closeSequence() {
   if (!closeEditorsForQuit()) return false;
-  auto& pw = app().passwords;
+  auto& pw = session_.passwords;
   if (pw.PassStoreDirty) {
     try {
       pw.saveIfDirty();
@@ -173,16 +173,16 @@ bool TForm1::FormClose() {
       // Ending now would lose the change; the user decides.
       QString text =
           QString::fromUtf8(passtexts::kStoreSaveFailed).arg(QString::fromUtf8(e.what()));
-      if (ui().message(MsgKind::Warning, text) != Answer::Yes) return false;
+      if (ui_.message(MsgKind::Warning, text) != Answer::Yes) return false;
     }
   }
-  app().buffers.plain = {};
-  app().buffers.cipher = {};
+  session_.buffers.plain = {};
+  session_.buffers.cipher = {};
   return true;
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
-  if (!FormCloseQuery() || !FormClose()) {
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!closeAllowed() || !closeSequence()) {
     e->ignore();
     return;
   }
@@ -194,32 +194,32 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 // --- handlers ---
 
-void TForm1::endsyoriClick() {
+void MainWindow::quit() {
   close();
 }
 
-void TForm1::SecdspClick() {
-  if (!app().passwords.StartPassChecked) {
-    ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+void MainWindow::search() {
+  if (!session_.passwords.StartPassChecked) {
+    ui_.notice(QString::fromUtf8(passwords::kNotCheckedMessage));
     return;
   }
   // The search dialog comes with the search; the item stays disabled until then.
 }
 
-void TForm1::kankyousetClick() {
-  ui().execDialog(*app().kankyouset);
+void MainWindow::showSettings() {
+  ui_.execDialog(*settingsDialog_);
 }
-void TForm1::hlpversionClick() {
-  ui().execDialog(*app().aboutBox);
+void MainWindow::showAbout() {
+  ui_.execDialog(*aboutBox_);
 }
-void TForm1::tiledspClick() {
+void MainWindow::tile() {
   mdiArea_->tileSubWindows();
 }
-void TForm1::cascadedspClick() {
+void MainWindow::cascade() {
   mdiArea_->cascadeSubWindows();
 }
 
-void TForm1::ArrangeDspClick() {
+void MainWindow::arrangeIcons() {
   // Minimised editors in a row along the bottom of the client area.
   int x = 0;
   const int h = mdiArea_->viewport()->height();
@@ -231,20 +231,22 @@ void TForm1::ArrangeDspClick() {
   }
 }
 
-void TForm1::hlpmokujiClick() {
+void MainWindow::helpContents() {
   showHelpContents();
 }
-void TForm1::hlpkensakuClick() {
+void MainWindow::helpSearch() {
   showHelpSearch();
 }
-void TForm1::HelpOnHelpClick() {
+void MainWindow::helpOnHelp() {
   showHelpOnHelp();
 }
-void TForm1::passupClick() {
-  passwordChange();
+void MainWindow::changePassword() {
+  passwordChange(session_, this);
+  updateHistoryEnabled();
 }
-void TForm1::rekipassdspClick() {
-  passwordHistory();
+void MainWindow::showPasswordHistory() {
+  passwordHistory(session_, this);
+  updateHistoryEnabled();
 }
 
 }  // namespace rokuza::gui

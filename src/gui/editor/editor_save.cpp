@@ -1,4 +1,4 @@
-// Saving: SecWrite, TextWrite, the overwrite save and the save as.
+// Saving: writeSecFile, writeTextFile, the overwrite save and the save as.
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -8,12 +8,13 @@
 #include "core/base/error.h"
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
+#include "core/secfile/text_file.h"
 #include "core/text/filename.h"
-#include "gui/app/app_state.h"
 #include "gui/editor/editor_texts.h"
-#include "gui/editor/normal_cursor.h"
-#include "gui/editor/teditform.h"
+#include "gui/editor/editor_window.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/normal_cursor.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/sec_title_make.h"
 
@@ -23,7 +24,7 @@ namespace et = editor_texts;
 
 namespace {
 
-inline constexpr std::size_t kMaxPlainBytes = cipher::kPlainBufSize - 1;  // 31999
+inline constexpr std::size_t kMaxPlainBytes = secfile::kMaxTextBytes;  // 31999
 
 bool isSecName(const QString& name) {
   return text::extensionIs(name.toStdString(), text::kSecExt);
@@ -39,17 +40,10 @@ bool nameStartsWithDot(const QString& name) {
   return !base.empty() && base.front() == '.';
 }
 
-void saveFailed(const QString& message) {
-  app().EditFailFlag = true;
+bool saveFailed(const QString& message) {
   NormalCursor arrow;
   if (!message.isEmpty()) ui().notice(message);
-}
-
-// Takes the failure flag of the last write and clears it.
-bool takeSucceeded() {
-  bool ok = !app().EditFailFlag;
-  app().EditFailFlag = false;
-  return ok;
+  return false;
 }
 
 // A new text file gets what the user's umask allows, as with any editor.
@@ -65,199 +59,164 @@ inline constexpr mode_t kNewSecFileMode = 0600;
 
 }  // namespace
 
-std::string TEditForm::choosePassword() {
-  if (!passoutchkOn()) return {};
-  const passwords::PasswordList& list = app().passwords.list;
+std::string EditorWindow::choosePassword() {
+  if (!session_.settings.passoutchk) return {};
+  const passwords::PasswordList& list = session_.passwords.list;
   if (list.empty()) return {};
   const std::string& current = list.current();
   // A history password that has since been deleted would lock the file.
-  if (hint_.empty() || hint_ == current || !list.contains(hint_)) return current;
+  if (recordedPassword_.empty() || recordedPassword_ == current ||
+      !list.contains(recordedPassword_))
+    return current;
   Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
-  app().DlgAnswer = a;
-  return a == Answer::Yes ? current : hint_;
+  return a == Answer::Yes ? current : recordedPassword_;
 }
 
-void TEditForm::SecWrite(const QString& fileName) {
-  secWriteAs(fileName, tag_);
+bool EditorWindow::writeSecFile(const QString& fileName) {
+  return writeSecFileAs(fileName, type_);
 }
 
-void TEditForm::secWriteAs(const QString& fileName, int type) {
+bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
-    saveFailed(QString());
-    return;
+    return saveFailed(QString());
   }
   EncodedText enc = encodeText(plainText(), TextFormat{TextEncoding::Cp932, true});
   if (!enc.ok) {
-    saveFailed(unencodableMessage(enc, true));
-    return;
+    return saveFailed(unencodableMessage(enc, true));
   }
   const std::size_t n = enc.bytes.size();
   if (auto refusal = cipher::inputLimitMessage(type, n)) {
-    saveFailed(QString::fromStdString(*refusal));
-    return;
+    return saveFailed(QString::fromStdString(*refusal));
   }
   if (n > kMaxPlainBytes) {
-    saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
-    return;
+    return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
-  cipher::WorkBuffers& buf = app().buffers;
-  std::copy(enc.bytes.begin(), enc.bytes.end(), buf.plain.begin());
-  buf.plain[n] = 0;
-  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
-  struct Wipe {
-    std::vector<std::uint8_t>& b;
-    std::size_t n;
-    ~Wipe() { std::fill_n(b.begin(), n + 1, 0); }
-  } wipe{buf.plain, n};
-
   std::string password = choosePassword();
-  BusyCursor busy;
-  std::size_t len = cipher::engine().SecEncode(type, buf.plain.data(), n, buf.cipher.data());
-  std::string segment;
-  try {
-    EditorTitleFields fields{Title, Orfile};
-    segment = SecTitleMake(password, type, &fields);
-  } catch (const UserError& e) {
-    saveFailed(QString::fromUtf8(e.what()));
-    return;
-  }
-  if (segment.empty()) {  // the description dialog was cancelled
-    saveFailed(QString());
-    return;
-  }
   std::string file;
-  file.reserve(1 + segment.size() + len);
-  file += static_cast<char>(type);
-  file += segment;
-  file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
+  try {
+    EditorTitleFields labels{description, sourceName};
+    std::optional<secfile::HeaderFields> fields =
+        askHeaderFields(descriptions_, password, type, &labels);
+    if (!fields) {  // the description dialog was cancelled
+      std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+      return saveFailed(QString());
+    }
+    BusyCursor busy;
+    file = secfile::buildTextFile(type, *fields, enc.bytes, &session_.buffers);
+  } catch (const UserError& e) {
+    std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+    return saveFailed(QString::fromUtf8(e.what()));
+  }
+  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
   try {
     base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {
-    saveFailed(QString::fromUtf8(e.what()));
-    return;
+    return saveFailed(QString::fromUtf8(e.what()));
   }
   lastWrittenType_ = type;
+  return true;
 }
 
-void TEditForm::TextWrite(const QString& fileName) {
+bool EditorWindow::writeTextFile(const QString& fileName) {
   EncodedText enc = encodeText(plainText(), textFormat);
   if (!enc.ok) {
-    saveFailed(unencodableMessage(enc, false));
-    return;
+    return saveFailed(unencodableMessage(enc, false));
   }
   BusyCursor busy;
   try {
     base::writeFileAtomic(fileName.toStdString(), enc.bytes, newTextFileMode());
   } catch (const UserError& e) {
-    saveFailed(QString::fromUtf8(e.what()));
+    return saveFailed(QString::fromUtf8(e.what()));
   }
+  return true;
 }
 
-void TEditForm::saved(const QString& name) {
-  app().CurFileName = name;
+void EditorWindow::saved(const QString& name) {
+  fileName_ = name;
   setCaption(name);
   setModified(false);
   secFileType_ = isSecName(name) ? lastWrittenType_ : 0;
 }
 
-void TEditForm::rewritesyoriClick() {
-  const QString cur = app().CurFileName;
-  if (cur.isEmpty() || nameStartsWithDot(cur)) {
-    writesyoriClick();
-    return;
-  }
-  app().EditFailFlag = false;
-  const bool typed = cipher::validType(tag_);
+bool EditorWindow::save() {
+  const QString cur = fileName_;
+  if (cur.isEmpty() || nameStartsWithDot(cur)) return saveAs();
+  const bool typed = cipher::validType(type_);
   QString target = cur;
   bool targetWritten = false;
   if (isSecName(cur) && typed) {
-    SecWrite(cur);
-    targetWritten = takeSucceeded();
+    targetWritten = writeSecFile(cur);
   } else if (isSecName(cur)) {
     target = withExtension(cur, text::kTextExt);
     Answer a = ui().warning(QString::fromUtf8(et::kSaveUnencrypted1) + target +
                             QString::fromUtf8(et::kSaveUnencrypted2));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
-    TextWrite(target);
-    targetWritten = takeSucceeded();
+    if (a != Answer::Yes) return false;
+    targetWritten = writeTextFile(target);
     // The copy keeps the type the encrypted file had; without one it is not offered.
     if (targetWritten && cipher::validType(secFileType_)) {
       const int keepType = secFileType_;
       Answer b =
           ui().warning(QString::fromUtf8(et::kAlsoSec1) + cur + QString::fromUtf8(et::kAlsoSec2));
-      app().DlgAnswer = b;
       if (b == Answer::Yes) {
-        secWriteAs(cur, keepType);
-        takeSucceeded();
+        writeSecFileAs(cur, keepType);
       }
     }
   } else if (!typed) {
-    TextWrite(cur);
-    targetWritten = takeSucceeded();
+    targetWritten = writeTextFile(cur);
   } else {
     target = withExtension(cur, text::kSecExt);
     Answer a = ui().warning(QString::fromUtf8(et::kSaveTyped1) + target +
                             QString::fromUtf8(et::kSaveTyped2));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
-    SecWrite(target);
-    targetWritten = takeSucceeded();
+    if (a != Answer::Yes) return false;
+    targetWritten = writeSecFile(target);
     Answer b =
         ui().warning(QString::fromUtf8(et::kAlsoText1) + cur + QString::fromUtf8(et::kAlsoText2));
-    app().DlgAnswer = b;
     if (b == Answer::Yes) {
-      TextWrite(cur);
-      takeSucceeded();
+      writeTextFile(cur);
     }
   }
   if (targetWritten) saved(target);
+  return targetWritten;
 }
 
-void TEditForm::writesyoriClick() {
-  // CurFileName keeps its value whenever the save does not take place, so a
+bool EditorWindow::saveAs() {
+  // The file name keeps its value whenever the save does not take place, so a
   // later overwrite save never writes to a name the user declined.
-  const QString entryName = app().CurFileName;
+  const QString entryName = fileName_;
   QString name = entryName;
-  const bool typed = cipher::validType(tag_);
+  const bool typed = cipher::validType(type_);
   if (isSecName(name) && !typed) {
     Answer a = ui().question(QString::fromUtf8(et::kModeOff));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
+    if (a != Answer::Yes) return false;
     name = withExtension(name, text::kTextExt);
   } else if (!isSecName(name) && typed) {
     Answer a = ui().question(QString::fromUtf8(et::kModeOn));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
+    if (a != Answer::Yes) return false;
     name = withExtension(name, text::kSecExt);
   }
   auto chosen = ui().saveFileName(this, QString::fromUtf8(et::kSaveDialogTitle), name);
-  if (!chosen || chosen->isEmpty()) return;
+  if (!chosen || chosen->isEmpty()) return false;
   name = *chosen;
   if (nameStartsWithDot(name)) {
     ui().notice(QString::fromUtf8(et::kBadName));
-    return;
+    return false;
   }
   const bool sec = isSecName(name);
   if (!sec && typed) {
     ui().notice(QString::fromUtf8(et::kNeedSecExt));
-    return;
+    return false;
   }
   if (sec && !typed) {
     ui().notice(QString::fromUtf8(et::kNoSecExt));
-    return;
+    return false;
   }
   if (QFileInfo::exists(name)) {
     Answer a = ui().question(QString::fromUtf8(et::kExists));
-    app().DlgAnswer = a;
-    if (a != Answer::Yes) return;
+    if (a != Answer::Yes) return false;
   }
-  app().EditFailFlag = false;
-  if (sec)
-    SecWrite(name);
-  else
-    TextWrite(name);
-  if (takeSucceeded()) saved(name);
+  if (!(sec ? writeSecFile(name) : writeTextFile(name))) return false;
+  saved(name);
+  return true;
 }
 
 }  // namespace rokuza::gui

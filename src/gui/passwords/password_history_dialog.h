@@ -10,29 +10,36 @@ class QPushButton;
 
 namespace rokuza::gui {
 
-class Tsecpassreki : public QDialog {
+struct Session;
+class Ui;
+
+class PasswordHistoryDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit Tsecpassreki(QWidget* parent = nullptr);
-
-  QGroupBox* GroupBox1;
-  QListWidget* prekilst;
-  QPushButton* prekidel;
-  QPushButton* prekiret;
-  QGroupBox* GroupBox2;
-  QLabel* genpass;
+  PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent);
 
   // The line shown for history entry n (1-based).
   static QString maskedLine(int n);
   static QString maskedPassword();
 
  public slots:
-  void FormActivate();
-  void prekidelClick();
-  void prekiretClick();
+  // Lists the history afresh, numbered in order.
+  void fillList();
+  void deleteSelected();
+  void closeClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  QGroupBox* historyGroup;
+  QListWidget* historyList;
+  QGroupBox* currentGroup;
+  QLabel* currentLabel;
+  QPushButton* deleteButton;
+  QPushButton* closeButton;
+  Session& session_;
+  Ui& ui_;
 };
 
 }  // namespace rokuza::gui

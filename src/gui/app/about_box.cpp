@@ -1,4 +1,4 @@
-#include "gui/app/taboutbox.h"
+#include "gui/app/about_box.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "gui/app/app_state.h"
 #include "gui/platform/window_place.h"
 
 namespace rokuza::gui {
@@ -32,35 +31,44 @@ QIcon programIcon() {
   return QIcon(pm);
 }
 
-TAboutBox::TAboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
+QString versionText(int versionNumber) {
+  return QString::number(versionNumber / 100) + '.' + QString::number(versionNumber % 100);
+}
+
+AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("バージョン情報"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  ProgramIcon = new QLabel;
-  ProgramIcon->setPixmap(programIcon().pixmap(48, 48));
-  ProductName = new QLabel(QStringLiteral("Rokuza"));
+  iconLabel = new QLabel;
+  iconLabel->setObjectName(QStringLiteral("ProgramIcon"));
+  iconLabel->setPixmap(programIcon().pixmap(48, 48));
+  productLabel = new QLabel(QStringLiteral("Rokuza"));
+  productLabel->setObjectName(QStringLiteral("ProductName"));
   QFont f(QStringLiteral("Noto Sans CJK JP"));
   f.setStyleHint(QFont::SansSerif);
   f.setBold(true);
   f.setPixelSize(24);
-  ProductName->setFont(f);
-  ProductName->setStyleSheet(QStringLiteral("color: purple;"));
-  VersionLabel = new QLabel(QStringLiteral("Version:"));
-  Version = new QLabel(versionText(versionNumber));
-  OKButton = new QPushButton(QStringLiteral("OK"));
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  productLabel->setFont(f);
+  productLabel->setStyleSheet(QStringLiteral("color: purple;"));
+  versionCaption = new QLabel(QStringLiteral("Version:"));
+  versionCaption->setObjectName(QStringLiteral("VersionLabel"));
+  versionLabel = new QLabel(versionText(versionNumber));
+  versionLabel->setObjectName(QStringLiteral("Version"));
+  okButton = new QPushButton(QStringLiteral("OK"));
+  okButton->setObjectName(QStringLiteral("OKButton"));
+  okButton->setDefault(true);
+  connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(ProgramIcon, 0, 0, 2, 1, Qt::AlignTop);
-  grid->addWidget(ProductName, 0, 1, 1, 2);
-  grid->addWidget(VersionLabel, 1, 1);
-  grid->addWidget(Version, 1, 2);
+  grid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignTop);
+  grid->addWidget(productLabel, 0, 1, 1, 2);
+  grid->addWidget(versionCaption, 1, 1);
+  grid->addWidget(versionLabel, 1, 2);
   grid->setColumnStretch(2, 1);
   grid->setHorizontalSpacing(16);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(OKButton);
+  buttons->addWidget(okButton);
   buttons->addStretch();
   auto* root = new QVBoxLayout(this);
   root->addLayout(grid);
@@ -71,9 +79,9 @@ TAboutBox::TAboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint());
 }
 
-void TAboutBox::showEvent(QShowEvent* e) {
+void AboutBox::showEvent(QShowEvent* e) {
   centerOnScreen(this);
-  OKButton->setFocus();
+  okButton->setFocus();
   QDialog::showEvent(e);
 }
 

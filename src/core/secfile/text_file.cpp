@@ -1,0 +1,98 @@
+#include "core/secfile/text_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/secfile/tail_pass.h"
+#include "core/secfile/title_read.h"
+
+namespace rokuza::secfile {
+
+namespace {
+
+TextFileContents failed(TextFileStatus status, std::string message) {
+  TextFileContents c;
+  c.status = status;
+  c.message = std::move(message);
+  return c;
+}
+
+// Zeroes the plain side after use: no copy of a secret lingers in memory.
+struct WipeOnExit {
+  std::vector<std::uint8_t>& buf;
+  std::size_t& used;
+  ~WipeOnExit() { std::fill_n(buf.begin(), std::min(used + 1, buf.size()), 0); }
+};
+
+}  // namespace
+
+TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordList& list,
+                              cipher::WorkBuffers* buffers) {
+  if (bytes.size() > kMaxTextFileBytes)
+    return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
+  const int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  HeaderReadResult head = SecTitleRead(type, bytes.substr(bytes.empty() ? 0 : 1), list);
+  if (head.status == HeaderStatus::BadType) return failed(TextFileStatus::BadType, head.message);
+  if (!head.opens()) {
+    if (head.status == HeaderStatus::Damaged) {
+      TextFileContents c = failed(TextFileStatus::DamagedHeader, kPasswordMismatchMessage);
+      c.headerNotice = head.message;
+      return c;
+    }
+    return failed(TextFileStatus::PasswordMismatch, kPasswordMismatchMessage);
+  }
+  std::string_view body = bytes.substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
+  // Types 1 and 2 barely shrink: a large file would overrun the plain buffer.
+  if (cipher::decodedBound(type, body.size()) > kMaxTextBytes)
+    return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
+  if (body.find('\0') != std::string_view::npos)
+    return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
+
+  cipher::WorkBuffers local;
+  cipher::WorkBuffers& buf = buffers ? *buffers : local;
+  std::copy(body.begin(), body.end(), buf.cipher.begin());
+  buf.cipher[body.size()] = 0;
+  std::size_t plainLen = 0;
+  WipeOnExit wipe{buf.plain, plainLen};
+  auto decoded = cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
+  if (!decoded) return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
+  plainLen = *decoded;
+
+  TextFileContents c;
+  c.text.assign(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
+  TailCheckResult tail = SecTailPassChk(c.text, list, head.hasHeader());
+  if (!tail.ok) {
+    std::fill(c.text.begin(), c.text.end(), '\0');
+    return failed(TextFileStatus::PasswordMismatch, kTailMismatchMessage);
+  }
+  c.type = type;
+  c.hasHeader = head.hasHeader();
+  c.fields = std::move(head.fields);
+  c.password = tail.hadRecord ? tail.password : c.fields.password;
+  return c;
+}
+
+std::string buildTextFile(int type, const HeaderFields& fields, std::string_view text,
+                          cipher::WorkBuffers* buffers) {
+  if (!cipher::validType(type)) throw UserError(badTypeMessage(type));
+  if (auto refusal = cipher::inputLimitMessage(type, text.size())) throw UserError(*refusal);
+  if (text.size() > kMaxTextBytes) throw UserError("テキストが長すぎるため暗号化できません");
+  std::string segment = makeHeaderSegment(type, fields);
+  cipher::WorkBuffers local;
+  cipher::WorkBuffers& buf = buffers ? *buffers : local;
+  std::size_t n = text.size();
+  std::copy(text.begin(), text.end(), buf.plain.begin());
+  buf.plain[n] = 0;
+  WipeOnExit wipe{buf.plain, n};
+  const std::size_t len = cipher::engine().SecEncode(type, buf.plain.data(), n, buf.cipher.data());
+  std::string file;
+  file.reserve(1 + segment.size() + len);
+  file += static_cast<char>(type);
+  file += segment;
+  file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
+  return file;
+}
+
+}  // namespace rokuza::secfile

@@ -1,0 +1,62 @@
+#pragma once
+// The whole encrypted text file the editor reads and writes: the type byte,
+// the header segment, then the encoded CP932 text.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/cipher/buffers.h"
+#include "core/passwords/password_list.h"
+#include "core/secfile/header.h"
+
+namespace rokuza::secfile {
+
+// An encrypted text file larger than this is not read into an editor.
+inline constexpr std::size_t kMaxTextFileBytes = 60000;
+// The longest text (CP932 bytes) a file holds: the plain buffer less its end.
+inline constexpr std::size_t kMaxTextBytes = cipher::kPlainBufSize - 1;
+
+inline constexpr const char* kTextFileTooLargeMessage =
+    "ファイルサイズが大きいためエディタを開けません。解凍する場合はダイレクト変換で行ってください"
+    "。";
+inline constexpr const char* kPasswordMismatchMessage =
+    "パスワード不一致のため、このファイルは開けません";
+inline constexpr const char* kBodyDamagedMessage = "ファイルが不正です(本文)";
+
+enum class TextFileStatus {
+  Ok,
+  TooLarge,          // over kMaxTextFileBytes, or a body that decodes past the buffer
+  BadType,           // the type byte is not 1..8 (an empty file too)
+  PasswordMismatch,  // a header or tail record with a password not in the list
+  DamagedHeader,     // the header cannot be read (notice first, then mismatch)
+  DamagedBody,       // the body holds a zero byte or does not decode
+};
+
+struct TextFileContents {
+  TextFileStatus status = TextFileStatus::Ok;
+  // UTF-8.  For DamagedHeader, headerNotice is shown before message.
+  std::string message;
+  std::string headerNotice;
+  int type = 0;
+  bool hasHeader = false;
+  HeaderFields fields;
+  // The recorded password: the header's, or the tail record's when the file
+  // has one (a verifier as the list holds it; may be empty).
+  std::string password;
+  std::string text;  // CP932, as decoded
+
+  bool ok() const { return status == TextFileStatus::Ok; }
+};
+
+// Reads a whole file's bytes.  Passwords are compared with the list.  The
+// work buffers are used when given (their plain side is wiped after use).
+TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordList& list,
+                              cipher::WorkBuffers* buffers = nullptr);
+
+// The bytes of a file of the given type (1..8) holding the text under the
+// header fields.  Throws UserError for a type outside 1..8, a text the type
+// or the buffer cannot take, or a header that cannot be built.
+std::string buildTextFile(int type, const HeaderFields& fields, std::string_view text,
+                          cipher::WorkBuffers* buffers = nullptr);
+
+}  // namespace rokuza::secfile

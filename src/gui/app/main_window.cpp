@@ -1,0 +1,375 @@
+// The main window's construction: menus, toolbar, type choice, status bar.
+#include "gui/app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "gui/app/about_box.h"
+#include "gui/app/app_message.h"
+#include "gui/app/glyphs.h"
+#include "gui/app/settings_dialog.h"
+#include "gui/platform/help.h"
+#include "gui/platform/session.h"
+#include "gui/platform/tooltip_delay.h"
+#include "gui/secfile/description_dialog.h"
+
+namespace rokuza::gui {
+
+namespace {
+
+QFont gothic(int pixelSize, bool bold = false) {
+  QFont f(QStringLiteral("Noto Sans CJK JP"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  return f;
+}
+
+// A feature not yet available: present with its caption, and disabled.
+void notYet(QObject* o) {
+  o->setProperty("featureReady", false);
+  if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
+  if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(false);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
+    : QMainWindow(parent), session_(session), ui_(ui) {
+  setObjectName(QStringLiteral("Form1"));
+  setProperty("helpContext", 1000);
+  setWindowIcon(programIcon());
+  // Toolbar hints also while the help window is in front.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  mdiArea_ = new QMdiArea;
+  mdiArea_->setBackground(QColor(128, 128, 128));
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
+  buildMenus();
+  buildToolbar();
+  buildStatusBar();
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { mergeEditorMenus(); });
+  settingsDialog_ = new SettingsDialog(session_, ui_, this);
+  connect(settingsDialog_, &SettingsDialog::settingsChanged, this, &MainWindow::applySettings);
+  aboutBox_ = new AboutBox(session_.versionNumber, this);
+  descriptionDialog_ = new DescriptionDialog(ui_, this);
+  initialise();
+}
+
+MainWindow::~MainWindow() {
+  // The editors go with the MDI area; the menu bar must not follow them.
+  disconnect(mdiArea_, nullptr, this, nullptr);
+}
+
+void MainWindow::initialise() {
+  setWindowState(Qt::WindowMaximized);
+  setTooltipDelay(200);
+  const QSignalBlocker b(typeCombo);
+  typeCombo->setCurrentIndex(0);
+  installAppMessage(this);
+  installContextHelp();
+  startParameter_ = session_.arguments.value(0);
+}
+
+QString MainWindow::openFileFilter() {
+  return QStringLiteral("暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
+}
+
+void MainWindow::buildMenus() {
+  auto item = [this](QMenu* m, const QString& name, const QString& caption) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(name);
+    return a;
+  };
+
+  fileMenu = new QMenu(QStringLiteral("ﾌｧｲﾙ"), this);
+  fileMenu->setObjectName(QStringLiteral("filemenu"));
+  actionNew = item(fileMenu, "sinkisyori", QStringLiteral("新規作成(&N)"));
+  actionOpen = item(fileMenu, "readsyori", QStringLiteral("ﾌｧｲﾙを開く(&R)"));
+  actionSearch = item(fileMenu, "Secdsp", QStringLiteral("ﾌｧｲﾙの検索(&S)"));
+  fileMenu->addSeparator();
+  actionCopyFiles = item(fileMenu, "CopySyori", QStringLiteral("ﾌｧｲﾙ複写(&C)"));
+  actionMoveFiles = item(fileMenu, "MoveSyori", QStringLiteral("ﾌｧｲﾙ移動(&M)"));
+  actionDeleteFiles = item(fileMenu, "delsyori", QStringLiteral("ﾌｧｲﾙ削除(&D)"));
+  fileMenu->addSeparator();
+  directConvertMenu = fileMenu->addMenu(QStringLiteral("ダイレクト変換(&V)"));
+  directConvertMenu->setObjectName(QStringLiteral("TexttoSec"));
+  actionDirectEncrypt = item(directConvertMenu, "directsec", QStringLiteral("暗号化(&S)"));
+  actionDirectDecrypt = item(directConvertMenu, "directmelt", QStringLiteral("解凍(&M)"));
+  fileMenu->addSeparator();
+  actionQuit = item(fileMenu, "endsyori", QStringLiteral("システム終了(&X)"));
+
+  optionsMenu = new QMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"), this);
+  optionsMenu->setObjectName(QStringLiteral("optmenu"));
+  typeMenu = optionsMenu->addMenu(QStringLiteral("暗号化ﾀｲﾌﾟ(&T)"));
+  typeMenu->setObjectName(QStringLiteral("sectypemenu"));
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  static const char* names[9] = {"NoType", "Type1", "Type2", "Type3", "Type4",
+                                 "Type5",  "Type6", "Type7", "Type8"};
+  for (int n = 0; n < 9; ++n) {
+    actionType[n] =
+        item(typeMenu, QStringLiteral("SecType%1").arg(n), QString::fromLatin1(names[n]));
+    actionType[n]->setCheckable(true);
+    group->addAction(actionType[n]);
+    connect(actionType[n], &QAction::triggered, this, [this, n] { chooseType(n); });
+  }
+  actionType[0]->setChecked(true);
+  actionChangePassword = item(optionsMenu, "passup", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更(&P)"));
+  actionPasswordHistory = item(optionsMenu, "rekipassdsp", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴(&H)"));
+  optionsMenu->addSeparator();
+  actionSettings = item(optionsMenu, "kankyouset", QStringLiteral("環境設定(&E)"));
+
+  windowMenu = new QMenu(QStringLiteral("Window"), this);
+  windowMenu->setObjectName(QStringLiteral("Windowmenu"));
+  actionTile = item(windowMenu, "tiledsp", QStringLiteral("並べて表示(&T)"));
+  actionCascade = item(windowMenu, "cascadedsp", QStringLiteral("重ねて表示(&C)"));
+  windowMenu->addSeparator();
+  actionArrangeIcons = item(windowMenu, "ArrangeDsp", QStringLiteral("アイコンの整列(&A)"));
+  connect(windowMenu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
+
+  helpMenu = new QMenu(QStringLiteral("ﾍﾙﾌﾟ"), this);
+  helpMenu->setObjectName(QStringLiteral("helupmenu"));
+  actionHelpContents = item(helpMenu, "hlpmokuji", QStringLiteral("目次(&C)"));
+  actionHelpSearch = item(helpMenu, "hlpkensaku", QStringLiteral("ｷｰﾜｰﾄﾞで検索(&T)"));
+  actionHelpOnHelp = item(helpMenu, "HelpOnHelp", QStringLiteral("ﾍﾙﾌﾟの使い方(&H)"));
+  actionAbout = item(helpMenu, "hlpversion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+
+  actionPause = new QAction(QStringLiteral("★"), this);
+  actionPause->setObjectName(QStringLiteral("itijisyoukyo"));
+
+  // Help contexts of the menus and of the items that have their own.
+  for (auto [o, n] :
+       std::initializer_list<std::pair<QObject*, int>>{{fileMenu, 3001},
+                                                       {fileMenu->menuAction(), 3001},
+                                                       {optionsMenu, 3004},
+                                                       {optionsMenu->menuAction(), 3004},
+                                                       {windowMenu, 3005},
+                                                       {windowMenu->menuAction(), 3005},
+                                                       {helpMenu, 3006},
+                                                       {helpMenu->menuAction(), 3006},
+                                                       {actionPause, 3007},
+                                                       {directConvertMenu, 16000},
+                                                       {directConvertMenu->menuAction(), 16000},
+                                                       {actionDirectEncrypt, 16000},
+                                                       {actionDirectDecrypt, 16000},
+                                                       {actionSettings, 13000},
+                                                       {typeMenu, 4000},
+                                                       {typeMenu->menuAction(), 4000},
+                                                       {actionChangePassword, 5000},
+                                                       {actionPasswordHistory, 5000}})
+    o->setProperty("helpContext", n);
+
+  connect(actionNew, &QAction::triggered, this, &MainWindow::newFile);
+  connect(actionOpen, &QAction::triggered, this, &MainWindow::openFile);
+  connect(actionSearch, &QAction::triggered, this, &MainWindow::search);
+  connect(actionQuit, &QAction::triggered, this, &MainWindow::quit);
+  connect(actionChangePassword, &QAction::triggered, this, &MainWindow::changePassword);
+  connect(actionPasswordHistory, &QAction::triggered, this, &MainWindow::showPasswordHistory);
+  connect(actionSettings, &QAction::triggered, this, &MainWindow::showSettings);
+  connect(actionTile, &QAction::triggered, this, &MainWindow::tile);
+  connect(actionCascade, &QAction::triggered, this, &MainWindow::cascade);
+  connect(actionArrangeIcons, &QAction::triggered, this, &MainWindow::arrangeIcons);
+  connect(actionHelpContents, &QAction::triggered, this, &MainWindow::helpContents);
+  connect(actionHelpSearch, &QAction::triggered, this, &MainWindow::helpSearch);
+  connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
+  connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+
+  // Not yet available: search, copy, move, delete, direct conversion, screen pause.
+  for (QAction* a : {actionSearch, actionCopyFiles, actionMoveFiles, actionDeleteFiles,
+                     actionDirectEncrypt, actionDirectDecrypt, actionPause})
+    notYet(a);
+  if (!editorFeaturesAvailable())
+    for (QAction* a : {actionNew, actionOpen}) notYet(a);
+
+  mergeEditorMenus();
+}
+
+void MainWindow::mergeEditorMenus() {
+  // Editors carry the program's icon, also in the menu bar when maximised.
+  if (QMdiSubWindow* sub = mdiArea_->activeSubWindow())
+    if (sub->windowIcon().cacheKey() != windowIcon().cacheKey()) sub->setWindowIcon(windowIcon());
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  bar->addMenu(fileMenu);
+  for (QMenu* m : activeEditorMenus()) bar->addMenu(m);
+  bar->addMenu(optionsMenu);
+  bar->addMenu(windowMenu);
+  bar->addMenu(helpMenu);
+  bar->addAction(actionPause);
+}
+
+void MainWindow::buildToolbar() {
+  toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+  toolBar->setObjectName(QStringLiteral("toolpanel"));
+  toolBar->setMovable(false);
+  toolBar->setFloatable(false);
+  toolBar->setFixedHeight(33);
+  toolBar->setIconSize(QSize(18, 18));
+  toolBar->toggleViewAction()->setVisible(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  addToolBar(Qt::TopToolBarArea, toolBar);
+
+  auto button = [this](const char* name, const QString& hint) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setFixedSize(25, 25);
+    b->setAutoRaise(false);
+    b->setIcon(toolGlyph(QString::fromLatin1(name)));
+    b->setFocusPolicy(Qt::NoFocus);
+    toolBar->addWidget(b);
+    return b;
+  };
+  quitButton = button("endbtn", QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ終了"));
+  toolBar->addSeparator();
+  directEncryptButton = button("directinbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
+  directDecryptButton = button("directoutbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(解凍)"));
+  toolBar->addSeparator();
+  newButton = button("SinkiBtn", QStringLiteral("新規ﾌｧｲﾙ"));
+  openButton = button("openbtn", QStringLiteral("ﾌｧｲﾙを開く"));
+  saveButton = button("writebtn", QStringLiteral("ﾌｧｲﾙの上書保存"));
+  searchButton = button("FindBtn", QStringLiteral("ﾌｧｲﾙの検索"));
+  toolBar->addSeparator();
+  copyFilesButton = button("FCopyBtn", QStringLiteral("ﾌｧｲﾙ複写"));
+  moveFilesButton = button("FMoveBtn", QStringLiteral("ﾌｧｲﾙ移動"));
+  deleteFilesButton = button("deletebtn", QStringLiteral("ﾌｧｲﾙ削除"));
+  toolBar->addSeparator();
+  printButton = button("printbtn", QStringLiteral("印刷"));
+  cutButton = button("cutbtn", QStringLiteral("切取り"));
+  copyButton = button("copybtn", QStringLiteral("複写"));
+  pasteButton = button("pastebtn", QStringLiteral("張付け"));
+  toolBar->addSeparator();
+
+  typeCombo = new QComboBox;
+  typeCombo->setObjectName(QStringLiteral("SecTypeCmb"));
+  typeCombo->setToolTip(QStringLiteral("暗号ﾀｲﾌﾟ"));
+  typeCombo->setEditable(false);
+  typeCombo->setProperty("helpContext", 4000);
+  QFont mincho(QStringLiteral("Noto Serif CJK JP"));
+  mincho.setStyleHint(QFont::Serif);
+  mincho.setBold(true);
+  mincho.setPixelSize(16);
+  typeCombo->setFont(mincho);
+  typeCombo->setStyleSheet(QStringLiteral("QComboBox { color: maroon; }"));
+  typeCombo->addItems(
+      {"NoType", "Type1", "Type2", "Type3", "Type4", "Type5", "Type6", "Type7", "Type8"});
+  typeCombo->setFixedHeight(25);
+  typeCombo->setMinimumWidth(100);
+  toolBar->addWidget(typeCombo);
+  connect(typeCombo, &QComboBox::activated, this, [this] { typeComboChanged(); });
+  toolBar->addSeparator();
+
+  changePasswordButton = button("PassUpBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更"));
+  passwordHistoryButton = button("RekiPassBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴"));
+  settingsButton = button("kankyoubtn", QStringLiteral("環境設定"));
+  helpButton = button("HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
+  toolBar->addSeparator();
+  pauseButton = button("dsppause", QStringLiteral("画面一時消去"));
+  pauseButton->setText(QStringLiteral("★"));
+  pauseButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  pauseButton->setCheckable(true);
+
+  connect(quitButton, &QToolButton::clicked, this, &MainWindow::quit);
+  connect(newButton, &QToolButton::clicked, this, &MainWindow::newFile);
+  connect(openButton, &QToolButton::clicked, this, &MainWindow::openFile);
+  connect(saveButton, &QToolButton::clicked, this, &MainWindow::save);
+  connect(searchButton, &QToolButton::clicked, this, &MainWindow::search);
+  connect(changePasswordButton, &QToolButton::clicked, this, &MainWindow::changePassword);
+  connect(passwordHistoryButton, &QToolButton::clicked, this, &MainWindow::showPasswordHistory);
+  connect(settingsButton, &QToolButton::clicked, this, &MainWindow::showSettings);
+  connect(helpButton, &QToolButton::clicked, this, &MainWindow::helpContents);
+
+  for (QToolButton* b :
+       {directEncryptButton, directDecryptButton, searchButton, copyFilesButton, moveFilesButton,
+        deleteFilesButton, printButton, cutButton, copyButton, pasteButton, pauseButton})
+    notYet(b);
+  if (!editorFeaturesAvailable())
+    for (QToolButton* b : {newButton, openButton, saveButton}) notYet(b);
+  saveButton->setEnabled(false);
+}
+
+void MainWindow::setEditorButtonsEnabled(bool on) {
+  for (QToolButton* b :
+       {saveButton, cutButton, copyButton, pasteButton, printButton, pauseButton}) {
+    bool ready =
+        b->property("featureReady").isValid() ? b->property("featureReady").toBool() : true;
+    b->setEnabled(on && ready);
+  }
+}
+
+void MainWindow::setBarsVisible(bool toolBarShown, bool statusBarShown) {
+  toolBar->setVisible(toolBarShown);
+  statusPanel->setVisible(statusBarShown);
+}
+
+void MainWindow::applySettings() {
+  session_.applicationTitle = QString::fromStdString(session_.settings.systitle);
+  setWindowTitle(session_.applicationTitle);
+  setBarsVisible(session_.settings.toolbar, session_.settings.statusbar);
+}
+
+void MainWindow::buildStatusBar() {
+  statusPanel = new QStatusBar;
+  statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+  statusPanel->setSizeGripEnabled(false);
+  statusPanel->setFixedHeight(25);
+  statusPanel->setFont(gothic(12));
+  statusPanel->setStyleSheet(
+      QStringLiteral("QStatusBar { color: black; } QStatusBar::item { border: none; }"));
+  auto panel = [this](const char* name, int width, const QString& text) {
+    auto* l = new QLabel(text);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setFixedWidth(width);
+    l->setFixedHeight(21);
+    l->setFont(gothic(12));
+    l->setContentsMargins(3, 0, 3, 0);
+    statusPanel->addWidget(l);
+    return l;
+  };
+  progressPanel = panel("progressp", 227, QString());
+  insertPanel = panel("insertp", 48, QStringLiteral("挿入"));
+  insertPanel->setAlignment(Qt::AlignCenter);
+  keysPanel = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
+  setStatusBar(statusPanel);
+}
+
+void MainWindow::fillWindowMenu() {
+  for (QAction* a : windowListActions_) {
+    windowMenu->removeAction(a);
+    a->deleteLater();
+  }
+  windowListActions_.clear();
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+  if (subs.isEmpty()) return;
+  windowListActions_ << windowMenu->addSeparator();
+  int n = 1;
+  for (QMdiSubWindow* w : subs) {
+    QString caption = (n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n)) +
+                      w->windowTitle().remove(QStringLiteral("[*]"));
+    QAction* a = windowMenu->addAction(caption);
+    a->setCheckable(true);
+    a->setChecked(w == mdiArea_->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, w] {
+      if (mdiArea_->subWindowList().contains(w)) {
+        if (w->isMinimized()) w->showNormal();
+        mdiArea_->setActiveSubWindow(w);
+      }
+    });
+    windowListActions_ << a;
+    ++n;
+  }
+}
+
+}  // namespace rokuza::gui

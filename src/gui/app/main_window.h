@@ -1,0 +1,166 @@
+#pragma once
+// The main window: an MDI frame with the menu bar, toolbar, type choice and
+// status bar; every feature of the program starts from one of its items.
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace rokuza::gui {
+
+struct Session;
+class Ui;
+class SettingsDialog;
+class DescriptionDialog;
+class AboutBox;
+class EditorWindow;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  MainWindow(Session& session, Ui& ui, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  QMdiArea* mdiArea() const { return mdiArea_; }
+  Session& session() const { return session_; }
+  // The dialogs this window shows; the description dialog is shared by
+  // every encrypted save and keeps what was last typed in it.
+  SettingsDialog& settingsDialog() const { return *settingsDialog_; }
+  DescriptionDialog& descriptionDialog() const { return *descriptionDialog_; }
+  AboutBox& aboutBox() const { return *aboutBox_; }
+
+  // The editor the MDI area has current (null without one) and its file.
+  EditorWindow* activeEditor() const;
+  QString currentFileName() const;
+  // A new, empty document, or a file opened into a new editor (null, after
+  // a notice, when it cannot be opened).
+  EditorWindow* newDocument();
+  EditorWindow* openInNewEditor(const QString& path);
+
+  // Type choice.  showTypeChoice runs no handler; chooseType is what a click
+  // on a type item does.
+  void showTypeChoice(int type);
+  void chooseType(int n);
+  void setEditorButtonsEnabled(bool on);
+  // The history commands are enabled exactly when there is not exactly one
+  // password.
+  void updateHistoryEnabled();
+  void setBarsVisible(bool toolBarShown, bool statusBarShown);
+  // The session's settings changed: title, toolbar and status bar follow.
+  void applySettings();
+
+  // The work of the first activation; also callable by tests.
+  void handleActivation();
+  // The first command-line parameter, kept until the first activation.
+  void setStartParameter(const QString& p) { startParameter_ = p; }
+  QString startParameter() const { return startParameter_; }
+  bool firstActivationDone() const { return activatedOnce_; }
+
+  // The Ctrl+Z rule of the message filter: true when the program must end.
+  bool ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const;
+
+  // The stored window rectangle: applied at the first activation, written
+  // by the close sequence.
+  void restoreWindowRect();
+  void storeWindowRect();
+  // The rectangle the window returns to when not maximised.
+  QRect restoreRect() const;
+
+  // Editor features, defined in main_window_editor.cpp.
+  static bool editorFeaturesAvailable();
+  bool closeEditorsForQuit();
+  void openStartFile(const QString& path);
+  void setActiveEditorType(int n);
+  int editorCount() const;
+  QList<QMenu*> activeEditorMenus() const;
+  // Shows the active editor's menus right after "ﾌｧｲﾙ" (none without editor).
+  void mergeEditorMenus();
+
+  // The filter of the main window's open-file dialog.
+  static QString openFileFilter();
+
+ public slots:
+  void typeComboChanged();
+  void quit();
+  void search();
+  void showSettings();
+  void showAbout();
+  void tile();
+  void cascade();
+  void arrangeIcons();
+  void helpContents();
+  void helpSearch();
+  void helpOnHelp();
+  void changePassword();
+  void showPasswordHistory();
+  // Defined in main_window_editor.cpp.
+  void newFile();
+  void openFile();
+  void save();
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void initialise();
+  void buildMenus();
+  void buildToolbar();
+  void buildStatusBar();
+  void fillWindowMenu();
+  void runCommandLine(const QString& param);
+  bool closeAllowed();
+  bool closeSequence();
+  EditorWindow* createEditor();
+  void showEditor(EditorWindow* ed);
+  void editorActivated(EditorWindow* ed, int type);
+  void editorClosed(EditorWindow* ed);
+
+  // Menus and items; docs/names.md gives each one's object name.
+  QMenu *fileMenu, *directConvertMenu, *optionsMenu, *typeMenu, *windowMenu, *helpMenu;
+  QAction *actionNew, *actionOpen, *actionSearch, *actionCopyFiles, *actionMoveFiles,
+      *actionDeleteFiles, *actionDirectEncrypt, *actionDirectDecrypt, *actionQuit;
+  QAction* actionType[9];
+  QAction *actionChangePassword, *actionPasswordHistory, *actionSettings;
+  QAction *actionTile, *actionCascade, *actionArrangeIcons;
+  QAction *actionHelpContents, *actionHelpSearch, *actionHelpOnHelp, *actionAbout;
+  QAction* actionPause;
+
+  // Toolbar and status bar.
+  QToolBar* toolBar;
+  QToolButton *quitButton, *directEncryptButton, *directDecryptButton, *newButton, *openButton,
+      *saveButton, *searchButton, *copyFilesButton, *moveFilesButton, *deleteFilesButton,
+      *printButton, *cutButton, *copyButton, *pasteButton, *changePasswordButton,
+      *passwordHistoryButton, *settingsButton, *helpButton, *pauseButton;
+  QComboBox* typeCombo;
+  QStatusBar* statusPanel;
+  QLabel *progressPanel, *insertPanel, *keysPanel;
+
+  Session& session_;
+  Ui& ui_;
+  SettingsDialog* settingsDialog_;
+  DescriptionDialog* descriptionDialog_;
+  AboutBox* aboutBox_;
+  QPointer<EditorWindow> lastActivated_;
+  QMdiArea* mdiArea_;
+  QString startParameter_;
+  bool activatedOnce_ = false;
+  std::optional<QRect> pendingRestore_;
+  QList<QAction*> windowListActions_;
+};
+
+}  // namespace rokuza::gui

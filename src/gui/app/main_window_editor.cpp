@@ -1,0 +1,137 @@
+// The main window's editor entries: new, open, save button, the type choice
+// reaching the active editor, menu merging and the close sequence's editors.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "gui/app/main_window.h"
+#include "gui/editor/editor_window.h"
+#include "gui/platform/cursors.h"
+#include "gui/platform/session.h"
+#include "gui/platform/ui.h"
+
+namespace rokuza::gui {
+
+namespace {
+inline constexpr const char* kNoFileOpen = "ファイルが開かれていません";
+inline constexpr const char* kOpenTitle = "ファイル読込み処理";
+
+EditorWindow* editorOf(QMdiSubWindow* w) {
+  if (!w) return nullptr;
+  auto* ed = qobject_cast<EditorWindow*>(w->widget());
+  return ed && EditorWindow::editors().contains(ed) ? ed : nullptr;
+}
+}  // namespace
+
+bool MainWindow::editorFeaturesAvailable() {
+  return true;
+}
+
+EditorWindow* MainWindow::activeEditor() const {
+  if (EditorWindow* ed = editorOf(mdiArea_->currentSubWindow())) return ed;
+  // Before its sub-window is shown, an editor that reported its activation.
+  EditorWindow* last = lastActivated_.data();
+  return last && EditorWindow::editors().contains(last) ? last : nullptr;
+}
+
+QString MainWindow::currentFileName() const {
+  EditorWindow* ed = activeEditor();
+  return ed ? ed->fileName() : QString();
+}
+
+EditorWindow* MainWindow::createEditor() {
+  auto* ed = new EditorWindow(session_, *descriptionDialog_, mdiArea_);
+  connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
+  connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
+  return ed;
+}
+
+void MainWindow::showEditor(EditorWindow* ed) {
+  ed->subWindow()->showMaximized();
+  ed->subWindow()->widget()->setFocus();
+  mdiArea_->setActiveSubWindow(ed->subWindow());
+  ed->handleActivation();
+}
+
+void MainWindow::editorActivated(EditorWindow* ed, int type) {
+  lastActivated_ = ed;
+  showTypeChoice(type);
+  setEditorButtonsEnabled(true);
+}
+
+void MainWindow::editorClosed(EditorWindow* ed) {
+  if (lastActivated_ == ed) lastActivated_.clear();
+  if (EditorWindow::editors().isEmpty()) setEditorButtonsEnabled(false);
+}
+
+EditorWindow* MainWindow::newDocument() {
+  EditorWindow* ed = createEditor();
+  showEditor(ed);
+  return ed;
+}
+
+EditorWindow* MainWindow::openInNewEditor(const QString& path) {
+  BusyCursor busy;
+  EditorWindow* previous = activeEditor();
+  EditorWindow* ed = createEditor();
+  if (!ed->open(path)) {
+    delete ed->subWindow();  // never shown, nothing to ask
+    lastActivated_.clear();
+    if (previous && EditorWindow::editors().contains(previous))
+      previous->handleActivation();
+    else if (EditorWindow::editors().isEmpty())
+      setEditorButtonsEnabled(false);
+    return nullptr;
+  }
+  showEditor(ed);
+  return ed;
+}
+
+void MainWindow::newFile() {
+  newDocument();
+}
+
+void MainWindow::openFile() {
+  auto name = ui_.openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
+  if (name && !name->isEmpty()) openInNewEditor(*name);
+}
+
+void MainWindow::save() {
+  EditorWindow* ed = activeEditor();
+  if (!ed) {
+    ui_.notice(QString::fromUtf8(kNoFileOpen));
+    return;
+  }
+  ed->save();
+}
+
+bool MainWindow::closeEditorsForQuit() {
+  // From the last in the window list to the first.  An editor that stays
+  // open (Cancel, or a save that did not take place) stops the close, so the
+  // program never ends with an unsaved text.
+  QList<QMdiSubWindow*> subs = mdiArea()->subWindowList(QMdiArea::CreationOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if (!editorOf(*it)) continue;
+    if (!(*it)->close()) return false;
+  }
+  return true;
+}
+
+void MainWindow::openStartFile(const QString& path) {
+  openInNewEditor(path);
+}
+
+void MainWindow::setActiveEditorType(int n) {
+  if (EditorWindow* ed = activeEditor()) ed->setType(n);
+}
+
+int MainWindow::editorCount() const {
+  return static_cast<int>(EditorWindow::editors().size());
+}
+
+QList<QMenu*> MainWindow::activeEditorMenus() const {
+  EditorWindow* ed = activeEditor();
+  return ed ? ed->mergedMenus() : QList<QMenu*>{};
+}
+
+}  // namespace rokuza::gui

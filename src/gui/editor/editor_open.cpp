@@ -1,0 +1,140 @@
+// Opening: a new document, a file into a new editor, openSecFile and openTextFile.
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/error.h"
+#include "core/cipher/buffers.h"
+#include "core/cipher/cipher.h"
+#include "core/passwords/password_state.h"
+#include "core/secfile/text_file.h"
+#include "core/text/cp932.h"
+#include "core/text/filename.h"
+#include "gui/editor/editor_texts.h"
+#include "gui/editor/editor_window.h"
+#include "gui/editor/file_read.h"
+#include "gui/platform/cursors.h"
+#include "gui/platform/normal_cursor.h"
+#include "gui/platform/session.h"
+#include "gui/platform/ui.h"
+#include "gui/secfile/description_dialog.h"
+#include "gui/secfile/sec_title_make.h"
+
+namespace rokuza::gui {
+
+namespace et = editor_texts;
+
+namespace {
+
+inline constexpr std::uint64_t kMaxPlainFileBytes = cipher::kPlainBufSize - 1;  // 31999
+
+QString label(const std::string& cp932) {
+  if (auto u = text::fromCp932(cp932)) return QString::fromStdString(*u);
+  QString out;  // a foreign header: show what can be shown
+  for (unsigned char c : cp932) out += c < 0x80 ? QChar(c) : QChar('?');
+  return out;
+}
+
+}  // namespace
+
+bool EditorWindow::open(const QString& givenPath) {
+  BusyCursor busy;
+  QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
+  setRecordedPassword({});
+  bool ok =
+      text::extensionIs(path.toStdString(), text::kSecExt) ? openSecFile(path) : openTextFile(path);
+  if (ok) fileName_ = path;
+  return ok;
+}
+
+bool EditorWindow::openFailed(const QString& message) {
+  NormalCursor arrow;
+  if (!message.isEmpty()) ui().notice(message);
+  return false;
+}
+
+bool EditorWindow::openSecFile(const QString& fileName) {
+  if (!session_.passwords.StartPassChecked) {
+    return openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
+  }
+  std::string bytes;
+  try {
+    if (fileSizeOf(fileName) > secfile::kMaxTextFileBytes) {
+      return openFailed(QString::fromUtf8(et::kSecTooLarge));
+    }
+    bytes = readWholeFile(fileName);
+  } catch (const UserError& e) {
+    return openFailed(QString::fromUtf8(e.what()));
+  }
+  if (bytes.size() > secfile::kMaxTextFileBytes) {  // grew since its size was taken
+    return openFailed(QString::fromUtf8(et::kSecTooLarge));
+  }
+  BusyCursor busy;
+  secfile::TextFileContents file =
+      secfile::readTextFile(bytes, session_.passwords.list, &session_.buffers);
+  std::fill(bytes.begin(), bytes.end(), '\0');
+  if (!file.ok()) {
+    if (!file.headerNotice.empty()) {
+      NormalCursor arrow;
+      ui().notice(QString::fromStdString(file.headerNotice));
+    }
+    return openFailed(QString::fromStdString(file.message));
+  }
+  auto text = decodeCp932Text(file.text);
+  std::fill(file.text.begin(), file.text.end(), '\0');
+  if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
+  const int type = file.type;
+  const secfile::HeaderFields& fields = file.fields;
+  const std::string& password = file.password;
+
+  sourceName = label(fields.sourceName);
+  description = label(fields.description);
+  date = label(fields.date);
+  DescriptionDialog& dlg = descriptions_;
+  dlg.setSourceName(sourceName);
+  dlg.setDescription(description);
+
+  setPlainText(*text);
+  setRecordedPassword(password);
+  setCaption(fileName);
+  textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
+  secFileType_ = type;
+  setType(type);
+  setModified(false);
+  return true;
+}
+
+bool EditorWindow::openTextFile(const QString& fileName) {
+  BusyCursor busy;
+  std::string bytes;
+  try {
+    if (fileSizeOf(fileName) > kMaxPlainFileBytes) {
+      return openFailed(QString::fromUtf8(et::kTextTooLarge));
+    }
+    bytes = readWholeFile(fileName);
+  } catch (const UserError& e) {
+    return openFailed(QString::fromUtf8(e.what()));
+  }
+  if (bytes.size() > kMaxPlainFileBytes) {
+    return openFailed(QString::fromUtf8(et::kTextTooLarge));
+  }
+  auto decoded = decodeTextFile(bytes);
+  if (!decoded) {
+    return openFailed(QString::fromUtf8(et::kTextNotText));
+  }
+  setPlainText(decoded->text);
+  textFormat = decoded->format;
+  descriptions_.setSourceName(fileName);
+  sourceName = fileName;
+  setCaption(fileName);
+  secFileType_ = 0;
+  setType(0);
+  setModified(false);
+  return true;
+}
+
+}  // namespace rokuza::gui

@@ -1,0 +1,194 @@
+#include "gui/editor/editor_window.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "gui/editor/editor_texts.h"
+#include "gui/platform/ui.h"
+
+namespace rokuza::gui {
+
+namespace et = editor_texts;
+
+namespace {
+
+QList<EditorWindow*>& registry() {
+  static QList<EditorWindow*> list;
+  return list;
+}
+
+QFont defaultEditorFont() {
+  QFont f;
+  // "ＭＳ ゴシック" where it is installed, else a monospaced Japanese font.
+  f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                 QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Noto Sans CJK JP"),
+                 QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
+                 QStringLiteral("monospace")});
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPixelSize(19);
+  return f;
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area)
+    : QWidget(nullptr), session_(session), descriptions_(descriptions) {
+  setProperty("helpContext", 1000);
+  textEdit = new QPlainTextEdit(this);
+  textEdit->setObjectName(QStringLiteral("Memo1"));
+  textEdit->setProperty("helpContext", 1000);
+  textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  textEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  textEdit->setFont(defaultEditorFont());
+  QPalette p = textEdit->palette();
+  p.setColor(QPalette::Text, Qt::black);
+  textEdit->setPalette(p);
+  textEdit->setUndoRedoEnabled(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(textEdit);
+  setFocusProxy(textEdit);
+
+  buildMenus();
+  connect(textEdit->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
+    setWindowModified(on);
+    if (sub_) sub_->setWindowModified(on);
+    emit modifiedChanged(on);
+  });
+
+  sub_ = area->addSubWindow(this);
+  sub_->setAttribute(Qt::WA_DeleteOnClose);
+  sub_->setWindowIcon(QIcon());
+  registry().append(this);
+  connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (w == sub_ && !closing_) handleActivation();
+  });
+  setCaption(QString::fromUtf8(et::kUntitled));
+}
+
+EditorWindow::~EditorWindow() {
+  registry().removeAll(this);
+}
+
+QList<EditorWindow*> EditorWindow::editors() {
+  return registry();
+}
+
+void EditorWindow::buildMenus() {
+  fileMenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
+  fileMenu->setProperty("helpContext", 3002);
+  actionSave = fileMenu->addAction(QString::fromUtf8(et::kRewrite), this, &EditorWindow::save);
+  actionSaveAs = fileMenu->addAction(QString::fromUtf8(et::kWriteAs), this, &EditorWindow::saveAs);
+  actionClose =
+      fileMenu->addAction(QString::fromUtf8(et::kClose), this, &EditorWindow::closeDocument);
+  fileMenu->addSeparator();
+  actionPrint = fileMenu->addAction(QString::fromUtf8(et::kPrint));
+  actionPrinterSetup = fileMenu->addAction(QString::fromUtf8(et::kPrinterSet));
+
+  editMenu = new QMenu(QString::fromUtf8(et::kEditMenu), this);
+  editMenu->setProperty("helpContext", 3003);
+  actionCut = editMenu->addAction(QString::fromUtf8(et::kCut));
+  actionCopy = editMenu->addAction(QString::fromUtf8(et::kCopy));
+  actionPaste = editMenu->addAction(QString::fromUtf8(et::kPaste));
+  actionSelectAll = editMenu->addAction(QString::fromUtf8(et::kSelectAll));
+  editMenu->addSeparator();
+  actionFind = editMenu->addAction(QString::fromUtf8(et::kFind));
+  actionReplace = editMenu->addAction(QString::fromUtf8(et::kReplace));
+  actionFindNext = editMenu->addAction(QString::fromUtf8(et::kFindNext));
+  editMenu->addSeparator();
+  actionFont = editMenu->addAction(QString::fromUtf8(et::kFont));
+  // Object names as docs/names.md lists them.
+  fileMenu->setObjectName(QStringLiteral("genfilemenu"));
+  editMenu->setObjectName(QStringLiteral("hensyumenu"));
+  actionSave->setObjectName(QStringLiteral("rewritesyori"));
+  actionSaveAs->setObjectName(QStringLiteral("writesyori"));
+  actionClose->setObjectName(QStringLiteral("closesyori"));
+  actionPrint->setObjectName(QStringLiteral("printsyori"));
+  actionPrinterSetup->setObjectName(QStringLiteral("printerset"));
+  actionCut->setObjectName(QStringLiteral("cutsyori"));
+  actionCopy->setObjectName(QStringLiteral("copysyori"));
+  actionPaste->setObjectName(QStringLiteral("pastesyori"));
+  actionSelectAll->setObjectName(QStringLiteral("selallsyori"));
+  actionFind->setObjectName(QStringLiteral("kensaku"));
+  actionReplace->setObjectName(QStringLiteral("okikae"));
+  actionFindNext->setObjectName(QStringLiteral("KN1"));
+  actionFont->setObjectName(QStringLiteral("fontset"));
+  // Printing, the clipboard items, find and replace and the font come later.
+  for (QAction* a : {actionPrint, actionPrinterSetup, actionCut, actionCopy, actionPaste,
+                     actionSelectAll, actionFind, actionReplace, actionFindNext, actionFont})
+    a->setEnabled(false);
+}
+
+void EditorWindow::setCaption(const QString& c) {
+  caption_ = c;
+  setWindowTitle(c + QStringLiteral("[*]"));
+  if (sub_) sub_->setWindowTitle(windowTitle());
+}
+
+QString EditorWindow::plainText() const {
+  return plainFromDocumentRaw(textEdit->document()->toRawText());
+}
+
+void EditorWindow::setPlainText(const QString& text) {
+  textEdit->setPlainText(text);
+  QTextCursor c = textEdit->textCursor();
+  c.movePosition(QTextCursor::Start);
+  textEdit->setTextCursor(c);
+}
+
+bool EditorWindow::modified() const {
+  return textEdit->document()->isModified();
+}
+void EditorWindow::setModified(bool on) {
+  textEdit->document()->setModified(on);
+  // Replacing the whole text can leave the caption's mark set with no signal
+  // to clear it; the flag just set is the truth.
+  setWindowModified(on);
+  if (sub_) sub_->setWindowModified(on);
+}
+
+void EditorWindow::handleActivation() {
+  emit activated(type_);
+}
+
+void EditorWindow::closeDocument() {
+  sub_->close();
+}
+
+bool EditorWindow::confirmClose() {
+  if (!modified()) return true;
+  // The user sees which text the question is about.
+  if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
+  handleActivation();
+  Answer a =
+      ui().message(MsgKind::WarningYesNoCancel, caption_ + QString::fromUtf8(et::kChangedAsk));
+  if (a == Answer::Yes) {
+    if (fileName_.isEmpty())
+      saveAs();
+    else
+      save();
+    return !modified();
+  }
+  return a == Answer::No;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* e) {
+  if (closing_ || confirmClose()) {
+    closing_ = true;
+    registry().removeAll(this);
+    e->accept();
+    emit closed();
+  } else {
+    e->ignore();
+  }
+}
+
+}  // namespace rokuza::gui

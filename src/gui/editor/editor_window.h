@@ -1,0 +1,121 @@
+#pragma once
+// One document in the main window's MDI area: its text, type, file name and
+// the header values it came with, its two menus and its open, close and save
+// flows.
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "gui/editor/doc_text.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+
+namespace rokuza::gui {
+
+struct Session;
+class DescriptionDialog;
+
+class EditorWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Creates the editor in its own sub-window of the area and registers it.
+  EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area);
+  ~EditorWindow() override;
+
+  // Every live editor, oldest first.
+  static QList<EditorWindow*> editors();
+
+  QMdiSubWindow* subWindow() const { return sub_; }
+
+  // The cipher type chosen for the document (0: plain text).
+  int type() const { return type_; }
+  void setType(int t) { type_ = t; }
+  QString caption() const { return caption_; }
+  void setCaption(const QString& c);
+  // The recorded password (a verifier) the opened file carried.  Never shown.
+  const std::string& recordedPassword() const { return recordedPassword_; }
+  void setRecordedPassword(std::string h) { recordedPassword_ = std::move(h); }
+
+  // Hidden header values of the document.
+  QString sourceName;
+  QString description;
+  QString date;
+  // How a plain text save writes the file.
+  TextFormat textFormat;
+  // The type of the ".SEC" file under the document's name (0: none); the copy
+  // "元の暗号化ファイル(…)にも保存" is written under it.
+  int secFileType() const { return secFileType_; }
+
+  // The text as the user typed it, lines ended by '\n'.
+  QString plainText() const;
+  void setPlainText(const QString& text);
+  bool modified() const;
+  void setModified(bool on);
+
+  QList<QMenu*> mergedMenus() const { return {fileMenu, editMenu}; }
+
+  // The file the document was read from or last saved to; empty for a new
+  // document.
+  QString fileName() const { return fileName_; }
+
+  // Opens a file into this (new, empty) editor: ".SEC" names as encrypted
+  // files, others as plain text.  False, after a notice, when it cannot.
+  bool open(const QString& path);
+  bool openSecFile(const QString& fileName);
+  bool openTextFile(const QString& fileName);
+  // Writes the document; false after a refusal, a cancel or a failed write.
+  bool writeSecFile(const QString& fileName);
+  bool writeTextFile(const QString& fileName);
+
+  // The editor became the active one.
+  void handleActivation();
+
+ public slots:
+  // Each returns true when the document was written.
+  bool save();
+  bool saveAs();
+  void closeDocument();
+
+ signals:
+  void activated(int type);
+  void modifiedChanged(bool modified);
+  // The editor accepted its close; it is no longer among editors().
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool confirmClose();
+  void buildMenus();
+  bool writeSecFileAs(const QString& fileName, int type);
+  bool openFailed(const QString& message);
+  std::string choosePassword();
+  // A save took place: the document is now the file just written.
+  void saved(const QString& name);
+
+  QPlainTextEdit* textEdit;
+  QMenu* fileMenu;
+  QMenu* editMenu;
+  QAction *actionSave, *actionSaveAs, *actionClose, *actionPrint, *actionPrinterSetup;
+  QAction *actionCut, *actionCopy, *actionPaste, *actionSelectAll, *actionFind, *actionReplace,
+      *actionFindNext, *actionFont;
+
+  Session& session_;
+  DescriptionDialog& descriptions_;
+  QMdiSubWindow* sub_ = nullptr;
+  QString fileName_;
+  int type_ = 0;
+  int secFileType_ = 0;
+  int lastWrittenType_ = 0;
+  QString caption_;
+  std::string recordedPassword_;
+  bool closing_ = false;
+};
+
+}  // namespace rokuza::gui

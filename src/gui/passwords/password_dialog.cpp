@@ -1,0 +1,114 @@
+#include "gui/passwords/password_dialog.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/passwords/password_state.h"
+#include "gui/platform/ui.h"
+#include "gui/platform/window_place.h"
+
+namespace rokuza::gui {
+
+namespace {
+QFont boldGothic(int pixelSize) {
+  QFont f(QStringLiteral("Noto Sans CJK JP"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setBold(true);
+  f.setPixelSize(pixelSize);
+  return f;
+}
+}  // namespace
+
+PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
+  setWindowTitle(QStringLiteral("パスワードダイアログ"));
+  // No title-bar buttons: only OK or Cancel end it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setProperty("helpContext", 5000);
+
+  promptLabel = new QLabel(QString::fromUtf8(kPasswordDefaultLabel));
+
+  promptLabel->setObjectName(QStringLiteral("Label1"));
+  promptLabel->setFont(boldGothic(14));
+  passwordEdit = new QLineEdit;
+  passwordEdit->setObjectName(QStringLiteral("Password"));
+  passwordEdit->setEchoMode(QLineEdit::Password);
+  passwordEdit->setFont(boldGothic(14));
+  // Every typed character shows as "*", whatever the style draws by default.
+  passwordEdit->setStyleSheet(QStringLiteral("color: maroon; lineedit-password-character: 42;"));
+  passwordEdit->setMinimumWidth(260);
+  // The system's texts are at most 255 bytes; the byte rule is checked on OK.
+  passwordEdit->setMaxLength(255);
+  promptLabel->setBuddy(passwordEdit);
+
+  okButton = new QPushButton(QStringLiteral("OK"));
+
+  okButton->setObjectName(QStringLiteral("OKBtn"));
+  okButton->setDefault(true);
+  cancelButton = new QPushButton(QStringLiteral("キャンセル"));
+  cancelButton->setObjectName(QStringLiteral("CancelBtn"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(promptLabel);
+  root->addWidget(passwordEdit);
+  root->addLayout(buttons);
+
+  connect(okButton, &QPushButton::clicked, this, &PasswordDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancelClicked);
+  adjustSize();
+  setFixedSize(sizeHint());
+}
+
+QString PasswordDialog::prompt() const {
+  return promptLabel->text();
+}
+void PasswordDialog::setPrompt(const QString& text) {
+  promptLabel->setText(text);
+}
+QString PasswordDialog::password() const {
+  return passwordEdit->text();
+}
+void PasswordDialog::clearPassword() {
+  passwordEdit->clear();
+}
+
+void PasswordDialog::okClicked() {
+  if (passwordEdit->text().isEmpty()) {
+    ui_.notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
+    passwordEdit->setFocus();
+    return;
+  }
+  cancelled_ = false;
+  accept();
+}
+
+void PasswordDialog::cancelClicked() {
+  reject();
+}
+
+void PasswordDialog::reject() {
+  cancelled_ = true;
+  QDialog::reject();
+}
+
+void PasswordDialog::showEvent(QShowEvent* e) {
+  setResult(0);
+  centerOnScreen(this);
+  passwordEdit->setFocus();
+  QDialog::showEvent(e);
+}
+
+void PasswordDialog::closeEvent(QCloseEvent* e) {
+  // A window manager's close counts as Cancel.
+  cancelled_ = true;
+  QDialog::closeEvent(e);
+}
+
+}  // namespace rokuza::gui

@@ -1,0 +1,50 @@
+#pragma once
+// The password dialog every password question of the program uses.  The
+// caller sets the question (it stays as last set) and reads cancelled().
+#include <QDialog>
+
+#include "core/passwords/password_texts.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace rokuza::gui {
+
+class Ui;
+
+inline constexpr const char* kPasswordDefaultLabel = passwords::texts::kAskPassword;
+
+class PasswordDialog : public QDialog {
+  Q_OBJECT
+ public:
+  PasswordDialog(Ui& ui, QWidget* parent);
+
+  // The question above the field; it stays as last set.
+  QString prompt() const;
+  void setPrompt(const QString& text);
+  QString password() const;
+  void clearPassword();
+  // True after Cancel (or Esc), false after OK.
+  bool cancelled() const { return cancelled_; }
+  void setCancelled(bool on) { cancelled_ = on; }
+
+ public slots:
+  void okClicked();
+  void cancelClicked();
+  void reject() override;  // Esc: as Cancel
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  QLabel* promptLabel;
+  QLineEdit* passwordEdit;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
+  Ui& ui_;
+  bool cancelled_ = false;
+};
+
+}  // namespace rokuza::gui

@@ -1,0 +1,124 @@
+#include "gui/passwords/password_history_dialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "gui/passwords/password_texts.h"
+#include "gui/platform/session.h"
+#include "gui/platform/ui.h"
+#include "gui/platform/window_place.h"
+
+namespace rokuza::gui {
+
+namespace {
+QFont boldGothic() {
+  QFont f(QStringLiteral("Noto Sans CJK JP"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setBold(true);
+  f.setPixelSize(14);
+  return f;
+}
+}  // namespace
+
+QString PasswordHistoryDialog::maskedLine(int n) {
+  return QStringLiteral("%1: %2").arg(n, 2).arg(maskedPassword());
+}
+
+QString PasswordHistoryDialog::maskedPassword() {
+  return QStringLiteral("********");
+}
+
+PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent)
+    : QDialog(parent), session_(session), ui_(ui) {
+  setWindowTitle(QStringLiteral("パスワード履歴　保守画面"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setProperty("helpContext", 5000);
+
+  historyGroup = new QGroupBox(QStringLiteral("パスワード履歴"));
+
+  historyGroup->setObjectName(QStringLiteral("GroupBox1"));
+  historyList = new QListWidget;
+  historyList->setObjectName(QStringLiteral("prekilst"));
+  historyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  historyList->setFont(boldGothic());
+  historyList->setStyleSheet(QStringLiteral("QListWidget { color: grey; }"));
+  historyList->setMinimumSize(260, 220);
+  auto* g1 = new QVBoxLayout(historyGroup);
+  g1->addWidget(historyList);
+
+  currentGroup = new QGroupBox(QStringLiteral("現在パスワード"));
+
+  currentGroup->setObjectName(QStringLiteral("GroupBox2"));
+  currentLabel = new QLabel;
+  currentLabel->setObjectName(QStringLiteral("genpass"));
+  currentLabel->setFont(boldGothic());
+  currentLabel->setStyleSheet(QStringLiteral("color: teal;"));
+  auto* g2 = new QVBoxLayout(currentGroup);
+  g2->addWidget(currentLabel);
+
+  deleteButton = new QPushButton(QStringLiteral("履歴削除(&D)"));
+
+  deleteButton->setObjectName(QStringLiteral("prekidel"));
+  closeButton = new QPushButton(QStringLiteral("表示終了(&R)"));
+  closeButton->setObjectName(QStringLiteral("prekiret"));
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(deleteButton);
+  buttons->addWidget(closeButton);
+  buttons->addStretch();
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(historyGroup, 1);
+  top->addLayout(buttons);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(top);
+  root->addWidget(currentGroup);
+
+  connect(deleteButton, &QPushButton::clicked, this, &PasswordHistoryDialog::deleteSelected);
+  connect(closeButton, &QPushButton::clicked, this, &PasswordHistoryDialog::closeClicked);
+  adjustSize();
+  setFixedSize(sizeHint());
+}
+
+void PasswordHistoryDialog::showEvent(QShowEvent* e) {
+  centerOnScreen(this);
+  fillList();
+  QDialog::showEvent(e);
+}
+
+void PasswordHistoryDialog::fillList() {
+  historyList->clear();
+  const auto& list = session_.passwords.list;
+  int historyCount = std::max(0, list.PasswordCount() - 1);
+  for (int i = 1; i <= historyCount; ++i) historyList->addItem(maskedLine(i));
+  currentLabel->setText(list.empty() ? QString() : maskedPassword());
+  historyList->setFocus();
+}
+
+void PasswordHistoryDialog::closeClicked() {
+  accept();
+}
+
+void PasswordHistoryDialog::deleteSelected() {
+  std::vector<std::size_t> picked;
+  for (int i = 0; i < historyList->count(); ++i)
+    if (historyList->item(i)->isSelected()) picked.push_back(static_cast<std::size_t>(i));
+  if (picked.empty()) {
+    ui_.notice(QString::fromUtf8(passtexts::kNothingSelected));
+    return;
+  }
+  if (ui_.message(MsgKind::WarningYesCancel, QString::fromUtf8(passtexts::kDeleteWarning)) !=
+      Answer::Yes)
+    return;
+  session_.passwords.deleteHistory(picked);
+  // The remaining entries, numbered again in their order.
+  fillList();
+}
+
+}  // namespace rokuza::gui

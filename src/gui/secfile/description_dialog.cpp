@@ -1,0 +1,130 @@
+#include "gui/secfile/description_dialog.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/text/cp932.h"
+#include "gui/platform/ui.h"
+#include "gui/secfile/title_texts.h"
+
+namespace rokuza::gui {
+
+DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
+  setWindowTitle(QString::fromUtf8(kSecTitleCaption));
+  setModal(true);
+
+  auto* frame = new QGroupBox(this);
+  promptLabel = new QLabel(QString::fromUtf8(kSecTitlePrompt), frame);
+  promptLabel->setObjectName("Label1");
+  descriptionEdit = new QLineEdit(frame);
+  descriptionEdit->setObjectName("Title");
+  QFont titleFont;
+  titleFont.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                         QStringLiteral("Noto Sans Mono CJK JP"),
+                         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
+                         QStringLiteral("monospace")});
+  titleFont.setPixelSize(16);
+  titleFont.setBold(true);
+  descriptionEdit->setFont(titleFont);
+  QPalette tp = descriptionEdit->palette();
+  tp.setColor(QPalette::Text, QColor(0x80, 0, 0));  // maroon
+  descriptionEdit->setPalette(tp);
+  descriptionEdit->setMinimumWidth(420);
+  descriptionEdit->setMaxLength(255);  // a header field holds 255 bytes at most
+
+  sourceCaption = new QLabel(frame);
+  sourceCaption->setObjectName("orfilelbl");
+  sourceLabel = new QLabel(frame);
+  sourceLabel->setObjectName("Orfile");
+  QPalette op = sourceLabel->palette();
+  op.setColor(QPalette::WindowText, QColor(0, 0, 0x80));  // navy
+  sourceLabel->setPalette(op);
+  sourceLabel->setTextFormat(Qt::PlainText);
+  sourceLabel->setWordWrap(true);
+
+  auto* frameLayout = new QVBoxLayout(frame);
+  frameLayout->addWidget(promptLabel);
+  frameLayout->addWidget(descriptionEdit);
+  auto* srcRow = new QHBoxLayout;
+  srcRow->addWidget(sourceCaption);
+  srcRow->addWidget(sourceLabel, 1);
+  frameLayout->addLayout(srcRow);
+
+  okButton = new QPushButton(QStringLiteral("OK"), this);
+  cancelButton = new QPushButton(QString::fromUtf8(kSecTitleCancel), this);
+  okButton->setObjectName("OKBtn");
+  cancelButton->setObjectName("CancelBtn");
+  okButton->setDefault(true);
+  okButton->setAutoDefault(true);
+  cancelButton->setAutoDefault(false);
+  connect(okButton, &QPushButton::clicked, this, &DescriptionDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &DescriptionDialog::cancelClicked);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
+  buttons->addStretch(1);
+
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(frame);
+  top->addLayout(buttons);
+  top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
+}
+
+QString DescriptionDialog::description() const {
+  return descriptionEdit->text();
+}
+void DescriptionDialog::setDescription(const QString& text) {
+  descriptionEdit->setText(text);
+}
+QString DescriptionDialog::sourceName() const {
+  return sourceLabel->text();
+}
+void DescriptionDialog::setSourceName(const QString& name) {
+  sourceLabel->setText(name);
+}
+
+void DescriptionDialog::handleActivation() {
+  sourceCaption->setText(
+      QString::fromUtf8(sourceLabel->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
+  // OK is the active control, so Enter accepts at once.
+  okButton->setFocus(Qt::OtherFocusReason);
+}
+
+void DescriptionDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  setResult(0);
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  handleActivation();
+}
+
+void DescriptionDialog::okClicked() {
+  auto converted = text::utf8ToCp932(descriptionEdit->text().toStdString());
+  if (!converted.ok) {
+    QString rest =
+        QString::fromStdString(descriptionEdit->text().toStdString().substr(converted.badOffset));
+    int n = !rest.isEmpty() && rest.at(0).isHighSurrogate() ? 2 : 1;
+    ui_.notice(QString::fromUtf8(kSecTitleBadChar).arg(rest.left(n)));
+    descriptionEdit->setFocus();
+    return;
+  }
+  if (converted.bytes.size() > limit_) {
+    ui_.notice(QString::fromUtf8(kSecTitleTooLong).arg(limit_).arg(limit_ / 2));
+    descriptionEdit->setFocus();
+    return;
+  }
+  accept();
+}
+
+void DescriptionDialog::cancelClicked() {
+  reject();
+}
+
+}  // namespace rokuza::gui
