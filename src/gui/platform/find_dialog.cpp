@@ -62,6 +62,9 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   fields->setRowStretch(1, 1);
   fields->addWidget(matchCaseBox, 2, 0, 1, 2);
   auto* buttons = new QVBoxLayout;
+  const int width = std::max(findNextButton->sizeHint().width(), cancelButton->sizeHint().width());
+  findNextButton->setMinimumWidth(width + 16);
+  cancelButton->setMinimumWidth(width + 16);
   buttons->addWidget(findNextButton);
   buttons->addWidget(cancelButton);
   buttons->addStretch();

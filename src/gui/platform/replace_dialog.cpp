@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/platform/find_dialog.h"
 
@@ -51,8 +52,13 @@ ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
   fields->setRowStretch(2, 1);
   fields->addWidget(matchCaseBox, 3, 0, 1, 2);
   auto* buttons = new QVBoxLayout;
+  int width = 0;
   for (QPushButton* b : {findNextButton, replaceButton, replaceAllButton, cancelButton})
+    width = std::max(width, b->sizeHint().width());
+  for (QPushButton* b : {findNextButton, replaceButton, replaceAllButton, cancelButton}) {
+    b->setMinimumWidth(width + 16);  // room for the longest caption
     buttons->addWidget(b);
+  }
   buttons->addStretch();
   auto* root = new QHBoxLayout(this);
   root->addLayout(fields, 1);
