@@ -46,17 +46,17 @@ FindReplaceController::FindReplaceController(QPlainTextEdit* edit, QWidget* dial
 
 void FindReplaceController::openFind() {
   findState().mode = FindMode::FindOpened;
+  setTopmost(find_, true);  // before showing: a shown window would be made anew
   find_->show();
   find_->raise();
   find_->activateWindow();
-  setTopmost(find_, true);
 }
 
 void FindReplaceController::openReplace() {
+  setTopmost(replace_, true);  // before showing: a shown window would be made anew
   replace_->show();
   replace_->raise();
   replace_->activateWindow();
-  setTopmost(replace_, true);
 }
 
 void FindReplaceController::findNextAndReturn() {
