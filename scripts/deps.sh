@@ -5,7 +5,8 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libgtest-dev libgmock-dev
       libbenchmark-dev qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-      clang libclang-rt-14-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth)
+      clang libclang-rt-14-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth
+      poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

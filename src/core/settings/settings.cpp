@@ -1,5 +1,7 @@
 #include "core/settings/settings.h"
 
+#include <algorithm>
+
 #include "core/base/datadir.h"
 #include "core/base/version.h"
 #include "core/settings/ini_file.h"
@@ -24,6 +26,7 @@ constexpr SwitchKey kSwitches[] = {
     {"statusbar", &Settings::statusbar, true},
     {"winsizekeep", &Settings::winsizekeep, false},
     {"pauseminimize", &Settings::pauseminimize, false},
+    {"clipclear", &Settings::clipclear, false},
 };
 
 WindowRect readRect(const IniFile& ini) {
@@ -72,6 +75,7 @@ Settings loadSettings(const std::filesystem::path& iniPath) {
     }
     s.systitle = cutTitle(title);
   }
+  s.autopause = std::clamp(ini.intValue(kSection, "autopause", 0), 0, kAutopauseMaxMinutes);
   s.window = readRect(ini);
   return s;
 }
@@ -83,6 +87,7 @@ WindowRect loadWindowRect(const std::filesystem::path& iniPath) {
 void saveSwitchesAndTitle(const Settings& s, const std::filesystem::path& iniPath) {
   IniFile ini = IniFile::load(iniPath, /*forUpdate=*/true);
   for (const auto& sw : kSwitches) ini.set(kSection, sw.key, s.*sw.field ? "1" : "0");
+  ini.set(kSection, "autopause", std::to_string(std::clamp(s.autopause, 0, kAutopauseMaxMinutes)));
   ini.set(kSection, "systitle", cutTitle(s.systitle));
   ini.save(iniPath);
 }

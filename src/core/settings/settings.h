@@ -11,6 +11,8 @@ namespace rokuza::settings {
 inline constexpr const char* kSection = "kagira";
 // The title is read with room for 99 bytes (CP932, whole characters).
 inline constexpr std::size_t kTitleMaxBytes = 99;
+// The idle time before the automatic screen pause, in minutes (0: never).
+inline constexpr int kAutopauseMaxMinutes = 999;
 
 std::filesystem::path defaultIniPath();  // base::dataFile(".INI")
 std::string defaultTitle();              // "Rokuza R" + version, i.e. "Rokuza R2.1"
@@ -33,15 +35,19 @@ struct Settings {
   bool pauseminimize = false;             // minimise the main window during the screen pause
   std::string systitle = defaultTitle();  // UTF-8
   WindowRect window;
+  bool clipclear = false;  // clear text copied from an editor at the pause and at the end
+  int autopause = 0;       // minutes without input before the pause starts by itself; 0 = off
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 // Switch keys: the value 1 is on, anything else (also non-numeric) off.
+// "autopause" is kept within 0 to kAutopauseMaxMinutes.
 Settings loadSettings(const std::filesystem::path& iniPath = defaultIniPath());
 // WinSizeGet: the four window keys (defaults 0, 0, 500, 750).
 WindowRect loadWindowRect(const std::filesystem::path& iniPath = defaultIniPath());
 
-// The register button: the seven switches as "1"/"0" and "systitle".
+// The register button: the switches as "1"/"0", "autopause" in decimal and
+// "systitle".
 // Throws UserError when the file cannot be written.
 void saveSwitchesAndTitle(const Settings& s,
                           const std::filesystem::path& iniPath = defaultIniPath());

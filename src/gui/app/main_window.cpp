@@ -16,8 +16,11 @@
 #include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
 #include "gui/app/glyphs.h"
+#include "gui/app/screen_pause.h"
 #include "gui/app/settings_dialog.h"
+#include "gui/editor/editor_keys.h"
 #include "gui/platform/help.h"
+#include "gui/platform/idle_watch.h"
 #include "gui/platform/session.h"
 #include "gui/platform/tooltip_delay.h"
 #include "gui/secfile/description_dialog.h"
@@ -58,6 +61,7 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
   buildMenus();
   buildToolbar();
   buildStatusBar();
+  buildScreenPause();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { mergeEditorMenus(); });
   settingsDialog_ = new SettingsDialog(session_, ui_, this);
   connect(settingsDialog_, &SettingsDialog::settingsChanged, this, &MainWindow::applySettings);
@@ -185,9 +189,9 @@ void MainWindow::buildMenus() {
   connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
   connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
-  // Not yet available: search, copy, move, delete, direct conversion, screen pause.
+  // Not yet available: search, copy, move, delete, direct conversion.
   for (QAction* a : {actionSearch, actionCopyFiles, actionMoveFiles, actionDeleteFiles,
-                     actionDirectEncrypt, actionDirectDecrypt, actionPause})
+                     actionDirectEncrypt, actionDirectDecrypt})
     notYet(a);
   if (!editorFeaturesAvailable())
     for (QAction* a : {actionNew, actionOpen}) notYet(a);
@@ -275,7 +279,7 @@ void MainWindow::buildToolbar() {
   settingsButton = button("kankyoubtn", QStringLiteral("環境設定"));
   helpButton = button("HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
   toolBar->addSeparator();
-  pauseButton = button("dsppause", QStringLiteral("画面一時消去"));
+  pauseButton = button("dsppause", ScreenPause::startHint());
   pauseButton->setText(QStringLiteral("★"));
   pauseButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   pauseButton->setCheckable(true);
@@ -289,11 +293,17 @@ void MainWindow::buildToolbar() {
   connect(passwordHistoryButton, &QToolButton::clicked, this, &MainWindow::showPasswordHistory);
   connect(settingsButton, &QToolButton::clicked, this, &MainWindow::showSettings);
   connect(helpButton, &QToolButton::clicked, this, &MainWindow::helpContents);
+  connect(printButton, &QToolButton::clicked, this, &MainWindow::printDocument);
+  connect(cutButton, &QToolButton::clicked, this, &MainWindow::cutText);
+  connect(copyButton, &QToolButton::clicked, this, &MainWindow::copyText);
+  connect(pasteButton, &QToolButton::clicked, this, &MainWindow::pasteText);
 
-  for (QToolButton* b :
-       {directEncryptButton, directDecryptButton, searchButton, copyFilesButton, moveFilesButton,
-        deleteFilesButton, printButton, cutButton, copyButton, pasteButton, pauseButton})
+  for (QToolButton* b : {directEncryptButton, directDecryptButton, searchButton, copyFilesButton,
+                         moveFilesButton, deleteFilesButton})
     notYet(b);
+  // Enabled while an editor is open.
+  for (QToolButton* b : {printButton, cutButton, copyButton, pasteButton, pauseButton})
+    b->setEnabled(false);
   if (!editorFeaturesAvailable())
     for (QToolButton* b : {newButton, openButton, saveButton}) notYet(b);
   saveButton->setEnabled(false);
@@ -316,7 +326,9 @@ void MainWindow::setBarsVisible(bool toolBarShown, bool statusBarShown) {
 void MainWindow::applySettings() {
   session_.applicationTitle = QString::fromStdString(session_.settings.systitle);
   setWindowTitle(session_.applicationTitle);
-  setBarsVisible(session_.settings.toolbar, session_.settings.statusbar);
+  // The pause keeps the toolbar hidden; its end shows it as the setting says.
+  setBarsVisible(session_.settings.toolbar && !pauseActive(), session_.settings.statusbar);
+  idleWatch_->setIdleTime(session_.settings.autopause * 60 * 1000);
 }
 
 void MainWindow::buildStatusBar() {
@@ -339,8 +351,12 @@ void MainWindow::buildStatusBar() {
     return l;
   };
   progressPanel = panel("progressp", 227, QString());
-  insertPanel = panel("insertp", 48, QStringLiteral("挿入"));
+  // The typing mode is insert at start; Insert in any editor turns it over.
+  TypingMode::instance().setInsert(true);
+  insertPanel = panel("insertp", 48, TypingMode::instance().caption());
   insertPanel->setAlignment(Qt::AlignCenter);
+  connect(&TypingMode::instance(), &TypingMode::changed, insertPanel,
+          [this] { insertPanel->setText(TypingMode::instance().caption()); });
   keysPanel = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
   setStatusBar(statusPanel);
 }

@@ -26,6 +26,8 @@ class SettingsDialog;
 class DescriptionDialog;
 class AboutBox;
 class EditorWindow;
+class IdleWatch;
+class ScreenPause;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -68,6 +70,10 @@ class MainWindow : public QMainWindow {
   QString startParameter() const { return startParameter_; }
   bool firstActivationDone() const { return activatedOnce_; }
 
+  // The screen pause: on while the "★" button is down.
+  ScreenPause& screenPause() const { return *pause_; }
+  bool pauseActive() const;
+
   // The Ctrl+Z rule of the message filter: true when the program must end.
   bool ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const;
 
@@ -109,6 +115,11 @@ class MainWindow : public QMainWindow {
   void newFile();
   void openFile();
   void save();
+  // The toolbar's buttons for the active editor.
+  void printDocument();
+  void cutText();
+  void copyText();
+  void pasteText();
 
  protected:
   bool event(QEvent* e) override;
@@ -129,6 +140,9 @@ class MainWindow : public QMainWindow {
   void showEditor(EditorWindow* ed);
   void editorActivated(EditorWindow* ed, int type);
   void editorClosed(EditorWindow* ed);
+  void buildScreenPause();
+  // The current password typed into the password dialog ends the pause.
+  bool pausePasswordAccepted();
 
   // Menus and items; docs/names.md gives each one's object name.
   QMenu *fileMenu, *directConvertMenu, *optionsMenu, *typeMenu, *windowMenu, *helpMenu;
@@ -155,6 +169,8 @@ class MainWindow : public QMainWindow {
   SettingsDialog* settingsDialog_;
   DescriptionDialog* descriptionDialog_;
   AboutBox* aboutBox_;
+  ScreenPause* pause_ = nullptr;
+  IdleWatch* idleWatch_ = nullptr;
   QPointer<EditorWindow> lastActivated_;
   QMdiArea* mdiArea_;
   QString startParameter_;

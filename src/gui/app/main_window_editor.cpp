@@ -1,12 +1,23 @@
-// The main window's editor entries: new, open, save button, the type choice
-// reaching the active editor, menu merging and the close sequence's editors.
+// The main window's editor entries: new, open, save button, the toolbar's
+// print and clipboard buttons, the type choice reaching the active editor,
+// menu merging, the screen pause and the close sequence's editors.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
+#include "core/base/error.h"
+#include "core/passwords/password_texts.h"
+#include "core/text/cp932.h"
 #include "gui/app/main_window.h"
+#include "gui/app/screen_pause.h"
+#include "gui/editor/editor_tools.h"
 #include "gui/editor/editor_window.h"
+#include "gui/editor/find_replace_controller.h"
+#include "gui/passwords/password_ask.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/idle_watch.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
@@ -43,6 +54,7 @@ EditorWindow* MainWindow::createEditor() {
   auto* ed = new EditorWindow(session_, *descriptionDialog_, mdiArea_);
   connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
   connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
+  connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::toggle);
   return ed;
 }
 
@@ -103,6 +115,68 @@ void MainWindow::save() {
     return;
   }
   ed->save();
+}
+
+void MainWindow::printDocument() {
+  if (EditorWindow* ed = activeEditor()) ed->tools().print();
+}
+void MainWindow::cutText() {
+  if (EditorWindow* ed = activeEditor()) ed->tools().cut();
+}
+void MainWindow::copyText() {
+  if (EditorWindow* ed = activeEditor()) ed->tools().copy();
+}
+void MainWindow::pasteText() {
+  if (EditorWindow* ed = activeEditor()) ed->tools().paste();
+}
+
+void MainWindow::buildScreenPause() {
+  ScreenPause::Setup s;
+  s.mainWindow = this;
+  s.button = pauseButton;
+  s.mainMenus = {fileMenu, windowMenu};
+  s.toolbar = toolBar;
+  s.editors = [] {
+    QList<ScreenPause::Editor> out;
+    for (EditorWindow* ed : EditorWindow::editors()) {
+      FindReplaceController* find = ed->tools().find();
+      out.push_back({ed->subWindow(), ed->textView(), ed->mergedMenus(),
+                     [find] { find->hideForPause(); }, [find] { find->showAfterPause(); }});
+    }
+    return out;
+  };
+  s.activeWindow = [this] {
+    EditorWindow* ed = activeEditor();
+    return ed ? ed->subWindow() : nullptr;
+  };
+  s.toolbarShown = [this] { return session_.settings.toolbar; };
+  s.minimizeMain = [this] { return session_.settings.pauseminimize; };
+  s.clearClipboard = [this] { return session_.settings.clipclear; };
+  s.passwordAccepted = [this] { return pausePasswordAccepted(); };
+  pause_ = new ScreenPause(std::move(s), this);
+  connect(pauseButton, &QToolButton::clicked, pause_, &ScreenPause::buttonClicked);
+  connect(actionPause, &QAction::triggered, pause_, &ScreenPause::toggle);
+  idleWatch_ = new IdleWatch(this);
+  connect(idleWatch_, &IdleWatch::idle, pause_, &ScreenPause::startIfOff);
+}
+
+bool MainWindow::pauseActive() const {
+  return pause_ && pause_->active();
+}
+
+bool MainWindow::pausePasswordAccepted() {
+  std::optional<QString> typed = askPassword(this, QString::fromUtf8(passwords::texts::kAskAny));
+  if (!typed) return false;
+  // The current password only, through its verifier; a text that cannot be
+  // a password is simply not it.
+  std::optional<std::string> bytes = text::toCp932(typed->toStdString());
+  if (!bytes) return false;
+  try {
+    BusyCursor busy;
+    return passwords::startupPasswordMatches(session_.passwords.list, *bytes);
+  } catch (const UserError&) {
+    return false;
+  }
 }
 
 bool MainWindow::closeEditorsForQuit() {

@@ -19,6 +19,7 @@
 #include "gui/app/settings_dialog.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
+#include "gui/platform/clipboard_guard.h"
 #include "gui/platform/help.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -101,7 +102,7 @@ void MainWindow::runCommandLine(const QString& param) {
 }
 
 bool MainWindow::ctrlZEndsProgram(int key, Qt::KeyboardModifiers mods) const {
-  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && pauseButton->isChecked();
+  return key == Qt::Key_Z && (mods & Qt::ControlModifier) && pauseActive();
 }
 
 // --- window rectangle ---
@@ -158,7 +159,7 @@ void MainWindow::changeEvent(QEvent* e) {
 // --- close sequence ---
 
 bool MainWindow::closeAllowed() {
-  if (pauseButton->isChecked()) return false;
+  if (pauseActive()) return false;
   storeWindowRect();
   return true;
 }
@@ -187,6 +188,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     return;
   }
   e->accept();
+  // What an editor copied does not outlive the program, when so chosen.
+  if (session_.settings.clipclear) clearCopiedText();
   QMainWindow::closeEvent(e);
   // The run ends with the main window, whatever else is still open (help).
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

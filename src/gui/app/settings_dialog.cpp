@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -69,6 +70,15 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   keepWindowSizeBox->setObjectName(QStringLiteral("WinSizeKeep"));
   minimizeOnPauseBox = new QCheckBox(QStringLiteral("画面非表示時、ウインドウを最小化する"));
   minimizeOnPauseBox->setObjectName(QStringLiteral("PauseMinimize"));
+  auto* idleLabel = new QLabel(QStringLiteral("操作がないとき自動で画面を消去する(&A)"));
+  idlePauseMinutes = new QSpinBox;
+  idlePauseMinutes->setObjectName(QStringLiteral("autopause"));
+  idlePauseMinutes->setRange(0, settings::kAutopauseMaxMinutes);
+  idlePauseMinutes->setSuffix(QStringLiteral(" 分後"));
+  idlePauseMinutes->setSpecialValueText(QStringLiteral("しない"));
+  idleLabel->setBuddy(idlePauseMinutes);
+  clearClipboardBox = new QCheckBox(QStringLiteral("画面消去時と終了時にクリップボードを消去する"));
+  clearClipboardBox->setObjectName(QStringLiteral("clipclear"));
   titleLabel = new QLabel(QStringLiteral("ｼｽﾃﾑﾀｲﾄﾙ"));
   titleLabel->setObjectName(QStringLiteral("Label1"));
   titleEdit = new QLineEdit;
@@ -83,6 +93,12 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   l3->addWidget(statusBarBox);
   l3->addWidget(keepWindowSizeBox);
   l3->addWidget(minimizeOnPauseBox);
+  auto* idleRow = new QHBoxLayout;
+  idleRow->addWidget(idleLabel);
+  idleRow->addWidget(idlePauseMinutes);
+  idleRow->addStretch();
+  l3->addLayout(idleRow);
+  l3->addWidget(clearClipboardBox);
   auto* titleRow = new QHBoxLayout;
   titleRow->addWidget(titleLabel);
   titleRow->addWidget(titleEdit, 1);
@@ -134,16 +150,18 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   statusBarBox->setChecked(d.statusbar);
   keepWindowSizeBox->setChecked(d.winsizekeep);
   minimizeOnPauseBox->setChecked(d.pauseminimize);
+  clearClipboardBox->setChecked(d.clipclear);
+  idlePauseMinutes->setValue(d.autopause);
   titleEdit->setText(QString::fromStdString(d.systitle));
 
   adjustSize();
   setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 }
 
-std::array<QCheckBox*, 8> SettingsDialog::boxes() const {
-  return {checkPasswordAtStartBox, recordPasswordBox, keepSourceBox,
-          wipeOnDeleteBox,         toolBarBox,        statusBarBox,
-          keepWindowSizeBox,       minimizeOnPauseBox};
+std::array<QCheckBox*, 9> SettingsDialog::boxes() const {
+  return {checkPasswordAtStartBox, recordPasswordBox,  keepSourceBox,
+          wipeOnDeleteBox,         toolBarBox,         statusBarBox,
+          keepWindowSizeBox,       minimizeOnPauseBox, clearClipboardBox};
 }
 
 void SettingsDialog::loadIni(const std::filesystem::path& iniPath) {
@@ -156,6 +174,8 @@ void SettingsDialog::loadIni(const std::filesystem::path& iniPath) {
   statusBarBox->setChecked(s.statusbar);
   keepWindowSizeBox->setChecked(s.winsizekeep);
   minimizeOnPauseBox->setChecked(s.pauseminimize);
+  clearClipboardBox->setChecked(s.clipclear);
+  idlePauseMinutes->setValue(s.autopause);
   titleEdit->setText(QString::fromStdString(s.systitle));
   publish();
 }
@@ -174,6 +194,8 @@ settings::Settings SettingsDialog::current() const {
   s.statusbar = statusBarBox->isChecked();
   s.winsizekeep = keepWindowSizeBox->isChecked();
   s.pauseminimize = minimizeOnPauseBox->isChecked();
+  s.clipclear = clearClipboardBox->isChecked();
+  s.autopause = idlePauseMinutes->value();
   s.systitle = titleEdit->text().toStdString();
   return s;
 }
@@ -206,6 +228,7 @@ void SettingsDialog::showEvent(QShowEvent* e) {
 void SettingsDialog::recordStates() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) recorded_[i] = b[i]->isChecked();
+  recordedIdleMinutes_ = idlePauseMinutes->value();
   recordedTitle_ = QString::fromStdString(session_.settings.systitle);
 }
 
@@ -234,6 +257,7 @@ void SettingsDialog::cancelClicked() {
 void SettingsDialog::reject() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) b[i]->setChecked(recorded_[i]);
+  idlePauseMinutes->setValue(recordedIdleMinutes_);
   checkPasswordAtStartBox->setChecked(true);
   // The field goes back too, so a later OK does not bring back what was cancelled.
   titleEdit->setText(recordedTitle_);

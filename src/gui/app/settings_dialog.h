@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace rokuza::gui {
@@ -61,11 +62,12 @@ class SettingsDialog : public QDialog {
   bool apply();
   // The controls become the session's settings.
   void publish();
-  std::array<QCheckBox*, 8> boxes() const;
+  std::array<QCheckBox*, 9> boxes() const;
 
   QTabWidget* tabs;
   QCheckBox *checkPasswordAtStartBox, *recordPasswordBox, *keepSourceBox, *wipeOnDeleteBox,
-      *toolBarBox, *statusBarBox, *keepWindowSizeBox, *minimizeOnPauseBox;
+      *toolBarBox, *statusBarBox, *keepWindowSizeBox, *minimizeOnPauseBox, *clearClipboardBox;
+  QSpinBox* idlePauseMinutes;
   QLabel* titleLabel;
   QLineEdit* titleEdit;
   QPushButton *okButton, *helpButton, *cancelButton, *registerButton;
@@ -73,7 +75,8 @@ class SettingsDialog : public QDialog {
   Session& session_;
   Ui& ui_;
   std::filesystem::path iniPath_;
-  std::array<bool, 8> recorded_{};
+  std::array<bool, 9> recorded_{};
+  int recordedIdleMinutes_ = 0;
   QString recordedTitle_;
 };
 

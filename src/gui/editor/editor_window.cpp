@@ -9,7 +9,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "gui/editor/editor_keys.h"
 #include "gui/editor/editor_texts.h"
+#include "gui/editor/editor_tools.h"
+#include "gui/editor/find_replace_controller.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -56,6 +59,8 @@ EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QM
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(textEdit);
   setFocusProxy(textEdit);
+  tools_ = new EditorTools(textEdit, this);
+  connect(tools_->keys(), &EditorKeys::pauseKey, this, &EditorWindow::pauseRequested);
 
   buildMenus();
   connect(textEdit->document(), &QTextDocument::modificationChanged, this, [this](bool on) {
@@ -90,21 +95,29 @@ void EditorWindow::buildMenus() {
   actionClose =
       fileMenu->addAction(QString::fromUtf8(et::kClose), this, &EditorWindow::closeDocument);
   fileMenu->addSeparator();
-  actionPrint = fileMenu->addAction(QString::fromUtf8(et::kPrint));
-  actionPrinterSetup = fileMenu->addAction(QString::fromUtf8(et::kPrinterSet));
+  actionPrint = fileMenu->addAction(QString::fromUtf8(et::kPrint), tools_, &EditorTools::print);
+  actionPrinterSetup =
+      fileMenu->addAction(QString::fromUtf8(et::kPrinterSet), tools_, &EditorTools::printerSetup);
 
   editMenu = new QMenu(QString::fromUtf8(et::kEditMenu), this);
   editMenu->setProperty("helpContext", 3003);
-  actionCut = editMenu->addAction(QString::fromUtf8(et::kCut));
-  actionCopy = editMenu->addAction(QString::fromUtf8(et::kCopy));
-  actionPaste = editMenu->addAction(QString::fromUtf8(et::kPaste));
-  actionSelectAll = editMenu->addAction(QString::fromUtf8(et::kSelectAll));
+  actionCut = editMenu->addAction(QString::fromUtf8(et::kCut), tools_, &EditorTools::cut);
+  actionCopy = editMenu->addAction(QString::fromUtf8(et::kCopy), tools_, &EditorTools::copy);
+  actionPaste = editMenu->addAction(QString::fromUtf8(et::kPaste), tools_, &EditorTools::paste);
+  actionSelectAll =
+      editMenu->addAction(QString::fromUtf8(et::kSelectAll), tools_, &EditorTools::selectAll);
   editMenu->addSeparator();
-  actionFind = editMenu->addAction(QString::fromUtf8(et::kFind));
-  actionReplace = editMenu->addAction(QString::fromUtf8(et::kReplace));
-  actionFindNext = editMenu->addAction(QString::fromUtf8(et::kFindNext));
+  FindReplaceController* find = tools_->find();
+  actionFind =
+      editMenu->addAction(QString::fromUtf8(et::kFind), find, &FindReplaceController::openFind);
+  actionReplace = editMenu->addAction(QString::fromUtf8(et::kReplace), find,
+                                      &FindReplaceController::openReplace);
+  actionFindNext = editMenu->addAction(QString::fromUtf8(et::kFindNext), find,
+                                       &FindReplaceController::findNextAndReturn);
   editMenu->addSeparator();
-  actionFont = editMenu->addAction(QString::fromUtf8(et::kFont));
+  actionFont = editMenu->addAction(QString::fromUtf8(et::kFont), tools_, &EditorTools::chooseFont);
+  connect(editMenu, &QMenu::aboutToShow, this,
+          [this] { tools_->updateEditMenu(actionCut, actionCopy, actionPaste); });
   // Object names as docs/names.md lists them.
   fileMenu->setObjectName(QStringLiteral("genfilemenu"));
   editMenu->setObjectName(QStringLiteral("hensyumenu"));
@@ -121,10 +134,6 @@ void EditorWindow::buildMenus() {
   actionReplace->setObjectName(QStringLiteral("okikae"));
   actionFindNext->setObjectName(QStringLiteral("KN1"));
   actionFont->setObjectName(QStringLiteral("fontset"));
-  // Printing, the clipboard items, find and replace and the font come later.
-  for (QAction* a : {actionPrint, actionPrinterSetup, actionCut, actionCopy, actionPaste,
-                     actionSelectAll, actionFind, actionReplace, actionFindNext, actionFont})
-    a->setEnabled(false);
 }
 
 void EditorWindow::setCaption(const QString& c) {
@@ -153,6 +162,10 @@ void EditorWindow::setModified(bool on) {
   // to clear it; the flag just set is the truth.
   setWindowModified(on);
   if (sub_) sub_->setWindowModified(on);
+}
+
+QWidget* EditorWindow::textView() const {
+  return textEdit;
 }
 
 void EditorWindow::handleActivation() {

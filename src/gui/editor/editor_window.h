@@ -19,6 +19,7 @@ namespace rokuza::gui {
 
 struct Session;
 class DescriptionDialog;
+class EditorTools;
 
 class EditorWindow : public QWidget {
   Q_OBJECT
@@ -75,6 +76,11 @@ class EditorWindow : public QWidget {
   // The editor became the active one.
   void handleActivation();
 
+  // Clipboard, printing, font, find and replace and the keys of the text.
+  EditorTools& tools() const { return *tools_; }
+  // The text control: what the screen pause hides.
+  QWidget* textView() const;
+
  public slots:
   // Each returns true when the document was written.
   bool save();
@@ -86,6 +92,8 @@ class EditorWindow : public QWidget {
   void modifiedChanged(bool modified);
   // The editor accepted its close; it is no longer among editors().
   void closed();
+  // Esc in the text: the screen pause is asked for.
+  void pauseRequested();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -100,6 +108,7 @@ class EditorWindow : public QWidget {
   void saved(const QString& name);
 
   QPlainTextEdit* textEdit;
+  EditorTools* tools_;
   QMenu* fileMenu;
   QMenu* editMenu;
   QAction *actionSave, *actionSaveAs, *actionClose, *actionPrint, *actionPrinterSetup;

@@ -99,7 +99,8 @@ TEST_F(IniDir, RegisteringKeepsTheRestOfTheFile) {
   EXPECT_EQ(read(),
             "; my notes\r\n[window]\r\nx=1\r\n\r\n[kagira]\r\nToolbar=0\r\nfoo=bar\r\n"
             "passoutchk=1\r\ndirectinfilechk=1\r\ncompletedelchk=1\r\nstatusbar=1\r\n"
-            "winsizekeep=1\r\npauseminimize=0\r\nsystitle=機密メモ\r\n\r\n[last]\r\ny=2\r\n");
+            "winsizekeep=1\r\npauseminimize=0\r\nclipclear=0\r\nautopause=0\r\nsystitle="
+            "機密メモ\r\n\r\n[last]\r\ny=2\r\n");
   EXPECT_EQ(loadSettings(ini),
             (Settings{true, true, true, false, true, true, false, "機密メモ", {}}));
 }
@@ -110,7 +111,8 @@ TEST_F(IniDir, RegisteringIntoANewFileWritesTheSection) {
   saveSwitchesAndTitle(s, ini);
   EXPECT_EQ(read(),
             "[kagira]\npassoutchk=1\ndirectinfilechk=1\ncompletedelchk=1\ntoolbar=1\n"
-            "statusbar=1\nwinsizekeep=0\npauseminimize=0\nsystitle=line break\n");
+            "statusbar=1\nwinsizekeep=0\npauseminimize=0\nclipclear=0\nautopause=0\n"
+            "systitle=line break\n");
 }
 
 TEST_F(IniDir, WindowRectIsWrittenOnlyWhenKeptAndOnlyItsKeys) {
@@ -157,4 +159,21 @@ TEST(IniFile, ParsesAndSetsWithoutLosingLines) {
 TEST(Settings, CutTitleKeepsShortTitles) {
   EXPECT_EQ(cutTitle("Rokuza R2.1"), "Rokuza R2.1");
   EXPECT_EQ(defaultTitle(), "Rokuza R2.1");
+}
+
+TEST_F(IniDir, IdlePauseMinutesAndClipboardClearing) {
+  EXPECT_EQ(loadSettings(ini).autopause, 0);
+  EXPECT_FALSE(loadSettings(ini).clipclear);
+  for (auto [value, minutes] :
+       {std::pair{"5", 5}, std::pair{"-3", 0}, std::pair{"100000", 999}, std::pair{"x", 0}}) {
+    write(std::string("[kagira]\nautopause=") + value + "\nclipclear=1\n");
+    Settings s = loadSettings(ini);
+    EXPECT_EQ(s.autopause, minutes) << value;
+    EXPECT_TRUE(s.clipclear);
+  }
+  Settings s;
+  s.autopause = 15;
+  s.clipclear = true;
+  saveSwitchesAndTitle(s, ini);
+  EXPECT_EQ(loadSettings(ini), s);
 }

@@ -59,14 +59,13 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
   EXPECT_TRUE(child<QAction>(f, "SecType0")->isChecked());
 
   // Features not yet available are present and disabled; nothing pretends.
-  for (QAction* a :
-       {child<QAction>(f, "Secdsp"), child<QAction>(f, "CopySyori"), child<QAction>(f, "MoveSyori"),
-        child<QAction>(f, "delsyori"), child<QAction>(f, "directsec"),
-        child<QAction>(f, "directmelt"), child<QAction>(f, "itijisyoukyo")})
+  for (QAction* a : {child<QAction>(f, "Secdsp"), child<QAction>(f, "CopySyori"),
+                     child<QAction>(f, "MoveSyori"), child<QAction>(f, "delsyori"),
+                     child<QAction>(f, "directsec"), child<QAction>(f, "directmelt")})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a :
-       {child<QAction>(f, "endsyori"), child<QAction>(f, "passup"), child<QAction>(f, "kankyouset"),
-        child<QAction>(f, "hlpmokuji"), child<QAction>(f, "hlpversion")})
+  for (QAction* a : {child<QAction>(f, "endsyori"), child<QAction>(f, "passup"),
+                     child<QAction>(f, "kankyouset"), child<QAction>(f, "hlpmokuji"),
+                     child<QAction>(f, "hlpversion"), child<QAction>(f, "itijisyoukyo")})
     EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   EXPECT_EQ(child<QAction>(f, "sinkisyori")->isEnabled(), MainWindow::editorFeaturesAvailable());
 }

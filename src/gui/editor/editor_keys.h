@@ -1,0 +1,56 @@
+#pragma once
+// The keys an editor's text handles itself: Insert turns the typing mode
+// over (one mode for every editor), overwrite typing, F3, F4 and Esc, and the
+// clipboard keys, whose copies are noted so they can be taken off again.
+#include <QObject>
+
+class QPlainTextEdit;
+
+namespace rokuza::gui {
+
+// The program-wide typing mode: insert (on, the start) or overwrite.
+class TypingMode : public QObject {
+  Q_OBJECT
+ public:
+  static TypingMode& instance();
+  bool insert() const { return insert_; }
+  void setInsert(bool on);
+  void toggle() { setInsert(!insert_); }
+  // "挿入" or "上書", for the status bar.
+  QString caption() const;
+
+ signals:
+  void changed(bool insert);
+
+ private:
+  bool insert_ = true;
+};
+
+class EditorKeys : public QObject {
+  Q_OBJECT
+ public:
+  // Handles the keys of edit (installed as its event filter).
+  explicit EditorKeys(QPlainTextEdit* edit);
+
+  // The clipboard commands, noting what they copy.
+  void cut();
+  void copy();
+
+ signals:
+  void findNextKey();  // F3
+  void replaceKey();   // F4
+  void pauseKey();     // Esc
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // Removes what a typed character of `bytes` CP932 bytes overwrites: the
+  // selection, or characters behind the caret (a line end counting two bytes).
+  void overwriteRoom(int bytes);
+  void contextMenu(const QPoint& pos);
+
+  QPlainTextEdit* edit_;
+};
+
+}  // namespace rokuza::gui
