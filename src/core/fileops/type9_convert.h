@@ -44,9 +44,6 @@ inline constexpr const char* kKeyedTruncatedMessage =
 inline constexpr const char* kKeyedDamagedMessage =
     "ファイルが不正です(データが壊れているか、書き換えられています)";
 inline constexpr const char* kKeyedCancelledMessage = "復号を中止しました";
-inline constexpr const char* kKeyedCipherRefusedMessage =
-    "Type9 "
-    "はパスワードを鍵にする暗号化ファイル専用のタイプです。データだけを変換することはできません";
 
 // Thrown when the user cancels the question for a file's password.
 class KeyedCancelled : public UserError {
