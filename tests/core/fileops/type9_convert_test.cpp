@@ -257,7 +257,7 @@ TEST_F(Type9Files, InputGoesOnlyWhenAsked) {
 TEST_F(Type9Files, TheSearchListsTheHeaderWhateverThePasswords) {
   encrypt("secret content");
   passwords::PasswordList other({passwords::makeVerifier("someone else")});
-  std::vector<SearchHit> hits = HitGridFill({p("a.SEC")}, other);
+  std::vector<SearchHit> hits = readHitColumns({p("a.SEC")}, other);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].state, HitState::Header);
   EXPECT_EQ(hits[0].sourceName, fields().sourceName);
