@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Side by side, in one run: rokuza-cli's direct conversion of every cipher
-# type against age, openssl enc -aes-256-ctr, gpg --symmetric and dd bs=1M on
+# type against age (with a key file, and "age-p" with a passphrase, whose
+# scrypt stands beside Type9's Argon2id), openssl enc -aes-256-ctr,
+# gpg --symmetric and dd bs=1M on
 # a file of random bytes and a file of text; then rokuza-cli search over
 # 10,000 ".SEC" files in 100 directories against find | xargs head -c 3000.
 # Prints medians, ratios (rokuza / age, search / find) and peak memory.
@@ -8,7 +10,7 @@
 #
 #   bash bench/compare.sh [SIZE_MIB]          (default 256)
 #
-# Environment: RUNS (3), TYPES ("1 2 3 4 5 6 7 8"), CLI (build/rokuza-cli),
+# Environment: RUNS (3), TYPES ("1 2 3 4 5 6 7 8 9"), CLI (build/rokuza-cli),
 # BENCH (build/bench_fileops, for the conversion's own peak memory),
 # WORK (a scratch directory; default a new one under /var/tmp).
 set -euo pipefail
@@ -16,7 +18,7 @@ cd "$(dirname "$0")/.."
 
 SIZE_MIB=${1:-256}
 RUNS=${RUNS:-3}
-TYPES=${TYPES:-"1 2 3 4 5 6 7 8"}
+TYPES=${TYPES:-"1 2 3 4 5 6 7 8 9"}
 CLI=$(realpath "${CLI:-build/rokuza-cli}")
 BENCH=${BENCH:-build/bench_fileops}
 [ -x "$CLI" ] || { echo "build rokuza-cli first (bash scripts/build.sh)" >&2; exit 2; }
@@ -29,6 +31,7 @@ command -v age >/dev/null || need+=(age)
 command -v gpg >/dev/null || need+=(gnupg)
 command -v openssl >/dev/null || need+=(openssl)
 [ -x /usr/bin/time ] || need+=(time)
+command -v script >/dev/null || need+=(bsdutils)
 if [ ${#need[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
@@ -82,6 +85,15 @@ round() {
   run age enc age -r "$AGE_R" -o "$WORK/x.age" "$in"
   run age dec age -d -i "$WORK/age.key" -o "$WORK/age.out" "$WORK/x.age"
   rm -f "$WORK/x.age" "$WORK/age.out" "$WORK/dd.out"
+  # age reads a passphrase only from a terminal: script gives it one.
+  run age-p enc sh -c "printf 'bench-password\nbench-password\n' |
+    script -qec \"age -p -o '$WORK/x.agep' '$in'\" /dev/null"
+  run age-p dec sh -c "printf 'bench-password\n' |
+    script -qec \"age -d -o '$WORK/agep.out' '$WORK/x.agep'\" /dev/null"
+  if [ "${CHECK:-1}" = 1 ]; then
+    cmp -s "$in" "$WORK/agep.out" || { echo "round trip differs: age -p $in" >&2; exit 1; }
+  fi
+  rm -f "$WORK/x.agep" "$WORK/agep.out"
   run openssl enc openssl enc -aes-256-ctr -pbkdf2 -pass "file:$WORK/pw" -in "$in" -out "$WORK/x.ossl"
   run openssl dec openssl enc -d -aes-256-ctr -pbkdf2 -pass "file:$WORK/pw" -in "$WORK/x.ossl" \
     -out "$WORK/ossl.out"
@@ -144,14 +156,18 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
       printf "\n== %s, %d MiB: median seconds (ratio to age), peak memory ==\n", kind, size
       printf "%-8s %22s %22s %12s\n", "tool", "encrypt", "decrypt", "peak KB"
       ae = median(kind " age enc"); ad = median(kind " age dec")
-      split("age openssl gpg type1 type2 type3 type4 type5 type6 type7 type8", tools, " ")
-      for (i = 1; i <= 11; i++) {
+      ntools = split("age age-p openssl gpg type1 type2 type3 type4 type5 type6 type7 type8 type9", tools, " ")
+      for (i = 1; i <= ntools; i++) {
         tool = tools[i]; e = kind " " tool " enc"; d = kind " " tool " dec"
         if (!(e in n)) continue
         m = mem[e] > mem[d] ? mem[e] : mem[d]
         printf "%-8s %10.3f (%6.2f x) %10.3f (%6.2f x) %12d\n", tool, median(e), median(e) / ae,
                median(d), median(d) / ad, m
       }
+      if ((kind " type9 enc") in n && (kind " age-p enc") in n)
+        printf "%-8s %10s (%6.2f x) %10s (%6.2f x)   (type9 / age-p: both derive the key from a password)\n",
+               "t9/age-p", "", median(kind " type9 enc") / median(kind " age-p enc"), "",
+               median(kind " type9 dec") / median(kind " age-p dec")
       c = kind " dd copy"
       printf "%-8s %10.3f (%6.2f x) %22s %12d\n", "dd", median(c), median(c) / ae, "", mem[c]
     }
@@ -167,4 +183,9 @@ if [ -x "$BENCH" ]; then
   echo
   echo "== the conversion's own peak memory (in-process, without the store check) =="
   ROKUZA_BENCH_MIB=$SIZE_MIB "$BENCH" --benchmark_filter='Peak' 2>/dev/null | grep -E 'Peak|peak' || true
+fi
+if [ -x build/bench_type9 ]; then
+  echo
+  echo "== Type9 in-process: the stream alone (a key already made), its peak memory, one Argon2id =="
+  ROKUZA_BENCH_MIB=$SIZE_MIB build/bench_type9 2>/dev/null | grep -E '^BM_' || true
 fi

@@ -31,4 +31,15 @@ for t in 1 4 8; do
     > "corpus/fuzz_textfile/type$t"
 done
 { printf '\x03'; printf 'plain body, no header' | "$CLI" cipher encode --type 3; } > corpus/fuzz_textfile/noheader3
-printf '\x09abc' > corpus/fuzz_textfile/badtype
+printf '\x0aabc' > corpus/fuzz_textfile/badtype
+
+# The Type9 reader builds its own files: odd first byte, a content length
+# (3 bytes), where to change (4), the change (1), cut instead (1), the seed.
+t9=corpus/fuzz_type9_read
+mkdir -p "$t9"
+printf '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' > "$t9/empty"
+printf '\x01\x05\x00\x00\x10\x00\x00\x00\x00\x00hello' > "$t9/short"
+printf '\x01\x00\x00\x02\x60\x00\x01\x00\x04\x00abc\x00def' > "$t9/three_chunks_flip"
+printf '\x01\x01\x00\x01\xa0\x00\x01\x00\x00\x01xyz' > "$t9/two_chunks_cut"
+# Even first byte: a whole file as it stands.
+printf '\x00\x09QKFR%sQKTO%s' "$(printf 'a%.0s' {1..60})" "$(printf 'b%.0s' {1..80})" > "$t9/raw_file"

@@ -23,7 +23,8 @@ const char* const kSynopsis =
     "  rokuza-cli cipher encode --type N\n"
     "      標準入力を TypeN (N は 1 から 8) で暗号化して標準出力に書きます\n"
     "  rokuza-cli cipher decode --type N\n"
-    "      TypeN の暗号化データを標準入力から復号して標準出力に書きます";
+    "      TypeN の暗号化データを標準入力から復号して標準出力に書きます\n"
+    "      (Type9 は鍵がパスワードなので、ここでは使えません。encrypt --type 9 を使ってください)";
 
 constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::size_t kFlushAt = 1 << 20;
@@ -146,6 +147,10 @@ int parseType(const std::optional<std::string>& v) {
   if (!v) throw UsageError{"--type で暗号化ﾀｲﾌﾟ (1 から 8) を指定してください"};
   int type = 0;
   auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), type);
+  if (ec == std::errc() && p == v->data() + v->size() && type == cipher::kKeyedType)
+    throw UserError(
+        "Type9 は鍵がパスワードのため、データだけの変換には使えません。ファイルは "
+        "rokuza-cli encrypt --type 9 で暗号化してください");
   if (ec != std::errc() || p != v->data() + v->size() || !cipher::validType(type))
     throw UsageError{"--type は 1 から 8 の数で指定してください: " + *v};
   return type;

@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
+#include "cli/cmd_type9.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_text.h"
@@ -14,6 +15,7 @@
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/pair_checks.h"
+#include "core/fileops/type9_convert.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_state.h"
 #include "core/settings/settings.h"
@@ -88,8 +90,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
             {"--type", "--description", "--threads"});
   a.expectOperands(2, "変換元と変換先のファイル");
   auto typeText = a.value("--type");
-  if (!typeText) throw UsageError{"--type で暗号化タイプ (1 から 8) を指定してください"};
-  const int type = parseNumber(*typeText, 0, 8, "--type");
+  if (!typeText) throw UsageError{"--type で暗号化タイプ (1 から 9) を指定してください"};
+  const int type = parseNumber(*typeText, 0, 9, "--type");
   if (type == 0) {
     printError(fileops::kNoTypeMessage);
     return kFailed;
@@ -100,6 +102,9 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   const std::string& out = a.operands()[1];
 
   if (!pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))) return kFailed;
+  if (type == cipher::kKeyedType)
+    return encryptType9(a, popts, in, out, sourceLabel(in),
+                        toCp932OrFail(a.value("--description").value_or(""), "説明"));
   PasswordInput input(popts);
   passwords::PasswordState state;
   // A password that is not typed is checked while the file is encoded: the
@@ -174,6 +179,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   const std::string& out = a.operands()[1];
 
   if (!pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force"))) return kFailed;
+  if (fileops::isKeyedFile(in)) return decryptType9(a, popts, in, out);
   PasswordInput input(popts);
   passwords::PasswordState state;
   if (!cliStartupCheck(input, state)) return kFailed;
@@ -203,17 +209,19 @@ const bool registeredEncrypt = registerCommand(
      "  rokuza-cli encrypt --type N [--description TEXT] [--no-record]" + kConvertOptions +
          " IN OUT\n"
          "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
+         "      (--type 9 はパスワードを鍵にして暗号化します。パスワードなしでは誰も読めません)\n"
          "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
      encryptCmd});
 
-const bool registeredDecrypt =
-    registerCommand({"decrypt",
-                     "  rokuza-cli decrypt" + kConvertOptions +
-                         " IN OUT\n"
-                         "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
-                         "      (--force: 既存の OUT、またはシンボリックリンクの OUT "
-                         "のリンク先に書き込みます)",
-                     decryptCmd});
+const bool registeredDecrypt = registerCommand(
+    {"decrypt",
+     "  rokuza-cli decrypt" + kConvertOptions +
+         " IN OUT\n"
+         "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
+         "      (Type9 のファイルが以前のパスワードのものなら、そのパスワードを尋ねます。3 "
+         "回まで)\n"
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
+     decryptCmd});
 
 }  // namespace
 

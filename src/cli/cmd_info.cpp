@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/cmd_type9.h"
 #include "cli/password_input.h"
 #include "cli/terminal_text.h"
 #include "core/base/error.h"
@@ -65,7 +66,7 @@ bool showOne(const std::string& path, const passwords::PasswordList& list) {
     return false;
   }
   std::cout << "ファイル: " << displayPath(path) << "\n";
-  std::cout << "  暗号化ﾀｲﾌﾟ: " << cipher::typeName(r.type) << "\n";
+  std::cout << "  暗号化ﾀｲﾌﾟ: " << typeCaption(r.type) << "\n";
   if (r.status == secfile::HeaderStatus::NoHeader) {
     std::cout << "  ヘッダー: なし\n";
     return true;
@@ -81,6 +82,10 @@ bool showOne(const std::string& path, const passwords::PasswordList& list) {
                    : r.status == secfile::HeaderStatus::Ok
                        ? "一覧にあります"
                        : "一覧にありません(このファイルは開けません)";
+  if (r.type == cipher::kKeyedType) {
+    std::cout << kType9PasswordLine << "\n";
+    return true;
+  }
   std::cout << "  パスワード: " << pw << "\n";
   return true;
 }

@@ -135,7 +135,7 @@ TEST_F(CliCipher, UsageErrorsAndHelp) {
       {"cipher", "encode"},
       {"cipher", "encrypt", "--type", "1"},
       {"cipher", "encode", "--type", "0"},
-      {"cipher", "decode", "--type", "9"},
+      {"cipher", "decode", "--type", "10"},
       {"cipher", "encode", "--type", "3x"},
       {"cipher", "encode", "--type"},
       {"cipher", "encode", "--type", "1", "--fast"},

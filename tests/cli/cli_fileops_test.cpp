@@ -94,7 +94,7 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
   };
   const Case cases[] = {
       {{"encrypt", w("in.txt"), w("o.SEC")}, 2, "--type"},
-      {{"encrypt", "--type", "9", w("in.txt"), w("o.SEC")}, 2, "--type"},
+      {{"encrypt", "--type", "10", w("in.txt"), w("o.SEC")}, 2, "--type"},
       {{"encrypt", "--type", "1", w("in.txt")}, 2, ""},
       {{"encrypt", "--type", "1", "--bogus", w("in.txt"), w("o.SEC")}, 2, "--bogus"},
       {{"encrypt", "--type", "0", w("in.txt"), w("o.SEC")}, 1, "暗号化タイプを指定して下さい"},

@@ -69,14 +69,14 @@ TEST_F(CliInfo, DamagedAndForeignFilesGiveClearMessages) {
                             "\x05"
                             "abcdef");
   auto noEnd = writeFile("noend.SEC", "\x08QKFR" + std::string(5000, 'x'));
-  auto badType = writeFile("type.SEC", "\x09QKFRxxQKTO");
+  auto badType = writeFile("type.SEC", "\x0aQKFRxxQKTO");
   auto empty = writeFile("empty.SEC", "");
   auto r = info({noHeader.string(), noEnd.string(), badType.string(), empty.string(),
                  (home.dir() / "missing.SEC").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "ヘッダー: なし"));
   EXPECT_TRUE(contains(r.err, noEnd.string() + ": ファイルが不正です(タイトル情報)")) << r.err;
-  EXPECT_TRUE(contains(r.err, "ﾀｲﾌﾟ番号 9"));
+  EXPECT_TRUE(contains(r.err, "ﾀｲﾌﾟ番号 10"));
   EXPECT_TRUE(contains(r.err, "空のファイル"));
   EXPECT_TRUE(contains(r.err, "missing.SEC"));
 }

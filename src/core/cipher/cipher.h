@@ -24,7 +24,11 @@ inline constexpr int kMaxType = 8;
 inline bool validType(int type) {
   return type >= kMinType && type <= kMaxType;
 }
-// "NoType", "Type1" ... "Type8".
+// The ninth type is no chain of transforms: its body is encrypted under a key
+// made from the password (core/secfile/keyed_stream.h).  validType() stays
+// false for it, so the engine never takes it.
+inline constexpr int kKeyedType = 9;
+// "NoType", "Type1" ... "Type9".
 const char* typeName(int type);
 
 // 4 rows x 7 columns; part of the file format: never change a value.

@@ -15,8 +15,8 @@ const std::array<std::uint8_t, 28> GroupAddTable = {
 
 const char* typeName(int type) {
   static const char* const names[] = {"NoType", "Type1", "Type2", "Type3", "Type4",
-                                      "Type5",  "Type6", "Type7", "Type8"};
-  if (type < 0 || type > kMaxType) return "";
+                                      "Type5",  "Type6", "Type7", "Type8", "Type9"};
+  if (type < 0 || type > kKeyedType) return "";
   return names[type];
 }
 

@@ -4,6 +4,8 @@
 namespace rokuza::passwords::texts {
 
 inline constexpr const char* kAskPassword = "パスワードの入力:";
+inline constexpr const char* kNotCp932 =
+    "パスワードに使えない文字が含まれています。別の文字で入力してください";
 
 inline constexpr const char* kWelcome =
     "このたびはRokuzaをインストールしていただき、誠にありがとうございます。\n\n"

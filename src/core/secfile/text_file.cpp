@@ -33,6 +33,8 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
   if (bytes.size() > kMaxTextFileBytes)
     return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
   const int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  // Its key is a password: the Type9 reader opens it (fileops/type9_convert.h).
+  if (type == cipher::kKeyedType) return failed(TextFileStatus::BadType, kKeyedTextMessage);
   HeaderReadResult head = SecTitleRead(type, bytes.substr(bytes.empty() ? 0 : 1), list);
   if (head.status == HeaderStatus::BadType) return failed(TextFileStatus::BadType, head.message);
   if (!head.opens()) {

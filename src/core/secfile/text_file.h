@@ -22,11 +22,13 @@ inline constexpr const char* kTextFileTooLargeMessage =
 inline constexpr const char* kPasswordMismatchMessage =
     "パスワード不一致のため、このファイルは開けません";
 inline constexpr const char* kBodyDamagedMessage = "ファイルが不正です(本文)";
+inline constexpr const char* kKeyedTextMessage =
+    "Type9 のファイルです。パスワードを鍵にして開いてください";
 
 enum class TextFileStatus {
   Ok,
   TooLarge,          // over kMaxTextFileBytes, or a body that decodes past the buffer
-  BadType,           // the type byte is not 1..8 (an empty file too)
+  BadType,           // the type byte is not 1..8 (an empty file, or Type9, too)
   PasswordMismatch,  // a header or tail record with a password not in the list
   DamagedHeader,     // the header cannot be read (notice first, then mismatch)
   DamagedBody,       // the body holds a zero byte or does not decode

@@ -56,7 +56,10 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
                               const passwords::PasswordList& list, cipher::Engine& engine) {
   HeaderReadResult r;
   r.type = type;
-  if (!cipher::validType(type)) {
+  // Type9 keeps its header readable under Type8; its key, not a recorded
+  // password, decides who reads the body, and it always has a header.
+  const bool keyed = type == cipher::kKeyedType;
+  if (!cipher::validType(type) && !keyed) {
     r.status = HeaderStatus::BadType;
     r.bodyOffset = 0;
     r.message = badTypeMessage(type);
@@ -66,6 +69,7 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
   // A header segment always starts right after the type byte; a start tag
   // further on is body data of a file without header.
   if (!block.starts_with(kStartTag)) {
+    if (keyed) return damaged(r);
     r.status = HeaderStatus::NoHeader;
     r.bodyOffset = 1;
     return r;
@@ -74,12 +78,12 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
   if (end == std::string_view::npos) return damaged(r);
   std::string_view encoded = block.substr(kStartTag.size(), end - kStartTag.size());
   if (encoded.find('\0') != std::string_view::npos) return damaged(r);
-  std::optional<std::string> decoded = engine.SecDecode(type, encoded);
+  std::optional<std::string> decoded = engine.SecDecode(keyed ? 8 : type, encoded);
   if (!decoded) return damaged(r);
   r.fields = splitFields(*decoded);
   r.bodyOffset = 1 + end + kEndTag.size();
-  r.status =
-      PassKnownChk(r.fields.password, list) ? HeaderStatus::Ok : HeaderStatus::UnknownPassword;
+  r.status = keyed || PassKnownChk(r.fields.password, list) ? HeaderStatus::Ok
+                                                            : HeaderStatus::UnknownPassword;
   return r;
 }
 

@@ -17,7 +17,7 @@ enum class HeaderStatus {
   Ok,               // sound header, password empty or known
   Damaged,          // message holds kTitleDamagedMessage
   UnknownPassword,  // sound header, recorded password not in the list (no message)
-  BadType,          // type byte outside 1..8 (or no type byte); message says so
+  BadType,          // type byte outside 1..9 (or no type byte); message says so
 };
 
 struct HeaderReadResult {
@@ -40,6 +40,8 @@ inline constexpr const char* kTitleDamagedMessage = "ファイルが不正です
 std::string badTypeMessage(int type);
 
 // firstBytes: the file's bytes from offset 1 on (more than 3000 are ignored).
+// Type 9 decodes its header under Type8, ignores the password field and
+// counts a missing header segment as damage.
 // Decodes with the given engine (a worker thread passes its own).
 HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
                               const passwords::PasswordList& list,

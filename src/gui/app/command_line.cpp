@@ -4,11 +4,14 @@
 #include <QLineEdit>
 
 #include "core/base/error.h"
+#include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/pair_checks.h"
+#include "core/fileops/type9_convert.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/header.h"
 #include "core/text/cp932.h"
+#include "gui/fileops/type9_conversion.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -81,10 +84,16 @@ void commandLineConversion(Session& session, DescriptionDialog& descriptions, in
     return;
   }
   try {
-    if (digit == 0)
+    if (digit == cipher::kKeyedType) {
+      if (pairAccepted(fileops::PairMode::Encrypt, in, out))
+        encryptType9File(session, descriptions, in, out);
+    } else if (digit == 0 && fileops::isKeyedFile(in.toStdString())) {
+      decryptType9File(session, nullptr, in, out);
+    } else if (digit == 0) {
       decryptFromCommandLine(session, in, out);
-    else
+    } else {
       encryptFromCommandLine(session, descriptions, digit, in, out);
+    }
   } catch (const UserError& e) {
     ui().notice(QString::fromUtf8(e.what()));
   }

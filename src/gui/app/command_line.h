@@ -8,9 +8,9 @@ namespace rokuza::gui {
 struct Session;
 class DescriptionDialog;
 
-// digit 0 decrypts, 1 to 8 encrypts under that type (already chosen in the
-// main window).  mode is the command-line mode: 2 with both names, which
-// runs the pair checks and the conversion without the file-pair dialog; 1
+// digit 0 decrypts (a Type9 file with the session's password), 1 to 9
+// encrypts under that type (already chosen in the main window).  mode is the command-line mode: 2
+// with both names, which runs the pair checks and the conversion without the file-pair dialog; 1
 // with a name missing, which needs that dialog.
 void commandLineConversion(Session& session, DescriptionDialog& descriptions, int digit,
                            const QString& in, const QString& out, int mode);

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "core/cipher/cipher.h"
 #include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
 #include "gui/app/glyphs.h"
@@ -119,11 +120,9 @@ void MainWindow::buildMenus() {
   typeMenu->setObjectName(QStringLiteral("sectypemenu"));
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
-  static const char* names[9] = {"NoType", "Type1", "Type2", "Type3", "Type4",
-                                 "Type5",  "Type6", "Type7", "Type8"};
-  for (int n = 0; n < 9; ++n) {
-    actionType[n] =
-        item(typeMenu, QStringLiteral("SecType%1").arg(n), QString::fromLatin1(names[n]));
+  for (int n = 0; n < kTypeChoices; ++n) {
+    actionType[n] = item(typeMenu, QStringLiteral("SecType%1").arg(n),
+                         QString::fromLatin1(cipher::typeName(n)));
     actionType[n]->setCheckable(true);
     group->addAction(actionType[n]);
     connect(actionType[n], &QAction::triggered, this, [this, n] { chooseType(n); });
@@ -266,8 +265,8 @@ void MainWindow::buildToolbar() {
   mincho.setPixelSize(16);
   typeCombo->setFont(mincho);
   typeCombo->setStyleSheet(QStringLiteral("QComboBox { color: maroon; }"));
-  typeCombo->addItems(
-      {"NoType", "Type1", "Type2", "Type3", "Type4", "Type5", "Type6", "Type7", "Type8"});
+  for (int n = 0; n < kTypeChoices; ++n)
+    typeCombo->addItem(QString::fromLatin1(cipher::typeName(n)));
   typeCombo->setFixedHeight(25);
   typeCombo->setMinimumWidth(100);
   toolBar->addWidget(typeCombo);

@@ -20,6 +20,9 @@ class QToolButton;
 
 namespace rokuza::gui {
 
+// NoType, Type1 to Type8 and Type9, the type whose key is the password.
+inline constexpr int kTypeChoices = 10;
+
 struct Session;
 class Ui;
 class SettingsDialog;
@@ -148,7 +151,7 @@ class MainWindow : public QMainWindow {
   QMenu *fileMenu, *directConvertMenu, *optionsMenu, *typeMenu, *windowMenu, *helpMenu;
   QAction *actionNew, *actionOpen, *actionSearch, *actionCopyFiles, *actionMoveFiles,
       *actionDeleteFiles, *actionDirectEncrypt, *actionDirectDecrypt, *actionQuit;
-  QAction* actionType[9];
+  QAction* actionType[kTypeChoices];
   QAction *actionChangePassword, *actionPasswordHistory, *actionSettings;
   QAction *actionTile, *actionCascade, *actionArrangeIcons;
   QAction *actionHelpContents, *actionHelpSearch, *actionHelpOnHelp, *actionAbout;

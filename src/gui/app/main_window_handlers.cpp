@@ -29,21 +29,21 @@ namespace rokuza::gui {
 // --- type choice ---
 
 void MainWindow::showTypeChoice(int type) {
-  if (type < 0 || type > 8) return;
+  if (type < 0 || type > kTypeChoices - 1) return;
   actionType[type]->setChecked(true);
   const QSignalBlocker b(typeCombo);
   typeCombo->setCurrentIndex(type);
 }
 
 void MainWindow::chooseType(int n) {
-  if (n < 0 || n > 8) return;
+  if (n < 0 || n > kTypeChoices - 1) return;
   showTypeChoice(n);
   if (editorCount() > 0) setActiveEditorType(n);
 }
 
 void MainWindow::typeComboChanged() {
   int n = typeCombo->currentIndex();
-  if (n >= 0 && n <= 8) chooseType(n);
+  if (n >= 0 && n < kTypeChoices) chooseType(n);
 }
 
 void MainWindow::updateHistoryEnabled() {
@@ -83,7 +83,7 @@ void MainWindow::handleActivation() {
 void MainWindow::runCommandLine(const QString& param) {
   if (param.size() == 2 && param[0].toUpper() == QLatin1Char('D')) {
     QChar d = param[1];
-    if (d < QLatin1Char('0') || d > QLatin1Char('8')) {
+    if (d < QLatin1Char('0') || d > QLatin1Char('9')) {
       ui_.notice(QString::fromUtf8(kParameterError) + param);
       close();
       return;
@@ -179,6 +179,7 @@ bool MainWindow::closeSequence() {
   }
   session_.buffers.plain = {};
   session_.buffers.cipher = {};
+  session_.currentPassword.wipe();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/passwords/pass_store.h"
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
+#include "gui/passwords/password_ask.h"
 #include "gui/passwords/startup_passwords.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/session.h"
@@ -39,6 +40,7 @@ void startProgram(const QStringList& args) {
   s.arguments = args;
   registerCursors();
   s.versionNumber = kVersionNumber;
+  s.askPassword = askPassword;
   // The main window first: the dialogs it owns are the parents of every
   // question that follows.
   p.window = new MainWindow(s, ui());

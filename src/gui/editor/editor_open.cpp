@@ -10,6 +10,7 @@
 #include "core/base/error.h"
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
+#include "core/fileops/type9_convert.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/text_file.h"
 #include "core/text/cp932.h"
@@ -18,6 +19,7 @@
 #include "gui/editor/editor_window.h"
 #include "gui/editor/file_read.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/keyed_password.h"
 #include "gui/platform/normal_cursor.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -45,6 +47,7 @@ bool EditorWindow::open(const QString& givenPath) {
   BusyCursor busy;
   QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
   setRecordedPassword({});
+  filePassword_.wipe();
   bool ok =
       text::extensionIs(path.toStdString(), text::kSecExt) ? openSecFile(path) : openTextFile(path);
   if (ok) fileName_ = path;
@@ -73,6 +76,11 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   if (bytes.size() > secfile::kMaxTextFileBytes) {  // grew since its size was taken
     return openFailed(QString::fromUtf8(et::kSecTooLarge));
   }
+  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == cipher::kKeyedType) {
+    const bool ok = openKeyedFile(fileName, bytes);
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    return ok;
+  }
   BusyCursor busy;
   secfile::TextFileContents file =
       secfile::readTextFile(bytes, session_.passwords.list, &session_.buffers);
@@ -87,10 +95,33 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   auto text = decodeCp932Text(file.text);
   std::fill(file.text.begin(), file.text.end(), '\0');
   if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
-  const int type = file.type;
-  const secfile::HeaderFields& fields = file.fields;
-  const std::string& password = file.password;
+  showOpened(fileName, file.type, file.fields, file.password, *text);
+  return true;
+}
 
+bool EditorWindow::openKeyedFile(const QString& fileName, std::string_view bytes) {
+  fileops::PasswordUnlock unlock = sessionUnlock(session_, this);
+  fileops::KeyedTextResult file;
+  try {
+    BusyCursor busy;  // a key derivation per password tried
+    file = fileops::type9DecryptBytes(bytes, std::ref(unlock));
+  } catch (const fileops::KeyedCancelled&) {
+    return openFailed(QString());
+  } catch (const UserError& e) {
+    return openFailed(QString::fromUtf8(e.what()));
+  }
+  auto text = decodeCp932Text(file.plain);
+  std::fill(file.plain.begin(), file.plain.end(), '\0');
+  if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
+  // Saved again, it may stay under its own password.
+  if (unlock.lastWasAsked()) filePassword_ = unlock.lastPassword().copy();
+  showOpened(fileName, cipher::kKeyedType, file.header, std::string(), *text);
+  return true;
+}
+
+void EditorWindow::showOpened(const QString& fileName, int type,
+                              const secfile::HeaderFields& fields, const std::string& password,
+                              const QString& text) {
   sourceName = label(fields.sourceName);
   description = label(fields.description);
   date = label(fields.date);
@@ -98,14 +129,13 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   dlg.setSourceName(sourceName);
   dlg.setDescription(description);
 
-  setPlainText(*text);
+  setPlainText(text);
   setRecordedPassword(password);
   setCaption(fileName);
   textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
   secFileType_ = type;
   setType(type);
   setModified(false);
-  return true;
 }
 
 bool EditorWindow::openTextFile(const QString& fileName) {

@@ -8,11 +8,13 @@
 #include "core/base/error.h"
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
+#include "core/fileops/type9_convert.h"
 #include "core/secfile/text_file.h"
 #include "core/text/filename.h"
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_window.h"
 #include "gui/platform/cursors.h"
+#include "gui/platform/keyed_password.h"
 #include "gui/platform/normal_cursor.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -25,6 +27,11 @@ namespace et = editor_texts;
 namespace {
 
 inline constexpr std::size_t kMaxPlainBytes = secfile::kMaxTextBytes;  // 31999
+
+// The document's type writes a ".SEC" file: Type1 to Type9.
+bool encrypts(int type) {
+  return cipher::validType(type) || type == cipher::kKeyedType;
+}
 
 bool isSecName(const QString& name) {
   return text::extensionIs(name.toStdString(), text::kSecExt);
@@ -77,6 +84,7 @@ bool EditorWindow::writeSecFile(const QString& fileName) {
 }
 
 bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
+  if (type == cipher::kKeyedType) return writeKeyedFile(fileName);
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
     return saveFailed(QString());
   }
@@ -117,6 +125,48 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   return true;
 }
 
+bool EditorWindow::writeKeyedFile(const QString& fileName) {
+  if (std::optional<QString> notice = noKeyNotice(session_)) return saveFailed(*notice);
+  EncodedText enc = encodeText(plainText(), TextFormat{TextEncoding::Cp932, true});
+  if (!enc.ok) {
+    return saveFailed(unencodableMessage(enc, true));
+  }
+  const std::size_t n = enc.bytes.size();
+  if (n > kMaxPlainBytes) {
+    return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
+  }
+  // A file opened under an earlier password stays under it unless the user
+  // takes the current one.
+  const passwords::GuardedSecret* key = &session_.currentPassword;
+  if (!filePassword_.empty() && !filePassword_.equals(session_.currentPassword) &&
+      ui().question(QString::fromUtf8(et::kKeyedReencrypt)) != Answer::Yes)
+    key = &filePassword_;
+  std::string file;
+  try {
+    EditorTitleFields labels{description, sourceName};
+    std::optional<secfile::HeaderFields> fields =
+        askHeaderFields(descriptions_, std::string(), cipher::kKeyedType, &labels);
+    if (!fields) {
+      std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+      return saveFailed(QString());
+    }
+    BusyCursor busy;  // the key derivation takes a moment
+    file = fileops::type9EncryptBytes(enc.bytes, *fields, fileops::makeKeyedWriteKey(*key));
+  } catch (const UserError& e) {
+    std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+    return saveFailed(QString::fromUtf8(e.what()));
+  }
+  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+  try {
+    base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
+  } catch (const UserError& e) {
+    return saveFailed(QString::fromUtf8(e.what()));
+  }
+  if (key == &session_.currentPassword) filePassword_.wipe();
+  lastWrittenType_ = cipher::kKeyedType;
+  return true;
+}
+
 bool EditorWindow::writeTextFile(const QString& fileName) {
   EncodedText enc = encodeText(plainText(), textFormat);
   if (!enc.ok) {
@@ -141,7 +191,7 @@ void EditorWindow::saved(const QString& name) {
 bool EditorWindow::save() {
   const QString cur = fileName_;
   if (cur.isEmpty() || nameStartsWithDot(cur)) return saveAs();
-  const bool typed = cipher::validType(type_);
+  const bool typed = encrypts(type_);
   QString target = cur;
   bool targetWritten = false;
   if (isSecName(cur) && typed) {
@@ -153,7 +203,7 @@ bool EditorWindow::save() {
     if (a != Answer::Yes) return false;
     targetWritten = writeTextFile(target);
     // The copy keeps the type the encrypted file had; without one it is not offered.
-    if (targetWritten && cipher::validType(secFileType_)) {
+    if (targetWritten && encrypts(secFileType_)) {
       const int keepType = secFileType_;
       Answer b =
           ui().warning(QString::fromUtf8(et::kAlsoSec1) + cur + QString::fromUtf8(et::kAlsoSec2));
@@ -184,7 +234,7 @@ bool EditorWindow::saveAs() {
   // later overwrite save never writes to a name the user declined.
   const QString entryName = fileName_;
   QString name = entryName;
-  const bool typed = cipher::validType(type_);
+  const bool typed = encrypts(type_);
   if (isSecName(name) && !typed) {
     Answer a = ui().question(QString::fromUtf8(et::kModeOff));
     if (a != Answer::Yes) return false;

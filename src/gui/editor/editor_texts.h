@@ -61,6 +61,8 @@ inline constexpr const char* kNeedSecExt =
 inline constexpr const char* kNoSecExt =
     "暗号化タイプが未指定のため、拡張子に .SEC を指定することができません！";
 inline constexpr const char* kExists = "同名のファイルが存在します。書き換えてよろしいですか？";
+inline constexpr const char* kKeyedReencrypt =
+    "このファイルは以前のパスワードで暗号化されています。現在のパスワードで暗号化し直しますか？";
 inline constexpr const char* kHistoryPass =
     "履歴パスワードで作成されています。現在のパスワードに変更しますか？";
 inline constexpr const char* kPlainBufFull =

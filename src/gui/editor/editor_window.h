@@ -6,7 +6,10 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
+#include "core/passwords/guarded_secret.h"
+#include "core/secfile/header.h"
 #include "gui/editor/doc_text.h"
 
 class QAction;
@@ -102,6 +105,12 @@ class EditorWindow : public QWidget {
   bool confirmClose();
   void buildMenus();
   bool writeSecFileAs(const QString& fileName, int type);
+  // Type9: the key is a password, not a recorded verifier.
+  bool openKeyedFile(const QString& fileName, std::string_view bytes);
+  bool writeKeyedFile(const QString& fileName);
+  // The document now shows an opened ".SEC" file.
+  void showOpened(const QString& fileName, int type, const secfile::HeaderFields& fields,
+                  const std::string& password, const QString& text);
   bool openFailed(const QString& message);
   std::string choosePassword();
   // A save took place: the document is now the file just written.
@@ -124,6 +133,9 @@ class EditorWindow : public QWidget {
   int lastWrittenType_ = 0;
   QString caption_;
   std::string recordedPassword_;
+  // The own password of a Type9 file opened under an earlier one; empty
+  // when the current password opened it.
+  passwords::GuardedSecret filePassword_;
   bool closing_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/passwords/password_texts.h"
+
 class QWidget;
 
 namespace rokuza::gui {
@@ -21,7 +23,6 @@ bool usablePassword(const QString& typed);
 // one the password rules refuse, gets a notice and nullopt.
 std::optional<std::string> typedVerifier(const QString& typed);
 
-inline constexpr const char* kPasswordNotCp932Message =
-    "パスワードに使えない文字が含まれています。別の文字で入力してください";
+inline constexpr const char* kPasswordNotCp932Message = passwords::texts::kNotCp932;
 
 }  // namespace rokuza::gui

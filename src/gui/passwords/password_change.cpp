@@ -10,6 +10,7 @@
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
+#include "gui/passwords/startup_passwords.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -68,6 +69,7 @@ void passwordChange(Session& session, QWidget* parent) {
     ui().notice(QString::fromUtf8(e.what()));
     return;
   }
+  keepCurrentPassword(session, *fresh);
   ui().notice(tr8(passtexts::kChanged));
 }
 

@@ -1,5 +1,6 @@
 #include "gui/passwords/startup_passwords.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ QString tr8(const char* s) {
   return QString::fromUtf8(s);
 }
 }  // namespace
+
+void keepCurrentPassword(Session& session, const QString& typed) {
+  std::optional<std::string> bytes = text::toCp932(typed.toStdString());
+  if (!bytes) return;  // refused before it became a password
+  session.currentPassword.assign(*bytes);
+  std::fill(bytes->begin(), bytes->end(), '\0');
+}
 
 void askFirstPassword(Session& session) {
   ui().notice(tr8(passtexts::kWelcome));
@@ -44,6 +52,7 @@ void askFirstPassword(Session& session) {
   if (!verifier) ui().exitNow(0);
   ui().notice(tr8(passtexts::kRegistered));
   session.passwords.setFirstPassword(*verifier);
+  keepCurrentPassword(session, first);
 }
 
 void startupPasswordCheck(Session& session, const QStringList& args) {
@@ -61,6 +70,8 @@ void startupPasswordCheck(Session& session, const QStringList& args) {
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty() ||
       !passwords::startupPasswordMatches(session.passwords.list, *bytes))
     ui().exitNow(0);
+  session.currentPassword.assign(*bytes);
+  std::fill(bytes->begin(), bytes->end(), '\0');
 }
 
 }  // namespace rokuza::gui

@@ -6,10 +6,15 @@
 // dialog's check box.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "core/cipher/buffers.h"
+#include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_state.h"
 #include "core/settings/settings.h"
+
+class QWidget;
 
 namespace rokuza::gui {
 
@@ -32,6 +37,14 @@ struct Session {
   QString applicationTitle;
   // The command-line parameters after the program name.
   QStringList arguments;
+  // The current password as typed (CP932) at the start-up check, the first
+  // start or the last change, in guarded memory: the key of Type9 files.
+  // Empty when the check was skipped; wiped while the screen is paused
+  // (assign the password typed to end the pause) and at the close.
+  passwords::GuardedSecret currentPassword;
+  // Asks a password with the program's password dialog, for the rooms that
+  // have none of their own; nullopt when cancelled.  Set at start.
+  std::function<std::optional<QString>(QWidget* parent, const QString& question)> askPassword;
 };
 
 }  // namespace rokuza::gui

@@ -48,6 +48,10 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   sourceLabel->setTextFormat(Qt::PlainText);
   sourceLabel->setWordWrap(true);
 
+  readableNote = new QLabel(QString::fromUtf8(kSecTitleReadableNote), frame);
+  readableNote->setObjectName("keyednote");
+  readableNote->hide();
+
   auto* frameLayout = new QVBoxLayout(frame);
   frameLayout->addWidget(promptLabel);
   frameLayout->addWidget(descriptionEdit);
@@ -55,6 +59,7 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   srcRow->addWidget(sourceCaption);
   srcRow->addWidget(sourceLabel, 1);
   frameLayout->addLayout(srcRow);
+  frameLayout->addWidget(readableNote);
 
   okButton = new QPushButton(QStringLiteral("OK"), this);
   cancelButton = new QPushButton(QString::fromUtf8(kSecTitleCancel), this);
@@ -89,6 +94,13 @@ QString DescriptionDialog::sourceName() const {
 }
 void DescriptionDialog::setSourceName(const QString& name) {
   sourceLabel->setText(name);
+}
+
+void DescriptionDialog::setReadableNoteShown(bool shown) {
+  readableNote->setVisible(shown);
+}
+bool DescriptionDialog::readableNoteShown() const {
+  return !readableNote->isHidden();
 }
 
 void DescriptionDialog::handleActivation() {

@@ -25,6 +25,9 @@ class DescriptionDialog : public QDialog {
 
   // The longest description (CP932 bytes) the header can hold for this use.
   void setDescriptionLimit(std::size_t maxBytes) { limit_ = maxBytes; }
+  // The line saying the header stays readable (a Type9 file's).
+  void setReadableNoteShown(bool shown);
+  bool readableNoteShown() const;
   std::size_t descriptionLimit() const { return limit_; }
 
  public slots:
@@ -43,6 +46,7 @@ class DescriptionDialog : public QDialog {
   QLineEdit* descriptionEdit;
   QLabel* sourceCaption;
   QLabel* sourceLabel;
+  QLabel* readableNote;
   QPushButton* okButton;
   QPushButton* cancelButton;
   Ui& ui_;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/base/error.h"
+#include "core/cipher/cipher.h"
 #include "core/secfile/header.h"
 #include "core/text/cp932.h"
 #include "gui/platform/normal_cursor.h"
@@ -36,8 +37,11 @@ std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dlg,
   fields.password = password;
   fields.sourceName = secfile::cutSourceName(labelToCp932(dlg.sourceName()));
   fields.date = secfile::dateText(secfile::today());
-  dlg.setDescriptionLimit(
-      secfile::maxDescriptionBytes(type, fields.password, fields.sourceName, fields.date));
+  // A Type9 header is written under Type8.
+  const bool keyed = type == cipher::kKeyedType;
+  dlg.setDescriptionLimit(secfile::maxDescriptionBytes(keyed ? 8 : type, fields.password,
+                                                       fields.sourceName, fields.date));
+  dlg.setReadableNoteShown(keyed);
   {
     NormalCursor arrow;  // whatever the flow showed before
     if (ui().execDialog(dlg) != QDialog::Accepted) return std::nullopt;

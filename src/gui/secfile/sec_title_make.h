@@ -19,10 +19,9 @@ struct EditorTitleFields {
 
 // Returns "QKFR" + encoded header + "QKTO", or an empty string when the user
 // cancelled the dialog.  password is the verifier to record (or empty); type
-// 1..8.  fromEditor is null for direct conversion, which has put the source
-// name into the dialog itself.  Throws UserError when the header cannot be
-// built.
-// Asks for the description and returns the header fields to write: the
+// 1..9 (Type9: no password, and the dialog says the header stays readable).  fromEditor is null for
+// direct conversion, which has put the source name into the dialog itself.  Throws UserError when
+// the header cannot be built. Asks for the description and returns the header fields to write: the
 // password, the source name (cut as the header keeps it), the description
 // and today's date.  nullopt when the user cancelled the dialog.
 std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dialog,

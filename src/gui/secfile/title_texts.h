@@ -7,6 +7,9 @@ inline constexpr const char* kSecTitlePrompt = "このファイルの説明を�
 inline constexpr const char* kSecTitleSource = "元ﾌｧｲﾙ:";
 inline constexpr const char* kSecTitleNoSource = "元ﾌｧｲﾙなし";
 inline constexpr const char* kSecTitleCancel = "キャンセル";
+// Under Type9 only the body is locked by the password.
+inline constexpr const char* kSecTitleReadableNote =
+    "説明・元ﾌｧｲﾙ名・日付は暗号化されず、だれでも読めます";
 inline constexpr const char* kSecTitleBadChar =
     "説明に暗号化ファイルへ記録できない文字「%1」が含まれています。その文字を削除してください";
 inline constexpr const char* kSecTitleTooLong =

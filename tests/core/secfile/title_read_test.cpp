@@ -77,9 +77,9 @@ TEST(SecTitleRead, EndTagMustEndWithinTheFirst3000Bytes) {
   EXPECT_EQ(SecTitleRead(1, over + "body", kList).status, HeaderStatus::Damaged);
 }
 
-TEST(SecTitleRead, TypeOutsideOneToEightIsRefusedBeforeDecoding) {
+TEST(SecTitleRead, TypeOutsideOneToNineIsRefusedBeforeDecoding) {
   std::string valid = segment(8, "");
-  for (int type : {0, 9, 200, 255}) {
+  for (int type : {0, 10, 200, 255}) {
     auto r = SecTitleRead(type, valid, kList);
     EXPECT_EQ(r.status, HeaderStatus::BadType) << type;
     EXPECT_EQ(r.message, badTypeMessage(type));
@@ -198,4 +198,14 @@ TEST(Companion, SameNameWithScx) {
   EXPECT_EQ(companionName("/d/memo.SEC"), "/d/memo.SCX");
   EXPECT_EQ(companionName("/d.x/memo"), "/d.x/memo.SCX");
   EXPECT_EQ(companionPath(fs::path("a/b.sec")), fs::path("a/b.SCX"));
+}
+
+TEST(SecTitleRead, TypeNineReadsAType8HeaderWhateverItsPasswordField) {
+  const std::string foreign = "RZ1$" + std::string(43, 'f');
+  const std::string seg = segment(8, foreign);
+  auto r = SecTitleRead(9, seg + "body", kList);
+  EXPECT_EQ(r.status, HeaderStatus::Ok);  // the key, not the field, decides
+  EXPECT_EQ(r.fields.sourceName, "src.txt");
+  EXPECT_EQ(r.bodyOffset, 1 + seg.size());
+  EXPECT_EQ(SecTitleRead(9, segment(3, "") + "body", kList).status, HeaderStatus::Damaged);
 }

@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
       QStringList({"暗号化ﾀｲﾌﾟ(&T)", "ﾊﾟｽﾜｰﾄﾞ変更(&P)", "ﾊﾟｽﾜｰﾄﾞ履歴(&H)", "-", "環境設定(&E)"}));
   EXPECT_EQ(captions(child<QMenu>(f, "sectypemenu")->actions()),
             QStringList({"NoType", "Type1", "Type2", "Type3", "Type4", "Type5", "Type6", "Type7",
-                         "Type8"}));
+                         "Type8", "Type9"}));
   EXPECT_EQ(captions(child<QMenu>(f, "Windowmenu")->actions()),
             QStringList({"並べて表示(&T)", "重ねて表示(&C)", "-", "アイコンの整列(&A)"}));
   EXPECT_EQ(captions(child<QMenu>(f, "helupmenu")->actions()),
@@ -105,8 +105,9 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
                          child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
                          child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->count(), 9);
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->count(), 10);
   EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->itemText(8), "Type8");
+  EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->itemText(9), "Type9");
   EXPECT_FALSE(child<QComboBox>(f, "SecTypeCmb")->isEditable());
   EXPECT_EQ(child<QComboBox>(f, "SecTypeCmb")->currentIndex(), 0);
 
@@ -160,10 +161,10 @@ TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
 class CommandLine : public ShellTest {};
 
 TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
-  startRunning({"pass"}, {"D9", "A", "B"});
+  startRunning({"pass"}, {"DA", "A", "B"});
   mainWindow()->show();
   mainWindow()->handleActivation();
-  EXPECT_EQ(sui.texts(), QStringList({"パラメータエラー: D9"}));
+  EXPECT_EQ(sui.texts(), QStringList({"パラメータエラー: DA"}));
   EXPECT_FALSE(mainWindow()->isVisible());
   EXPECT_EQ(session().commandLineMode, 0);
 }

@@ -37,6 +37,7 @@ TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
                                  "確認のため、もう一度入力"}));
   EXPECT_EQ(entries(), std::vector<std::string>({verifierOf("A"), verifierOf("B")}));
   EXPECT_TRUE(session().passwords.PassStoreDirty);
+  EXPECT_TRUE(session().currentPassword.equals(passwords::GuardedSecret("B")));  // the Type9 key
   EXPECT_TRUE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   EXPECT_TRUE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
 

@@ -26,6 +26,8 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
   EXPECT_EQ(session().passwords.list.PasswordCount(), 1);
   EXPECT_TRUE(session().passwords.PassStoreDirty);
   EXPECT_TRUE(session().passwords.StartPassChecked);
+  // Typed, it is the key of Type9 files for this run, and goes at the close.
+  EXPECT_TRUE(session().currentPassword.equals(passwords::GuardedSecret("MyKagiWord")));
   // One password: no history commands.
   EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   EXPECT_FALSE(child<QAction>(mainWindow(), "rekipassdsp")->isEnabled());
@@ -34,6 +36,7 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
   EXPECT_FALSE(fs::exists(iniPath()));
 
   EXPECT_TRUE(mainWindow()->close());
+  EXPECT_TRUE(session().currentPassword.empty());
   EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("MyKagiWord")}));
   // The store never holds the typed text.
   EXPECT_EQ(readBytes(storePath()).find("MyKagiWord"), std::string::npos);
@@ -139,6 +142,7 @@ TEST_F(StartupCheck, ArgumentsDecideWhetherThePasswordIsAsked) {
     EXPECT_TRUE(sui.scriptDone());
     EXPECT_EQ(labels, c.asks ? QStringList({"パスワードの入力:"}) : QStringList());
     EXPECT_EQ(session().passwords.StartPassChecked, c.asks);
+    EXPECT_EQ(session().currentPassword.equals(passwords::GuardedSecret("pass")), c.asks);
     EXPECT_FALSE(session().passwords.PassStoreDirty);
     EXPECT_TRUE(sui.texts().isEmpty());
     // Two passwords: the history commands are there.

@@ -1,0 +1,159 @@
+#include "cli/cmd_type9.h"
+
+#include <sodium.h>
+
+#include <future>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/progress_line.h"
+#include "core/base/error.h"
+#include "core/cipher/cipher.h"
+#include "core/fileops/type9_convert.h"
+#include "core/passwords/guarded_secret.h"
+#include "core/passwords/password_state.h"
+#include "core/passwords/password_texts.h"
+#include "core/settings/settings.h"
+
+namespace rokuza::cli {
+
+namespace {
+
+using passwords::GuardedSecret;
+
+// Thrown from inside a conversion when the start-up check, run beside the
+// first key derivation, failed; its message is already printed.
+struct StartupMismatch {};
+
+// The start-up check as cliStartupCheck runs it, keeping the typed password
+// for the key: the store is read, one password asked, and its comparison
+// with the current entry runs while the caller derives the key.
+class KeyedSession {
+ public:
+  explicit KeyedSession(const PasswordOptions& popts) : input_(popts) {}
+
+  bool start() {
+    passwords::StoreLoadResult r = state_.load();
+    if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
+    if (r.status != passwords::StoreStatus::Loaded) {
+      printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
+      return false;
+    }
+    std::string typed = input_.next(passwords::texts::kAskPassword);
+    password_.assign(typed);
+    sodium_memzero(typed.data(), typed.size());
+    matches_ = std::async(std::launch::async, [this] {
+      return password_.read(
+          [&](std::string_view pw) { return passwords::startupPasswordMatches(state_.list, pw); });
+    });
+    return true;
+  }
+  // Waits for the comparison; prints the refusal and throws StartupMismatch.
+  void requireMatch() {
+    if (checked_) return;
+    checked_ = true;
+    if (!matches_.get()) {
+      printError(passwords::texts::kMismatch);
+      throw StartupMismatch{};
+    }
+  }
+  ~KeyedSession() {
+    if (matches_.valid()) matches_.wait();
+  }
+
+  const GuardedSecret& password() const { return password_; }
+  PasswordInput& input() { return input_; }
+  const passwords::PasswordState& state() const { return state_; }
+
+ private:
+  PasswordInput input_;
+  passwords::PasswordState state_;
+  GuardedSecret password_;
+  std::future<bool> matches_;
+  bool checked_ = false;
+};
+
+bool keepInput(const ArgList& a, const settings::Settings& s) {
+  exclusive(a, "--keep-input", "--delete-input");
+  if (a.has("--keep-input")) return true;
+  if (a.has("--delete-input")) return false;
+  return s.directinfilechk;
+}
+
+}  // namespace
+
+std::string typeCaption(int type) {
+  if (type == cipher::kKeyedType) return "Type9 (パスワード鍵)";
+  return cipher::typeName(type);
+}
+
+int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::string& in,
+                 const std::string& out, const std::string& sourceName,
+                 const std::string& description) {
+  KeyedSession session(popts);
+  if (!session.start()) return kFailed;
+  const settings::Settings s = settings::loadSettings();
+  fileops::KeyedEncryptOptions o;
+  o.header.sourceName = sourceName;
+  o.header.description = description;
+  o.keepInput = keepInput(a, s);
+  o.wipeDeletedInput = s.completedelchk;
+  ProgressLine line("暗号化中");
+  o.progress = line.callback();
+  try {
+    const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(session.password());
+    session.requireMatch();
+    const fileops::KeyedEncryptResult r = fileops::type9Encrypt(in, out, key, o);
+    std::cout << out << ": " << typeCaption(cipher::kKeyedType) << ", " << r.inputBytes
+              << " バイト → " << r.outputBytes << " バイト\n";
+  } catch (const StartupMismatch&) {
+    return kFailed;
+  }
+  return kOk;
+}
+
+int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::string& in,
+                 const std::string& out) {
+  KeyedSession session(popts);
+  if (!session.start()) return kFailed;
+  const settings::Settings s = settings::loadSettings();
+  fileops::KeyedDecryptOptions o;
+  o.startPassChecked = session.state().StartPassChecked;
+  o.keepInput = keepInput(a, s);
+  o.wipeDeletedInput = s.completedelchk;
+  ProgressLine line("解凍中");
+  o.progress = line.callback();
+  // A file written under an earlier password: its own is asked, next line of
+  // the password file or on the terminal.
+  auto ask = [&](int attempt) -> std::optional<GuardedSecret> {
+    std::string prompt = fileops::kFormerPasswordQuestion;
+    if (attempt > 1) prompt = std::string(passwords::texts::kMismatch) + "。" + prompt;
+    std::string typed;
+    try {
+      typed = session.input().next(prompt);
+    } catch (const UserError& e) {
+      printError(e.what());
+      throw UserError(fileops::kKeyedWrongPasswordMessage);
+    }
+    GuardedSecret pw(typed);
+    sodium_memzero(typed.data(), typed.size());
+    return pw;
+  };
+  fileops::PasswordUnlock keys(&session.password(), ask);
+  auto unlock = [&](const secfile::KeyedSalt& salt, int attempt) {
+    std::optional<GuardedSecret> key = keys(salt, attempt);
+    session.requireMatch();  // no question before the program password passed
+    return key;
+  };
+  try {
+    const fileops::KeyedDecryptResult r = fileops::type9Decrypt(in, out, unlock, o);
+    std::cout << out << ": " << r.outputBytes << " バイト";
+    if (keys.lastWasAsked()) std::cout << " (以前のパスワードで暗号化されたファイル)";
+    std::cout << "\n";
+  } catch (const StartupMismatch&) {
+    return kFailed;
+  }
+  return kOk;
+}
+
+}  // namespace rokuza::cli

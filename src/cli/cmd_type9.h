@@ -1,0 +1,24 @@
+#pragma once
+// rokuza-cli's Type9 conversions, called by encrypt and decrypt once the
+// file pair passed its checks.
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/password_input.h"
+
+namespace rokuza::cli {
+
+// sourceName and description: CP932, ready for the header.
+int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::string& in,
+                 const std::string& out, const std::string& sourceName,
+                 const std::string& description);
+int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::string& in,
+                 const std::string& out);
+
+// "Type9 (パスワード鍵)" for type 9, the type's name otherwise.
+std::string typeCaption(int type);
+// info's password line of a Type9 file.
+inline constexpr const char* kType9PasswordLine =
+    "  パスワード: 鍵として使用(ヘッダーには記録なし)";
+
+}  // namespace rokuza::cli

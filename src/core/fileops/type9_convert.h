@@ -1,0 +1,136 @@
+#pragma once
+// Type9 conversions: a file or a text encrypted under a key made from the
+// password (core/secfile/keyed_stream.h), and back.  Zero bytes travel in
+// the stream, so there is no ".SCX" list; there is no trailing record.  A
+// failure of any kind leaves every file as it was: the output is renamed
+// into place only after the last chunk was written (encryption) or its final
+// tag was verified (decryption).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/error.h"
+#include "core/fileops/progress.h"
+#include "core/passwords/guarded_secret.h"
+#include "core/secfile/header.h"
+#include "core/secfile/keyed_stream.h"
+
+namespace rokuza::fileops {
+
+// The key a new file is written under: a fresh salt and the key of the
+// password under it.
+struct KeyedWriteKey {
+  secfile::KeyedSalt salt{};
+  passwords::GuardedSecret key;
+};
+// One Argon2id.  Throws UserError.
+KeyedWriteKey makeKeyedWriteKey(const passwords::GuardedSecret& password);
+
+// The keys to try on a file, given its salt: attempt 0, 1, ... until one
+// opens its first chunk; nullopt when none is left.  It may throw (a
+// cancelled question) to stop the reading.
+using KeyedUnlock =
+    std::function<std::optional<passwords::GuardedSecret>(const secfile::KeyedSalt&, int attempt)>;
+
+inline constexpr int kFormerPasswordTries = 3;
+inline constexpr const char* kFormerPasswordQuestion =
+    "このファイルは以前のパスワードで暗号化されています。そのパスワードを入力してください";
+inline constexpr const char* kKeyedWrongPasswordMessage =
+    "パスワードが違うか、ファイルが壊れているため、復号できません";
+inline constexpr const char* kKeyedTruncatedMessage =
+    "ファイルが不正です(データが途中で切れています)";
+inline constexpr const char* kKeyedDamagedMessage =
+    "ファイルが不正です(データが壊れているか、書き換えられています)";
+inline constexpr const char* kKeyedCancelledMessage = "復号を中止しました";
+
+// Thrown when the user cancels the question for a file's password.
+class KeyedCancelled : public UserError {
+ public:
+  KeyedCancelled() : UserError(kKeyedCancelledMessage) {}
+};
+
+// The usual keys: the program's current password first, then the answers to
+// the question for the file's own password, at most kFormerPasswordTries.
+// Pass it on as std::ref(unlock).
+class PasswordUnlock {
+ public:
+  // attempt 1 to 3; nullopt when the user cancelled.
+  using Ask = std::function<std::optional<passwords::GuardedSecret>(int attempt)>;
+  // current may be null or empty (the password was wiped): the question comes first then.
+  PasswordUnlock(const passwords::GuardedSecret* current, Ask ask);
+  std::optional<passwords::GuardedSecret> operator()(const secfile::KeyedSalt& salt, int attempt);
+  // The password of the key handed out last: after a file opened, its own.
+  const passwords::GuardedSecret& lastPassword() const { return last_; }
+  // The file opened under an answer to the question, not the current password.
+  bool lastWasAsked() const { return lastAsked_; }
+
+ private:
+  const passwords::GuardedSecret* current_;
+  Ask ask_;
+  int asked_ = 0;
+  passwords::GuardedSecret last_;
+  bool lastAsked_ = false;
+};
+
+struct KeyedEncryptOptions {
+  // Source name, description, date (empty: today); the password field is
+  // never recorded.
+  secfile::HeaderFields header;
+  bool keepInput = true;         // "directinfilechk"
+  bool wipeDeletedInput = true;  // "completedelchk", for an input that goes
+  ProgressFn progress;
+  // Called when the output is complete, before any name changes; throwing
+  // abandons the conversion with nothing changed.
+  std::function<void()> beforeCommit;
+};
+
+struct KeyedEncryptResult {
+  std::uint64_t inputBytes = 0;
+  std::uint64_t outputBytes = 0;
+  std::uint64_t chunks = 0;
+};
+
+// Writes type byte 9, the header segment and the body.  An old ".SCX" list
+// beside the output (of the file replaced) is removed.  Throws UserError.
+KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& output,
+                                const KeyedWriteKey& key, const KeyedEncryptOptions& options);
+
+struct KeyedDecryptOptions {
+  bool startPassChecked = true;  // StartPassChecked of the program
+  bool keepInput = true;
+  bool wipeDeletedInput = true;
+  ProgressFn progress;
+};
+
+struct KeyedDecryptResult {
+  secfile::HeaderFields header;
+  std::uint64_t outputBytes = 0;
+  std::uint64_t chunks = 0;
+  int attempt = 0;  // the attempt whose key opened the file
+};
+
+// Throws UserError: kKeyedWrongPasswordMessage when no key opens the file,
+// kKeyedTruncatedMessage or kKeyedDamagedMessage for a changed file,
+// KeyedCancelled from the unlock.
+KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
+                                const KeyedUnlock& unlock, const KeyedDecryptOptions& options);
+
+// A whole Type9 file in memory (the editor's texts).  fields as for
+// KeyedEncryptOptions::header; the date must be set.
+std::string type9EncryptBytes(std::string_view plain, const secfile::HeaderFields& fields,
+                              const KeyedWriteKey& key);
+
+struct KeyedTextResult {
+  std::string plain;
+  secfile::HeaderFields header;
+  int attempt = 0;
+};
+KeyedTextResult type9DecryptBytes(std::string_view file, const KeyedUnlock& unlock);
+
+// The file's first byte is 9.  False for a file that cannot be read (the
+// reader of its type reports that).
+bool isKeyedFile(const std::string& path);
+
+}  // namespace rokuza::fileops

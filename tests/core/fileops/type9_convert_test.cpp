@@ -1,0 +1,349 @@
+#include "core/fileops/type9_convert.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+
+#include "core/base/error.h"
+#include "core/fileops/sec_search.h"
+#include "core/passwords/password_list.h"
+#include "core/passwords/password_state.h"
+#include "core/passwords/verifier.h"
+#include "core/secfile/title_read.h"
+#include "fixture.h"
+
+using namespace rokuza;
+using namespace rokuza::fileops;
+using fotest::readFile;
+using fotest::TempDir;
+using fotest::writeFile;
+using passwords::GuardedSecret;
+using secfile::kKeyedBodyPrefixBytes;
+using secfile::kKeyedChunkBytes;
+using secfile::kKeyedChunkOverhead;
+using secfile::kKeyedFrameBytes;
+
+namespace {
+
+// A random key stands in for Argon2id where the password is not the point:
+// the stream, its framing and every refusal are the same under any key.
+// Another salt gets another key, as the real derivation would give.
+KeyedWriteKey randomWriteKey() {
+  KeyedWriteKey k;
+  k.salt = secfile::newKeyedSalt();
+  std::string key(secfile::kKeyedKeyBytes, '\0');
+  randombytes_buf(key.data(), key.size());
+  k.key.assign(key);
+  return k;
+}
+
+KeyedUnlock unlockWith(const KeyedWriteKey& k) {
+  return [&k](const secfile::KeyedSalt& salt, int attempt) -> std::optional<GuardedSecret> {
+    if (attempt > 0) return std::nullopt;
+    if (salt == k.salt) return k.key.copy();
+    return randomWriteKey().key;
+  };
+}
+
+secfile::HeaderFields fields() {
+  secfile::HeaderFields f;
+  f.sourceName = "C:\\DOC\\\x8c\xb3.TXT";  // "元" in CP932
+  f.description = "\x90\xe0\x96\xbe";      // "説明"
+  f.date = "2026-12-20";
+  return f;
+}
+
+std::string errorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const UserError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class Type9Files : public ::testing::Test {
+ protected:
+  TempDir dir;
+  KeyedWriteKey key = randomWriteKey();
+
+  std::string p(const std::string& name) const { return dir / name; }
+  std::string encrypt(const std::string& plain, const std::string& name = "a.SEC") {
+    writeFile(p("in.bin"), plain);
+    KeyedEncryptOptions o;
+    o.header = fields();
+    type9Encrypt(p("in.bin"), p(name), key, o);
+    return readFile(p(name));
+  }
+  // The message of a refused decryption of these bytes; the output must not exist.
+  std::string refusal(const std::string& file) {
+    writeFile(p("bad.SEC"), file);
+    std::string msg =
+        errorOf([&] { type9Decrypt(p("bad.SEC"), p("out.bin"), unlockWith(key), {}); });
+    EXPECT_FALSE(std::filesystem::exists(p("out.bin")));
+    EXPECT_EQ(dir.names().count("out.bin"), 0u);
+    std::string inMemory = errorOf([&] { type9DecryptBytes(file, unlockWith(key)); });
+    EXPECT_EQ(inMemory, msg) << "the text and file readers agree";
+    return msg;
+  }
+  std::size_t frontSize(const std::string& file) const {
+    return secfile::SecTitleRead(9, std::string_view(file).substr(1), {}).bodyOffset;
+  }
+};
+
+TEST_F(Type9Files, RoundTripsEverySizeClassThroughFilesAndMemory) {
+  const std::size_t block = 16 * kKeyedChunkBytes;  // what the threads hand on at a time
+  for (std::size_t n : {std::size_t{0}, std::size_t{1}, kKeyedChunkBytes - 1, kKeyedChunkBytes,
+                        kKeyedChunkBytes + 1, block, block + 1, std::size_t{5} << 20}) {
+    SCOPED_TRACE(n);
+    std::string plain = fotest::randomBytes(n, static_cast<unsigned>(n));
+    if (n > 10) plain.replace(3, 7, 7, '\0');  // zero bytes travel in the stream
+    const std::string file = encrypt(plain);
+    const std::size_t chunks =
+        std::max<std::size_t>(1, (n + kKeyedChunkBytes - 1) / kKeyedChunkBytes);
+    ASSERT_EQ(file.size(),
+              frontSize(file) + kKeyedBodyPrefixBytes + n + chunks * kKeyedChunkOverhead);
+    EXPECT_EQ(file[0], '\x09');
+
+    KeyedDecryptResult r = type9Decrypt(p("a.SEC"), p("a.out"), unlockWith(key), {});
+    EXPECT_EQ(readFile(p("a.out")), plain);
+    EXPECT_EQ(r.chunks, chunks);
+    EXPECT_EQ(r.header, fields());
+    EXPECT_EQ(type9DecryptBytes(file, unlockWith(key)).plain, plain);
+    // The text writer makes the same layout the file reader takes.
+    writeFile(p("m.SEC"), type9EncryptBytes(plain, fields(), key));
+    type9Decrypt(p("m.SEC"), p("m.out"), unlockWith(key), {});
+    EXPECT_EQ(readFile(p("m.out")), plain);
+  }
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "a.SEC", "a.out", "m.SEC", "m.out"}));
+}
+
+TEST_F(Type9Files, EncryptionRecordsNoPasswordAndRemovesAStaleZeroList) {
+  writeFile(p("a.SCX"), std::string(4, '\0'));  // the list of the file being replaced
+  KeyedEncryptOptions o;
+  o.header = fields();
+  o.header.password = passwords::makeVerifier("pw");
+  writeFile(p("in.bin"), "text");
+  type9Encrypt(p("in.bin"), p("a.SEC"), key, o);
+  EXPECT_FALSE(std::filesystem::exists(p("a.SCX")));
+  secfile::HeaderReadResult h = secfile::SecTitleReadFile(p("a.SEC"), {});
+  EXPECT_EQ(h.status, secfile::HeaderStatus::Ok);
+  EXPECT_EQ(h.fields.password, "");
+  EXPECT_EQ(h.fields.description, fields().description);
+}
+
+TEST_F(Type9Files, TruncationAtEveryChunkBoundaryAndInsideIsRefused) {
+  // Twenty chunks: past the first block the threads hand on.
+  const std::string file = encrypt(fotest::randomBytes(19 * kKeyedChunkBytes + 100, 7));
+  const std::size_t body = frontSize(file);
+  const std::size_t frames = body + kKeyedBodyPrefixBytes;
+  struct Cut {
+    std::size_t at;
+    const char* message;
+  };
+  std::vector<Cut> cuts = {
+      {body - 1, secfile::kTitleDamagedMessage},    // inside the end tag
+      {body, kKeyedTruncatedMessage},               // no body
+      {body + 10, kKeyedTruncatedMessage},          // inside the salt
+      {frames, kKeyedTruncatedMessage},             // no chunk
+      {frames + 16, kKeyedTruncatedMessage},        // shorter than any chunk
+      {frames + 5000, kKeyedWrongPasswordMessage},  // inside the first: no key opens it
+  };
+  for (std::size_t i = 1; i < 20; ++i) {
+    cuts.push_back({frames + i * kKeyedFrameBytes, kKeyedTruncatedMessage});
+    cuts.push_back({frames + i * kKeyedFrameBytes + 1, kKeyedTruncatedMessage});
+    if (i < 19) cuts.push_back({frames + i * kKeyedFrameBytes + 5000, kKeyedDamagedMessage});
+  }
+  cuts.push_back({file.size() - 1, kKeyedDamagedMessage});
+  for (const Cut& c : cuts) EXPECT_EQ(refusal(file.substr(0, c.at)), c.message) << c.at;
+}
+
+TEST_F(Type9Files, AChangedByteInAnyRegionIsRefused) {
+  const std::string file = encrypt(fotest::randomBytes(3 * kKeyedChunkBytes + 100, 8));
+  const std::size_t body = frontSize(file);
+  const std::size_t frames = body + kKeyedBodyPrefixBytes;
+  struct Flip {
+    const char* region;
+    std::size_t at;
+    const char* message;
+  };
+  const Flip flips[] = {
+      {"start tag", 2, secfile::kTitleDamagedMessage},
+      {"encoded header", 20, nullptr},  // may still decode: the first chunk refuses it then
+      {"end tag", body - 2, secfile::kTitleDamagedMessage},
+      {"salt", body + 3, kKeyedWrongPasswordMessage},
+      {"stream header", body + 20, kKeyedWrongPasswordMessage},
+      {"first chunk tag", frames, kKeyedWrongPasswordMessage},
+      {"first chunk data", frames + 100, kKeyedWrongPasswordMessage},
+      {"first chunk MAC", frames + kKeyedFrameBytes - 1, kKeyedWrongPasswordMessage},
+      {"middle chunk", frames + kKeyedFrameBytes + 7, kKeyedDamagedMessage},
+      {"last chunk MAC", file.size() - 1, kKeyedDamagedMessage},
+  };
+  for (const Flip& f : flips) {
+    std::string bad = file;
+    bad[f.at] = static_cast<char>(bad[f.at] ^ 0x10);
+    const std::string msg = refusal(bad);
+    if (f.message)
+      EXPECT_EQ(msg, f.message) << f.region;
+    else
+      EXPECT_FALSE(msg.empty()) << f.region;
+  }
+  std::string otherType = file;
+  otherType[0] = '\x08';
+  EXPECT_EQ(refusal(otherType), secfile::badTypeMessage(8));
+}
+
+TEST_F(Type9Files, ReorderedDroppedOrAddedChunksAreRefused) {
+  const std::string file = encrypt(fotest::randomBytes(4 * kKeyedChunkBytes + 9, 9));
+  const std::size_t frames = frontSize(file) + kKeyedBodyPrefixBytes;
+  auto frame = [&](std::size_t i) {
+    return file.substr(frames + i * kKeyedFrameBytes, kKeyedFrameBytes);
+  };
+  const std::string head = file.substr(0, frames);
+  const std::string tail = file.substr(frames + 4 * kKeyedFrameBytes);
+  EXPECT_EQ(refusal(head + frame(0) + frame(2) + frame(1) + frame(3) + tail), kKeyedDamagedMessage);
+  EXPECT_EQ(refusal(head + frame(0) + frame(1) + frame(3) + tail), kKeyedDamagedMessage);
+  EXPECT_EQ(refusal(file + tail), kKeyedDamagedMessage);  // data after the final chunk
+  EXPECT_EQ(refusal(file + "x"), kKeyedDamagedMessage);
+  // Another file's header in front of this body: the first chunk binds its own.
+  KeyedEncryptOptions o;
+  o.header = fields();
+  o.header.description = "other";
+  type9Encrypt(p("in.bin"), p("b.SEC"), key, o);
+  const std::string other = readFile(p("b.SEC"));
+  EXPECT_EQ(refusal(other.substr(0, frontSize(other)) + file.substr(frontSize(file))),
+            kKeyedWrongPasswordMessage);
+}
+
+TEST_F(Type9Files, AFailedKeyOrCheckLeavesEveryFileAsItWas) {
+  encrypt("content");
+  writeFile(p("out.bin"), "old");
+  auto noKey = [](const secfile::KeyedSalt&, int) -> std::optional<GuardedSecret> {
+    return std::nullopt;
+  };
+  EXPECT_EQ(errorOf([&] { type9Decrypt(p("a.SEC"), p("out.bin"), noKey, {}); }),
+            kKeyedWrongPasswordMessage);
+  KeyedDecryptOptions unchecked;
+  unchecked.startPassChecked = false;
+  EXPECT_EQ(errorOf([&] { type9Decrypt(p("a.SEC"), p("out.bin"), unlockWith(key), unchecked); }),
+            passwords::kNotCheckedMessage);
+  KeyedEncryptOptions o;
+  o.header = fields();
+  o.beforeCommit = [] { throw UserError("stop"); };
+  EXPECT_EQ(errorOf([&] { type9Encrypt(p("in.bin"), p("out.bin"), key, o); }), "stop");
+  KeyedDecryptOptions stop;
+  stop.progress = [](std::uint64_t, std::uint64_t) { return false; };
+  encrypt(std::string(3 << 20, 'x'), "big.SEC");
+  EXPECT_EQ(errorOf([&] { type9Decrypt(p("big.SEC"), p("out.bin"), unlockWith(key), stop); }),
+            kCancelledMessage);
+  EXPECT_EQ(readFile(p("out.bin")), "old");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "a.SEC", "big.SEC", "out.bin"}));
+}
+
+TEST_F(Type9Files, InputGoesOnlyWhenAsked) {
+  encrypt("abc");
+  KeyedDecryptOptions o;
+  o.keepInput = false;
+  type9Decrypt(p("a.SEC"), p("a.txt"), unlockWith(key), o);
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "a.txt"}));
+  KeyedEncryptOptions e;
+  e.header = fields();
+  e.keepInput = false;
+  type9Encrypt(p("a.txt"), p("b.SEC"), key, e);
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "b.SEC"}));
+}
+
+TEST_F(Type9Files, TheSearchListsTheHeaderWhateverThePasswords) {
+  encrypt("secret content");
+  passwords::PasswordList other({passwords::makeVerifier("someone else")});
+  std::vector<SearchHit> hits = readHitColumns({p("a.SEC")}, other);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].state, HitState::Header);
+  EXPECT_EQ(hits[0].sourceName, fields().sourceName);
+  EXPECT_EQ(hits[0].description, fields().description);
+  EXPECT_EQ(hits[0].date, "2026-12-20");
+  EXPECT_TRUE(isKeyedFile(p("a.SEC")));
+  EXPECT_FALSE(isKeyedFile(p("in.bin")));
+  // Type9 always has a header segment: a body straight after the type byte is damage.
+  EXPECT_EQ(secfile::SecTitleRead(9, "no header here", {}).status, secfile::HeaderStatus::Damaged);
+}
+
+// The key is the password: Argon2id under the file's salt, tried in order.
+class Type9Passwords : public Type9Files {
+ protected:
+  GuardedSecret oldPw{"old-\x83\x70\x83\x58"};
+  GuardedSecret newPw{"new-password"};
+  void SetUp() override {
+    key = makeKeyedWriteKey(oldPw);
+    encrypt("under the old password");
+  }
+  KeyedDecryptResult open(PasswordUnlock& u) {
+    return type9Decrypt(p("a.SEC"), p("a.out"), std::ref(u), {});
+  }
+};
+
+TEST_F(Type9Passwords, TheCurrentPasswordOpensWithoutAQuestion) {
+  int asked = 0;
+  PasswordUnlock u(&oldPw, [&](int) -> std::optional<GuardedSecret> {
+    ++asked;
+    return std::nullopt;
+  });
+  EXPECT_EQ(open(u).attempt, 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(u.lastWasAsked());
+  EXPECT_EQ(readFile(p("a.out")), "under the old password");
+}
+
+TEST_F(Type9Passwords, AFormerPasswordIsAskedForAndOpens) {
+  std::vector<int> asked;
+  PasswordUnlock u(&newPw, [&](int attempt) -> std::optional<GuardedSecret> {
+    asked.push_back(attempt);
+    return attempt == 1 ? GuardedSecret("wrong") : oldPw.copy();
+  });
+  KeyedDecryptResult r = open(u);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+  EXPECT_EQ(r.attempt, 2);
+  EXPECT_TRUE(u.lastWasAsked());
+  EXPECT_TRUE(u.lastPassword().equals(oldPw));
+  EXPECT_EQ(readFile(p("a.out")), "under the old password");
+}
+
+TEST_F(Type9Passwords, ThreeWrongAnswersOrACancelRefuseTheFile) {
+  int asked = 0;
+  PasswordUnlock wrong(&newPw, [&](int) -> std::optional<GuardedSecret> {
+    ++asked;
+    return GuardedSecret("wrong");
+  });
+  EXPECT_EQ(errorOf([&] { open(wrong); }), kKeyedWrongPasswordMessage);
+  EXPECT_EQ(asked, kFormerPasswordTries);
+  PasswordUnlock cancel(&newPw, [](int) -> std::optional<GuardedSecret> { return std::nullopt; });
+  EXPECT_THROW(open(cancel), KeyedCancelled);
+  EXPECT_FALSE(std::filesystem::exists(p("a.out")));
+}
+
+// Read as another program would from the byte layout alone, with libsodium.
+TEST_F(Type9Passwords, TheLayoutIsReadableWithLibsodiumAlone) {
+  const std::string file = readFile(p("a.SEC"));
+  ASSERT_EQ(file.substr(0, 5), "\x09QKFR");
+  const std::size_t end = file.find("QKTO", 5) + 4;
+  const auto* b = reinterpret_cast<const unsigned char*>(file.data()) + end;
+  unsigned char k[32];
+  const std::string pw = oldPw.read([](std::string_view s) { return std::string(s); });
+  ASSERT_EQ(crypto_pwhash(k, sizeof k, pw.data(), pw.size(), b, 3, 256u << 20,
+                          crypto_pwhash_ALG_ARGON2ID13),
+            0);
+  crypto_secretstream_xchacha20poly1305_state st;
+  ASSERT_EQ(crypto_secretstream_xchacha20poly1305_init_pull(&st, b + 16, k), 0);
+  unsigned char out[64], tag = 0;
+  unsigned long long n = 0;
+  const std::size_t frame = file.size() - end - 40;
+  ASSERT_EQ(crypto_secretstream_xchacha20poly1305_pull(
+                &st, out, &n, &tag, b + 40, frame,
+                reinterpret_cast<const unsigned char*>(file.data()), end),
+            0);
+  EXPECT_EQ(tag, crypto_secretstream_xchacha20poly1305_TAG_FINAL);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), "under the old password");
+}
+
+}  // namespace
