@@ -5,6 +5,7 @@
 
 #include "core/cipher/block_frame.h"
 #include "core/cipher/cipher.h"
+#include "core/cipher/cpu_path.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -37,7 +38,7 @@ class FreeSlots {
   // it are chosen between without a branch: 97 probes in 100 end in one of
   // them, and a branch that went wrong one time in ten cost more than the
   // whole probe.
-  std::size_t take(std::size_t j) {
+  [[gnu::always_inline]] std::size_t take(std::size_t j) {
     const std::size_t w = j >> 6, n = next_[w];
     const std::uint64_t here = words_[w] & (~std::uint64_t{0} << (j & 63));
     const std::uint64_t after = words_[n];
@@ -69,7 +70,7 @@ struct Lane {
   std::uint8_t drawn[kLastBelow];
 
   // One value: the probe, its position byte and its data byte.
-  void step() {
+  [[gnu::always_inline]] void step() {
     const std::size_t j = slots.take(drawn[at++] + 1u);
     position[j - 1] = value++;
     *shuffled++ = data[j - 2];
@@ -122,7 +123,7 @@ constexpr std::size_t kLanes = 2;
 // `steps` values of every lane, the lanes taking turns.  The cursors are
 // copied to locals: a byte store could alias the lanes, so the compiler
 // would reload them after every store.
-void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
+[[gnu::always_inline]] inline void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
   struct Cursor {
     const std::uint8_t* draw;
     std::uint8_t* position;
@@ -147,9 +148,8 @@ void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
   }
 }
 
-}  // namespace
-
-std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+[[gnu::always_inline]] inline std::size_t encodeBlocks(Random& rng, const std::uint8_t* src,
+                                                       std::size_t n, std::uint8_t* dst) {
   Blocks blocks(rng, src, n, dst);
   Lane lanes[kLanes];
   std::size_t active = 0;
@@ -175,6 +175,20 @@ std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std:
     while (lanes[k].at != lanes[k].end) lanes[k].step();
   dst[blocks.written()] = 0;
   return blocks.written();
+}
+
+std::size_t encodePortable(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  return encodeBlocks(rng, src, n, dst);
+}
+ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, std::size_t n,
+                                          std::uint8_t* dst) {
+  return encodeBlocks(rng, src, n, dst);
+}
+}  // namespace
+
+std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  if (cpu::useAvx2()) return encodeAvx2(rng, src, n, dst);
+  return encodePortable(rng, src, n, dst);
 }
 
 namespace {
