@@ -39,16 +39,26 @@ class FreeSlots {
   // them, and a branch that went wrong one time in ten cost more than the
   // whole probe.
   [[gnu::always_inline]] std::size_t take(std::size_t j) {
-    const std::size_t w = j >> 6, n = next_[w];
-    const std::uint64_t here = words_[w] & (~std::uint64_t{0} << (j & 63));
+    const std::uint64_t w = j >> 6, n = next_[w];
     const std::uint64_t after = words_[n];
-    std::size_t at = here != 0 ? w : n;
-    std::uint64_t bits = here != 0 ? here : after;
+    std::uint64_t word = words_[w], at = w;
+    std::uint64_t bits = word & (~std::uint64_t{0} << (j & 63));
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("test %[bits], %[bits]\n\t"
+        "cmovz %[after], %[word]\n\t"
+        "cmovz %[n], %[at]\n\t"
+        "cmovz %[after], %[bits]"
+        : [bits] "+r"(bits), [word] "+r"(word), [at] "+r"(at)
+        : [after] "r"(after), [n] "r"(n)
+        : "cc");
+#else
+    if (bits == 0) word = after, at = n, bits = after;
+#endif
     while (__builtin_expect(bits == 0, 0)) {
       at = (at + 1) & 3;  // past the last word: on to slot 2 (0 and 1 are never free)
-      bits = words_[at];
+      bits = word = words_[at];
     }
-    words_[at] ^= bits & (0 - bits);
+    words_[at] = word ^ (bits & (0 - bits));
     return 64 * at + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
 
