@@ -44,6 +44,7 @@ class FreeSlots {
     std::uint64_t word = words_[w], at = w;
     std::uint64_t bits = word & (~std::uint64_t{0} << (j & 63));
 #if defined(__x86_64__) && defined(__GNUC__)
+    // GCC makes a branch of the plain conditionals below.
     asm("test %[bits], %[bits]\n\t"
         "cmovz %[after], %[word]\n\t"
         "cmovz %[n], %[at]\n\t"
@@ -190,14 +191,22 @@ constexpr std::size_t kLanes = 2;
 std::size_t encodePortable(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
   return encodeBlocks(rng, src, n, dst);
 }
+
+#if ROKUZA_CIPHER_AVX2
+// The same loop built with BMI1/BMI2 (shlx, blsi, tzcnt): fewer
+// instructions per probe.
 ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, std::size_t n,
                                           std::uint8_t* dst) {
   return encodeBlocks(rng, src, n, dst);
 }
+#endif
+
 }  // namespace
 
 std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+#if ROKUZA_CIPHER_AVX2
   if (cpu::useAvx2()) return encodeAvx2(rng, src, n, dst);
+#endif
   return encodePortable(rng, src, n, dst);
 }
 
