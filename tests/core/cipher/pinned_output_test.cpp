@@ -127,6 +127,9 @@ TEST_P(PinnedOutputTest, FillMakesTheDrawsOfRand) {
     for (std::size_t i = 0; i < count; ++i)
       ASSERT_EQ(got[i], b.rand(n))
           << "n " << n << " skip " << skip << " count " << count << " at " << i;
+    // The chunks left over in the pool first, then the generator itself.
+    for (int k = 0; k < 4; ++k)
+      ASSERT_EQ(a.rand(1000), b.rand(1000)) << "n " << n << " skip " << skip << " count " << count;
     ASSERT_EQ(a.next64(), b.next64()) << "n " << n << " skip " << skip << " count " << count;
   }
 }
