@@ -120,6 +120,20 @@ void BM_GroupAddDecChecked(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupAddDecChecked);
 
+// One byte per draw; 120 is the bound of RandOffsetEnc, 150 to 249 those of
+// ShuffleEnc.
+void BM_RandomFill(benchmark::State& state) {
+  const auto n = static_cast<std::uint32_t>(state.range(0));
+  Random rng;
+  Bytes out(kSize);
+  timed(state, [&] {
+    rng.fill(n, kSize, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_RandomFill)->Arg(120)->Arg(150)->Arg(249);
+
 void BM_RandOffsetEnc(benchmark::State& state) {
   Random rng;
   runTransform(state, text(), bounds::randOffsetEncoded(kSize),

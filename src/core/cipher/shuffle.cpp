@@ -5,6 +5,7 @@
 
 #include "core/cipher/block_frame.h"
 #include "core/cipher/cipher.h"
+#include "core/cipher/cpu_path.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -37,17 +38,28 @@ class FreeSlots {
   // it are chosen between without a branch: 97 probes in 100 end in one of
   // them, and a branch that went wrong one time in ten cost more than the
   // whole probe.
-  std::size_t take(std::size_t j) {
-    const std::size_t w = j >> 6, n = next_[w];
-    const std::uint64_t here = words_[w] & (~std::uint64_t{0} << (j & 63));
+  [[gnu::always_inline]] std::size_t take(std::size_t j) {
+    const std::uint64_t w = j >> 6, n = next_[w];
     const std::uint64_t after = words_[n];
-    std::size_t at = here != 0 ? w : n;
-    std::uint64_t bits = here != 0 ? here : after;
+    std::uint64_t word = words_[w], at = w;
+    std::uint64_t bits = word & (~std::uint64_t{0} << (j & 63));
+#if defined(__x86_64__) && defined(__GNUC__)
+    // GCC makes a branch of the plain conditionals below.
+    asm("test %[bits], %[bits]\n\t"
+        "cmovz %[after], %[word]\n\t"
+        "cmovz %[n], %[at]\n\t"
+        "cmovz %[after], %[bits]"
+        : [bits] "+r"(bits), [word] "+r"(word), [at] "+r"(at)
+        : [after] "r"(after), [n] "r"(n)
+        : "cc");
+#else
+    if (bits == 0) word = after, at = n, bits = after;
+#endif
     while (__builtin_expect(bits == 0, 0)) {
       at = (at + 1) & 3;  // past the last word: on to slot 2 (0 and 1 are never free)
-      bits = words_[at];
+      bits = word = words_[at];
     }
-    words_[at] ^= bits & (0 - bits);
+    words_[at] = word ^ (bits & (0 - bits));
     return 64 * at + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
 
@@ -69,7 +81,7 @@ struct Lane {
   std::uint8_t drawn[kLastBelow];
 
   // One value: the probe, its position byte and its data byte.
-  void step() {
+  [[gnu::always_inline]] void step() {
     const std::size_t j = slots.take(drawn[at++] + 1u);
     position[j - 1] = value++;
     *shuffled++ = data[j - 2];
@@ -122,7 +134,7 @@ constexpr std::size_t kLanes = 2;
 // `steps` values of every lane, the lanes taking turns.  The cursors are
 // copied to locals: a byte store could alias the lanes, so the compiler
 // would reload them after every store.
-void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
+[[gnu::always_inline]] inline void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
   struct Cursor {
     const std::uint8_t* draw;
     std::uint8_t* position;
@@ -147,9 +159,8 @@ void stepAll(Lane (&lanes)[kLanes], std::size_t steps) {
   }
 }
 
-}  // namespace
-
-std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+[[gnu::always_inline]] inline std::size_t encodeBlocks(Random& rng, const std::uint8_t* src,
+                                                       std::size_t n, std::uint8_t* dst) {
   Blocks blocks(rng, src, n, dst);
   Lane lanes[kLanes];
   std::size_t active = 0;
@@ -175,6 +186,28 @@ std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std:
     while (lanes[k].at != lanes[k].end) lanes[k].step();
   dst[blocks.written()] = 0;
   return blocks.written();
+}
+
+std::size_t encodePortable(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  return encodeBlocks(rng, src, n, dst);
+}
+
+#if ROKUZA_CIPHER_AVX2
+// The same loop built with BMI1/BMI2 (shlx, blsi, tzcnt): fewer
+// instructions per probe.
+ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, std::size_t n,
+                                          std::uint8_t* dst) {
+  return encodeBlocks(rng, src, n, dst);
+}
+#endif
+
+}  // namespace
+
+std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+#if ROKUZA_CIPHER_AVX2
+  if (cpu::useAvx2()) return encodeAvx2(rng, src, n, dst);
+#endif
+  return encodePortable(rng, src, n, dst);
 }
 
 namespace {
