@@ -154,6 +154,9 @@ void MainWindow::buildScreenPause() {
   s.clearClipboard = [this] { return session_.settings.clipclear; };
   s.passwordAccepted = [this] { return pausePasswordAccepted(); };
   pause_ = new ScreenPause(std::move(s), this);
+  // The key of Type9 files leaves memory while the screen is paused; the
+  // password that ends the pause brings it back.
+  connect(pause_, &ScreenPause::started, this, [this] { session_.currentPassword.wipe(); });
   connect(pauseButton, &QToolButton::clicked, pause_, &ScreenPause::buttonClicked);
   connect(actionPause, &QAction::triggered, pause_, &ScreenPause::toggle);
   idleWatch_ = new IdleWatch(this);
@@ -173,7 +176,9 @@ bool MainWindow::pausePasswordAccepted() {
   if (!bytes) return false;
   try {
     BusyCursor busy;
-    return passwords::startupPasswordMatches(session_.passwords.list, *bytes);
+    if (!passwords::startupPasswordMatches(session_.passwords.list, *bytes)) return false;
+    session_.currentPassword.assign(*bytes);
+    return true;
   } catch (const UserError&) {
     return false;
   }

@@ -196,9 +196,12 @@ TEST_F(ProgramTest, PauseHidesEveryEditorUntilTheCurrentPassword) {
   b->setCaption("/home/u/b.SEC");
   b->subWindow()->showNormal();
   b->setModified(true);
+  session_->currentPassword.assign("current");
   // Esc in the text starts the pause.
   press(textOf(b), Qt::Key_Escape);
   EXPECT_TRUE(window_->pauseActive());
+  // The key of Type9 files is out of memory while paused.
+  EXPECT_TRUE(session_->currentPassword.empty());
   EXPECT_FALSE(textOf(a)->isVisible());
   EXPECT_FALSE(textOf(b)->isVisible());
   EXPECT_TRUE(b->subWindow()->isMaximized());
@@ -221,10 +224,14 @@ TEST_F(ProgramTest, PauseHidesEveryEditorUntilTheCurrentPassword) {
   }
   EXPECT_EQ(button("dsppause")->toolTip(), "画面の復活");
   EXPECT_TRUE(ui_.texts().isEmpty());
+  EXPECT_TRUE(session_->currentPassword.empty());
 
   scriptPassword(QStringLiteral("current"));
   button("dsppause")->click();
   EXPECT_FALSE(window_->pauseActive());
+  passwords::GuardedSecret expected;
+  expected.assign("current");
+  EXPECT_TRUE(session_->currentPassword.equals(expected));
   EXPECT_TRUE(textOf(a)->isVisible());
   EXPECT_TRUE(textOf(b)->isVisible());
   EXPECT_FALSE(b->subWindow()->isMaximized());
