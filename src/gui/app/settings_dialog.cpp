@@ -17,6 +17,7 @@
 #include "core/base/error.h"
 #include "core/text/cp932.h"
 #include "gui/app/main_window.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/help.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -33,8 +34,6 @@ const char* kBadTitleMessage =
 SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(QString::fromUtf8(kCaption));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setProperty("helpContext", 13000);
 
   auto* page1 = new QWidget;
@@ -99,7 +98,6 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   okButton = new QPushButton(QStringLiteral("OK(&O)"));
 
   okButton->setObjectName(QStringLiteral("OKcmd"));
-  okButton->setDefault(true);
   helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   helpButton->setObjectName(QStringLiteral("Helpcmd"));
   cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"));
@@ -136,8 +134,7 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   minimizeOnPauseBox->setChecked(d.pauseminimize);
   titleEdit->setText(QString::fromStdString(d.systitle));
 
-  adjustSize();
-  setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+  setUpDialog(this, okButton);
 }
 
 std::array<QCheckBox*, 8> SettingsDialog::boxes() const {
