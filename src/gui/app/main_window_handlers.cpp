@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -118,15 +119,38 @@ void MainWindow::restoreWindowRect() {
     pendingRestore_ = rect;
     return;
   }
-  move(rect.topLeft());
-  resize(rect.size());
+  placeFrame(rect);
+}
+
+void MainWindow::placeFrame(const QRect& r) {
+  resize(r.size());
+  move(r.topLeft());
+  // Until the window manager has framed the window in its normal state, Qt
+  // places it by the frame it had before (none, when maximised), and no
+  // move follows when the frame arrives: look again as the window settles.
+  pendingFramePos_ = r;
+  for (int ms : {50, 200, 500, 1000}) {
+    QTimer::singleShot(ms, this, [this, last = ms == 1000] {
+      if (!pendingFramePos_) return;
+      if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+          frameGeometry().topLeft() != pendingFramePos_->topLeft())
+        move(pendingFramePos_->topLeft());
+      if (last) pendingFramePos_.reset();
+    });
+  }
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  if (isVisible()) normalFrameOffset_ = geometry().topLeft() - frameGeometry().topLeft();
 }
 
 QRect MainWindow::restoreRect() const {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
     if (pendingRestore_) return *pendingRestore_;
     QRect g = normalGeometry();
-    QPoint frameOffset = geometry().topLeft() - pos();
+    QPoint frameOffset = normalFrameOffset_.value_or(geometry().topLeft() - pos());
     return QRect(g.topLeft() - frameOffset, g.size());
   }
   return QRect(pos(), size());
@@ -147,10 +171,7 @@ void MainWindow::changeEvent(QEvent* e) {
       !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
     QRect r = *pendingRestore_;
     pendingRestore_.reset();
-    QTimer::singleShot(0, this, [this, r] {
-      move(r.topLeft());
-      resize(r.size());
-    });
+    QTimer::singleShot(0, this, [this, r] { placeFrame(r); });
   }
   QMainWindow::changeEvent(e);
 }
