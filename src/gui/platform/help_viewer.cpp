@@ -82,7 +82,7 @@ void HelpViewer::showTopic(const QString& id) {
   const HelpTopic* t = HelpFile::instance().topic(id);
   if (!t) return;
   current_ = id;
-  browser->setMarkdown(t->markdown);
+  browser->setMarkdown(displayMarkdown(t->markdown));
   for (int i = 0; i < contentsList->count(); ++i) {
     if (contentsList->item(i)->data(kTopicRole).toString() == id &&
         contentsList->currentRow() != i) {
