@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -237,7 +238,26 @@ void MainWindow::tile() {
   mdiArea_->tileSubWindows();
 }
 void MainWindow::cascade() {
-  mdiArea_->cascadeSubWindows();
+  // Qt's own cascade shrinks every window to its smallest size.  Here each
+  // one takes most of the area, one title bar lower and to the right than
+  // the one behind it; the offsets start again at the corner once they
+  // would take more than a quarter of the area.
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder))
+    if (w->isVisible() && !w->isMinimized()) subs << w;
+  if (subs.isEmpty()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  const int step = std::max(
+      1, subs.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.first()));
+  const int steps = std::min<int>(static_cast<int>(subs.size()) - 1,
+                                  std::min(area.width(), area.height()) / 4 / step);
+  const QSize size(area.width() - steps * step, area.height() - steps * step);
+  for (int i = 0; i < subs.size(); ++i) {
+    QMdiSubWindow* w = subs[i];
+    if (w->isMaximized()) w->showNormal();
+    const int k = i % (steps + 1);
+    w->setGeometry(QRect(area.topLeft() + QPoint(k * step, k * step), size));
+  }
 }
 
 void MainWindow::arrangeIcons() {

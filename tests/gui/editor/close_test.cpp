@@ -78,6 +78,30 @@ TEST_F(CloseTest, FailedOpenKeepsTheActiveEditorAndItsTypeChoice) {
   EXPECT_EQ(a->type(), 0);
 }
 
+TEST_F(CloseTest, CascadedEditorsTakeMostOfTheArea) {
+  QMdiArea* area = mainWindow()->mdiArea();
+  for (int n : {1, 3}) {
+    SCOPED_TRACE(n);
+    while (editorCount() < n) mainWindow()->newDocument();
+    mainWindow()->cascade();
+    const QRect view = area->viewport()->rect();
+    QPoint last(-1, -1);
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder)) {
+      EXPECT_FALSE(w->isMaximized());
+      EXPECT_TRUE(view.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+      EXPECT_GE(w->width(), view.width() * 3 / 4);
+      EXPECT_GE(w->height(), view.height() * 3 / 4);
+      if (n == 1) {
+        EXPECT_EQ(w->geometry(), view);
+      }
+      EXPECT_GT(w->y(), last.y());  // each one lower, so its title shows
+      last = w->pos();
+    }
+    // The active editor stays in front.
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), area->activeSubWindow());
+  }
+}
+
 TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
   MainWindow* f = mainWindow();
   EXPECT_FALSE(child<QToolButton>(f, "writebtn")->isEnabled());
