@@ -5,17 +5,39 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
+
+#include "gui/platform/dialog_frame.h"
+#include "gui/platform/message_lines.h"
 
 namespace rokuza::gui {
 
 Answer QtUi::message(MsgKind kind, const QString& text) {
   QMessageBox box(QApplication::activeWindow());
-  box.setText(text);
+  // A dialog's title bar; the text is never taken as markup (it may hold
+  // file names), and it is broken into lines here, not by the box, which
+  // would make it narrow and break anywhere.
+  setDialogFrame(&box);
+  box.setTextFormat(Qt::PlainText);
+  const QFontMetrics fm(box.font());
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const QString lines = breakMessageLines(
+      text, fm, messageLineWidth(fm, screen ? screen->availableGeometry().width() : 0));
+  box.setText(lines);
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    int widest = 0;
+    for (const QString& l : lines.split('\n')) widest = std::max(widest, fm.horizontalAdvance(l));
+    label->setMinimumWidth(widest + fm.averageCharWidth());
+  }
   box.setIcon(QMessageBox::NoIcon);
   box.setWindowTitle(messageCaption());
   using B = QMessageBox::StandardButton;
