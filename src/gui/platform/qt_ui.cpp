@@ -7,11 +7,13 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -20,6 +22,49 @@
 #include "gui/platform/message_lines.h"
 
 namespace rokuza::gui {
+
+namespace {
+
+// The size the user last gave a file dialog in this run.
+QSize& fileDialogSize() {
+  static QSize size;
+  return size;
+}
+
+// A file dialog at a comfortable size, with its columns readable.
+void prepareFileDialog(QFileDialog& dlg) {
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setViewMode(QFileDialog::Detail);
+  // A dialog's title bar; resizable, so it may be maximised, not minimised.
+  dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                     Qt::WindowCloseButtonHint);
+  QSize size = fileDialogSize();
+  if (!size.isValid()) {
+    const int em = dlg.fontMetrics().height();
+    size = QSize(em * 52, em * 32);
+  }
+  if (const QScreen* s = dlg.screen())
+    size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+  dlg.resize(size);
+  // Size, type and date as wide as their contents; the name takes the rest.
+  if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = tree->header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+}
+
+std::optional<QString> runFileDialog(QFileDialog& dlg) {
+  prepareFileDialog(dlg);
+  const int result = dlg.exec();
+  fileDialogSize() = dlg.size();
+  if (result != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().first();
+}
+
+}  // namespace
 
 Answer QtUi::message(MsgKind kind, const QString& text) {
   QMessageBox box(QApplication::activeWindow());
@@ -95,8 +140,7 @@ std::optional<QString> QtUi::openFileName(QWidget* parent, const QString& title,
   // The captions already show their patterns; do not show them twice.
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  return dlg.selectedFiles().first();
+  return runFileDialog(dlg);
 }
 
 std::optional<QString> QtUi::saveFileName(QWidget* parent, const QString& title,
@@ -105,15 +149,15 @@ std::optional<QString> QtUi::saveFileName(QWidget* parent, const QString& title,
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // the flows ask themselves
   if (!initial.isEmpty()) dlg.selectFile(initial);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  return dlg.selectedFiles().first();
+  return runFileDialog(dlg);
 }
 
 std::optional<QString> QtUi::directoryName(QWidget* parent, const QString& title,
                                            const QString& initial) {
-  QString d = QFileDialog::getExistingDirectory(parent, title, initial);
-  if (d.isEmpty()) return std::nullopt;
-  return d;
+  QFileDialog dlg(parent, title, initial);
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOption(QFileDialog::ShowDirsOnly, true);
+  return runFileDialog(dlg);
 }
 
 std::optional<QFont> QtUi::fontDialog(QWidget* parent, const QFont& initial) {
