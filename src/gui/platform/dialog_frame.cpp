@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace rokuza::gui {
@@ -52,6 +53,17 @@ class DialogKeeper : public QObject {
         case QEvent::Show:
           if (okButton) applyDefault();
           if (fit) applySize();
+          break;
+        case QEvent::WindowStateChange:
+          // Some window managers give every dialog a minimise button; a
+          // minimised dialog would leave the program waiting for nothing it
+          // shows (the start-up password has no window behind it).
+          if (dialog_->isMinimized())
+            QTimer::singleShot(0, dialog_, [d = dialog_] {
+              d->showNormal();
+              d->raise();
+              d->activateWindow();
+            });
           break;
         case QEvent::FontChange:
         case QEvent::LayoutRequest:

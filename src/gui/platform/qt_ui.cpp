@@ -66,8 +66,7 @@ std::optional<QString> runFileDialog(QFileDialog& dlg) {
 
 }  // namespace
 
-Answer QtUi::message(MsgKind kind, const QString& text) {
-  QMessageBox box(QApplication::activeWindow());
+void prepareMessageBox(QMessageBox& box, MsgKind kind, const QString& text) {
   // A dialog's title bar; the text is never taken as markup (it may hold
   // file names), and it is broken into lines here, not by the box, which
   // would make it narrow and break anywhere.
@@ -106,9 +105,15 @@ Answer QtUi::message(MsgKind kind, const QString& text) {
                                                                  : B::Yes | B::No | B::Cancel);
       break;
   }
-  for (auto [b, text] : {std::pair{B::Yes, "はい(&Y)"}, std::pair{B::No, "いいえ(&N)"},
-                         std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
-    if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(text));
+  for (auto [b, caption] : {std::pair{B::Yes, "はい(&Y)"}, std::pair{B::No, "いいえ(&N)"},
+                            std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
+    if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(caption));
+}
+
+Answer QtUi::message(MsgKind kind, const QString& text) {
+  QMessageBox box(QApplication::activeWindow());
+  prepareMessageBox(box, kind, text);
+  using B = QMessageBox::StandardButton;
   switch (box.exec()) {
     case B::Ok:
       return Answer::Ok;

@@ -2,6 +2,7 @@
 // dialog's title bar, and a size that holds its contents and its caption.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -58,6 +59,10 @@ TEST_F(DialogsTest, OkStaysTheOnlyDefaultWhereverTheFocusGoes) {
     EXPECT_GE(c.dialog->width(), captionWidth(c.dialog));
     EXPECT_GE(c.dialog->width(), c.dialog->layout()->totalSizeHint().width());
     EXPECT_EQ(c.dialog->minimumSize(), c.dialog->maximumSize());
+    // A window manager that minimises it anyway gets it back at once.
+    c.dialog->showMinimized();
+    for (int i = 0; i < 5 && c.dialog->isMinimized(); ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(c.dialog->isMinimized());
     c.dialog->hide();
   }
 }

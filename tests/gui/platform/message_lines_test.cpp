@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QStringList>
+
+#include "gui/platform/qt_ui.h"
 
 namespace rokuza::gui {
 namespace {
@@ -71,6 +76,47 @@ TEST(MessageLines, LongTextsBreakByTheJapaneseRules) {
   const QStringList two = breakMessageLines(texts[0], fm, fullWidth(fm, 30)).split('\n');
   ASSERT_EQ(two.size(), 2);
   EXPECT_TRUE(two[0].endsWith(QString::fromUtf8("。")));
+}
+
+TEST(MessageBox, KindsTitleBarAndTextAsShown) {
+  struct Case {
+    MsgKind kind;
+    const char* caption;  // empty: the executable's name
+    QStringList buttons;
+  } cases[] = {
+      {MsgKind::Notice, "", {"OK"}},
+      {MsgKind::Question, "", {"はい(&Y)", "いいえ(&N)"}},
+      {MsgKind::QuestionYesCancel, "", {"はい(&Y)", "キャンセル"}},
+      {MsgKind::Warning, "警告", {"はい(&Y)", "いいえ(&N)"}},
+      {MsgKind::WarningYesNoCancel, "警告", {"はい(&Y)", "いいえ(&N)", "キャンセル"}},
+  };
+  // A file name that looks like markup is shown as it is.
+  const QString text =
+      QString::fromUtf8("<b>メモ</b>.SEC の内容が変更されています。保存しますか？");
+  for (const Case& c : cases) {
+    QMessageBox box;
+    prepareMessageBox(box, c.kind, text);
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    EXPECT_EQ(box.windowTitle(), *c.caption ? QString::fromUtf8(c.caption) : messageCaption());
+    QStringList shown;
+    for (QAbstractButton* b : box.buttons()) shown << b->text();
+    for (const QString& b : c.buttons) EXPECT_TRUE(shown.contains(b)) << b.toStdString();
+    EXPECT_EQ(shown.size(), c.buttons.size());
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+    EXPECT_EQ(box.text(), text);  // one line: it fits
+    EXPECT_FALSE(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(box.icon(), c.kind >= MsgKind::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+  }
+  // A long text comes in lines, and the label is wide enough for the widest.
+  QMessageBox box;
+  const QString longText = QString(text).repeated(3);
+  prepareMessageBox(box, MsgKind::Notice, longText);
+  EXPECT_GT(box.text().count('\n'), 0);
+  EXPECT_EQ(QString(box.text()).remove('\n'), QString(longText));
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_NE(label, nullptr);
+  for (const QString& l : box.text().split('\n'))
+    EXPECT_GE(label->minimumWidth(), QFontMetrics(box.font()).horizontalAdvance(l));
 }
 
 }  // namespace
