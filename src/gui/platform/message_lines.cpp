@@ -42,9 +42,9 @@ QStringList breakParagraph(const QString& p, const QFontMetrics& fm, int maxWidt
         break;
       }
     }
-    // A sentence end in the last part of the line reads better than the
+    // A sentence end in the second half of the line reads better than the
     // last place a break is allowed.
-    if (soft > 0 && fm.horizontalAdvance(rest.left(soft)) >= maxWidth * 3 / 5) cut = soft;
+    if (soft > 0 && fm.horizontalAdvance(rest.left(soft)) >= maxWidth / 2) cut = soft;
     if (cut < 0) cut = fit;  // nothing allowed: a long name breaks where it must
     QString line = rest.left(cut);
     while (line.endsWith(' ')) line.chop(1);
