@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/window_place.h"
 
 namespace rokuza::gui {
@@ -37,8 +38,6 @@ QString versionText(int versionNumber) {
 
 AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("バージョン情報"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
   iconLabel = new QLabel;
   iconLabel->setObjectName(QStringLiteral("ProgramIcon"));
   iconLabel->setPixmap(programIcon().pixmap(48, 48));
@@ -56,7 +55,6 @@ AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   versionLabel->setObjectName(QStringLiteral("Version"));
   okButton = new QPushButton(QStringLiteral("OK"));
   okButton->setObjectName(QStringLiteral("OKButton"));
-  okButton->setDefault(true);
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* grid = new QGridLayout;
@@ -74,9 +72,7 @@ AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
   root->addLayout(grid);
   root->addSpacing(12);
   root->addLayout(buttons);
-  setMinimumWidth(300);
-  adjustSize();
-  setFixedSize(sizeHint());
+  setUpDialog(this, okButton);
 }
 
 void AboutBox::showEvent(QShowEvent* e) {

@@ -129,8 +129,12 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
+  // Puts the window's frame (not its client area) at topLeft; corrected
+  // once the window manager has told its frame.
+  void placeFrame(const QRect& frameTopLeftAndClientSize);
   void initialise();
   void buildMenus();
   void buildToolbar();
@@ -179,6 +183,10 @@ class MainWindow : public QMainWindow {
   QString startParameter_;
   bool activatedOnce_ = false;
   std::optional<QRect> pendingRestore_;
+  std::optional<QRect> pendingFramePos_;
+  // Client position minus frame position in the normal state, which a
+  // maximised window's frame does not show.
+  std::optional<QPoint> normalFrameOffset_;
   QList<QAction*> windowListActions_;
 };
 

@@ -89,10 +89,16 @@ EditorWindow* MainWindow::openInNewEditor(const QString& path) {
   if (!ed->open(path)) {
     delete ed->subWindow();  // never shown, nothing to ask
     lastActivated_.clear();
-    if (previous && EditorWindow::editors().contains(previous))
+    // Removing the sub-window lets the area activate whichever editor it
+    // likes; the one that was active stays so, and the type choice shows
+    // its type.
+    if (previous && EditorWindow::editors().contains(previous)) {
+      mdiArea_->setActiveSubWindow(previous->subWindow());
       previous->handleActivation();
-    else if (EditorWindow::editors().isEmpty())
+      mergeEditorMenus();
+    } else if (EditorWindow::editors().isEmpty()) {
       setEditorButtonsEnabled(false);
+    }
     return nullptr;
   }
   showEditor(ed);

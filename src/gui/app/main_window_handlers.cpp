@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMoveEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -119,15 +121,38 @@ void MainWindow::restoreWindowRect() {
     pendingRestore_ = rect;
     return;
   }
-  move(rect.topLeft());
-  resize(rect.size());
+  placeFrame(rect);
+}
+
+void MainWindow::placeFrame(const QRect& r) {
+  resize(r.size());
+  move(r.topLeft());
+  // Until the window manager has framed the window in its normal state, Qt
+  // places it by the frame it had before (none, when maximised), and no
+  // move follows when the frame arrives: look again as the window settles.
+  pendingFramePos_ = r;
+  for (int ms : {50, 200, 500, 1000}) {
+    QTimer::singleShot(ms, this, [this, last = ms == 1000] {
+      if (!pendingFramePos_) return;
+      if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+          frameGeometry().topLeft() != pendingFramePos_->topLeft())
+        move(pendingFramePos_->topLeft());
+      if (last) pendingFramePos_.reset();
+    });
+  }
+}
+
+void MainWindow::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  if (isVisible()) normalFrameOffset_ = geometry().topLeft() - frameGeometry().topLeft();
 }
 
 QRect MainWindow::restoreRect() const {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
     if (pendingRestore_) return *pendingRestore_;
     QRect g = normalGeometry();
-    QPoint frameOffset = geometry().topLeft() - pos();
+    QPoint frameOffset = normalFrameOffset_.value_or(geometry().topLeft() - pos());
     return QRect(g.topLeft() - frameOffset, g.size());
   }
   return QRect(pos(), size());
@@ -148,10 +173,7 @@ void MainWindow::changeEvent(QEvent* e) {
       !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
     QRect r = *pendingRestore_;
     pendingRestore_.reset();
-    QTimer::singleShot(0, this, [this, r] {
-      move(r.topLeft());
-      resize(r.size());
-    });
+    QTimer::singleShot(0, this, [this, r] { placeFrame(r); });
   }
   QMainWindow::changeEvent(e);
 }
@@ -220,7 +242,26 @@ void MainWindow::tile() {
   mdiArea_->tileSubWindows();
 }
 void MainWindow::cascade() {
-  mdiArea_->cascadeSubWindows();
+  // Qt's own cascade shrinks every window to its smallest size.  Here each
+  // one takes most of the area, one title bar lower and to the right than
+  // the one behind it; the offsets start again at the corner once they
+  // would take more than a quarter of the area.
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder))
+    if (w->isVisible() && !w->isMinimized()) subs << w;
+  if (subs.isEmpty()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  const int step = std::max(
+      1, subs.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.first()));
+  const int steps = std::min<int>(static_cast<int>(subs.size()) - 1,
+                                  std::min(area.width(), area.height()) / 4 / step);
+  const QSize size(area.width() - steps * step, area.height() - steps * step);
+  for (int i = 0; i < subs.size(); ++i) {
+    QMdiSubWindow* w = subs[i];
+    if (w->isMaximized()) w->showNormal();
+    const int k = i % (steps + 1);
+    w->setGeometry(QRect(area.topLeft() + QPoint(k * step, k * step), size));
+  }
 }
 
 void MainWindow::arrangeIcons() {

@@ -18,6 +18,7 @@
 #include "core/base/error.h"
 #include "core/text/cp932.h"
 #include "gui/app/main_window.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/help.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -34,8 +35,6 @@ const char* kBadTitleMessage =
 SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(QString::fromUtf8(kCaption));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setProperty("helpContext", 13000);
 
   auto* page1 = new QWidget;
@@ -115,7 +114,6 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   okButton = new QPushButton(QStringLiteral("OK(&O)"));
 
   okButton->setObjectName(QStringLiteral("OKcmd"));
-  okButton->setDefault(true);
   helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   helpButton->setObjectName(QStringLiteral("Helpcmd"));
   cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"));
@@ -154,8 +152,7 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   idlePauseMinutes->setValue(d.autopause);
   titleEdit->setText(QString::fromStdString(d.systitle));
 
-  adjustSize();
-  setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+  setUpDialog(this, okButton);
 }
 
 std::array<QCheckBox*, 9> SettingsDialog::boxes() const {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/passwords/password_state.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
 
@@ -25,8 +26,6 @@ QFont boldGothic(int pixelSize) {
 
 PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   setWindowTitle(QStringLiteral("パスワードダイアログ"));
-  // No title-bar buttons: only OK or Cancel end it.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setProperty("helpContext", 5000);
 
   promptLabel = new QLabel(QString::fromUtf8(kPasswordDefaultLabel));
@@ -39,7 +38,7 @@ PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(u
   passwordEdit->setFont(boldGothic(14));
   // Every typed character shows as "*", whatever the style draws by default.
   passwordEdit->setStyleSheet(QStringLiteral("color: maroon; lineedit-password-character: 42;"));
-  passwordEdit->setMinimumWidth(260);
+  passwordEdit->setMinimumWidth(passwordEdit->fontMetrics().height() * 16);
   // The system's texts are at most 255 bytes; the byte rule is checked on OK.
   passwordEdit->setMaxLength(255);
   promptLabel->setBuddy(passwordEdit);
@@ -47,7 +46,6 @@ PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(u
   okButton = new QPushButton(QStringLiteral("OK"));
 
   okButton->setObjectName(QStringLiteral("OKBtn"));
-  okButton->setDefault(true);
   cancelButton = new QPushButton(QStringLiteral("キャンセル"));
   cancelButton->setObjectName(QStringLiteral("CancelBtn"));
 
@@ -62,8 +60,8 @@ PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(u
 
   connect(okButton, &QPushButton::clicked, this, &PasswordDialog::okClicked);
   connect(cancelButton, &QPushButton::clicked, this, &PasswordDialog::cancelClicked);
-  adjustSize();
-  setFixedSize(sizeHint());
+  // The close box of the title bar counts as Cancel (closeEvent).
+  setUpDialog(this, okButton);
 }
 
 QString PasswordDialog::prompt() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/passwords/password_texts.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
@@ -26,19 +27,18 @@ QFont boldGothic() {
 }
 }  // namespace
 
-QString PasswordHistoryDialog::maskedLine(int n) {
-  return QStringLiteral("%1: %2").arg(n, 2).arg(maskedPassword());
+QString PasswordHistoryDialog::setAtText(const std::optional<passwords::SetTime>& when) {
+  if (!when) return QString::fromUtf8(passtexts::kSetAtUnknown);
+  return QString::fromStdString(when->text()) + QString::fromUtf8(passtexts::kSetAtSuffix);
 }
 
-QString PasswordHistoryDialog::maskedPassword() {
-  return QStringLiteral("********");
+QString PasswordHistoryDialog::historyLine(int n, const std::optional<passwords::SetTime>& when) {
+  return QStringLiteral("%1: %2").arg(n).arg(setAtText(when));
 }
 
 PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   setWindowTitle(QStringLiteral("パスワード履歴　保守画面"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setProperty("helpContext", 5000);
 
   historyGroup = new QGroupBox(QStringLiteral("パスワード履歴"));
@@ -49,7 +49,12 @@ PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* 
   historyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   historyList->setFont(boldGothic());
   historyList->setStyleSheet(QStringLiteral("QListWidget { color: grey; }"));
-  historyList->setMinimumSize(260, 220);
+  // Room for the longest line and about ten of them.
+  const QFontMetrics fm(historyList->font());
+  historyList->setMinimumSize(
+      fm.horizontalAdvance(historyLine(20, passwords::SetTime{2026, 12, 20, 10, 15})) +
+          fm.height() * 3,
+      fm.lineSpacing() * 10);
   auto* g1 = new QVBoxLayout(historyGroup);
   g1->addWidget(historyList);
 
@@ -82,8 +87,8 @@ PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* 
 
   connect(deleteButton, &QPushButton::clicked, this, &PasswordHistoryDialog::deleteSelected);
   connect(closeButton, &QPushButton::clicked, this, &PasswordHistoryDialog::closeClicked);
-  adjustSize();
-  setFixedSize(sizeHint());
+  // Enter ends the display; deleting takes a click or its access key.
+  setUpDialog(this, closeButton);
 }
 
 void PasswordHistoryDialog::showEvent(QShowEvent* e) {
@@ -95,9 +100,14 @@ void PasswordHistoryDialog::showEvent(QShowEvent* e) {
 void PasswordHistoryDialog::fillList() {
   historyList->clear();
   const auto& list = session_.passwords.list;
+  // Passwords are kept as verifiers and cannot be shown; the date each was
+  // set tells the entries apart.
   int historyCount = std::max(0, list.PasswordCount() - 1);
-  for (int i = 1; i <= historyCount; ++i) historyList->addItem(maskedLine(i));
-  currentLabel->setText(list.empty() ? QString() : maskedPassword());
+  for (int i = 1; i <= historyCount; ++i)
+    historyList->addItem(historyLine(i, list.setAt(static_cast<std::size_t>(i - 1))));
+  currentLabel->setText(
+      list.empty() ? QString()
+                   : setAtText(list.setAt(static_cast<std::size_t>(list.PasswordCount() - 1))));
   historyList->setFocus();
 }
 

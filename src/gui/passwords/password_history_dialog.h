@@ -1,7 +1,11 @@
 #pragma once
 // The history maintenance dialog.  Stored passwords are verifiers, so the
-// list shows numbered, masked lines and the current password is masked too.
+// list shows each entry by its number and the date and time it was set, and
+// the current password by its date.
 #include <QDialog>
+#include <optional>
+
+#include "core/passwords/password_list.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,9 +22,10 @@ class PasswordHistoryDialog : public QDialog {
  public:
   PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent);
 
-  // The line shown for history entry n (1-based).
-  static QString maskedLine(int n);
-  static QString maskedPassword();
+  // "2026-12-20 10:15 に設定", or that the store kept no date.
+  static QString setAtText(const std::optional<passwords::SetTime>& when);
+  // The line shown for history entry n (1-based): "1: 2026-12-20 10:15 に設定".
+  static QString historyLine(int n, const std::optional<passwords::SetTime>& when);
 
  public slots:
   // Lists the history afresh, numbered in order.

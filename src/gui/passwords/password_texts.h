@@ -6,6 +6,9 @@ namespace rokuza::gui::passtexts {
 
 using namespace rokuza::passwords::texts;
 
+inline constexpr const char* kSetAtSuffix = " に設定";
+inline constexpr const char* kSetAtUnknown = "設定日時の記録なし";
+
 inline constexpr const char* kStoreSaveFailed =
     "パスワードの変更を保存できませんでした。\n%1\n\n"
     "このまま終了すると、今回の変更は失われます。終了しますか？";

@@ -19,6 +19,52 @@ QString readResource(const QString& path) {
 }
 }  // namespace
 
+namespace {
+
+bool startsBlock(const QString& trimmed) {
+  static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+  return trimmed.isEmpty() || trimmed.startsWith('#') || trimmed.startsWith(QLatin1String("- ")) ||
+         trimmed.startsWith(QLatin1String("* ")) || trimmed.startsWith('|') ||
+         trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith('>') ||
+         numbered.match(trimmed).hasMatch();
+}
+
+bool isWide(QChar c) {
+  return c.unicode() >= 0x2E80;
+}
+
+}  // namespace
+
+QString joinWrappedLines(const QString& markdown) {
+  // Markdown turns a line break inside a paragraph into a space, which
+  // Japanese text must not get: such lines are joined here.
+  QStringList out;
+  for (const QString& line : markdown.split('\n')) {
+    const QString trimmed = line.trimmed();
+    const bool canJoin = !out.isEmpty() && !startsBlock(trimmed) &&
+                         !out.last().trimmed().isEmpty() && !out.last().trimmed().startsWith('|') &&
+                         !out.last().trimmed().startsWith('#') &&
+                         !out.last().trimmed().startsWith(QLatin1String("```"));
+    if (!canJoin) {
+      out << line;
+      continue;
+    }
+    QString& prev = out.last();
+    while (prev.endsWith(' ')) prev.chop(1);
+    prev += (isWide(prev.back()) && isWide(trimmed.front()) ? QString() : QStringLiteral(" ")) +
+            trimmed;
+  }
+  return out.join('\n');
+}
+
+QString displayMarkdown(const QString& markdown) {
+  // Captions are written with their access key, "暗号化ﾀｲﾌﾟ(&T)"; the page
+  // shows "暗号化ﾀｲﾌﾟ(T)".
+  static const QRegularExpression mnemonic(QStringLiteral("\\(&([A-Za-z0-9])\\)"));
+  QString s = markdown;
+  return s.replace(mnemonic, QStringLiteral("(\\1)"));
+}
+
 HelpFile HelpFile::parse(const QString& source, const QString& contextMap) {
   HelpFile h;
   HelpTopic* cur = nullptr;
@@ -40,6 +86,7 @@ HelpFile HelpFile::parse(const QString& source, const QString& contextMap) {
       cur->markdown += line + '\n';
     }
   }
+  for (HelpTopic& t : h.topics_) t.markdown = joinWrappedLines(t.markdown);
   for (const QString& line : contextMap.split('\n')) {
     QString l = line.trimmed();
     if (l.isEmpty() || l.startsWith('#')) continue;
@@ -91,8 +138,8 @@ QList<const HelpTopic*> HelpFile::search(const QString& word) const {
   if (word.trimmed().isEmpty()) return out;
   QString w = word.trimmed();
   for (const HelpTopic& t : topics_) {
-    bool hit =
-        t.title.contains(w, Qt::CaseInsensitive) || t.markdown.contains(w, Qt::CaseInsensitive);
+    bool hit = t.title.contains(w, Qt::CaseInsensitive) ||
+               displayMarkdown(t.markdown).contains(w, Qt::CaseInsensitive);
     for (const QString& k : t.keywords) hit = hit || k.contains(w, Qt::CaseInsensitive);
     if (hit) out << &t;
   }

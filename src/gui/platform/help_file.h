@@ -9,6 +9,12 @@
 
 namespace rokuza::gui {
 
+// Joins the lines a paragraph was wrapped into, without a space between two
+// Japanese characters.
+QString joinWrappedLines(const QString& markdown);
+// The text as the viewer shows it: captions without their access-key marker.
+QString displayMarkdown(const QString& markdown);
+
 struct HelpTopic {
   QString id;
   QString title;

@@ -23,7 +23,9 @@ constexpr int kTopicRole = Qt::UserRole + 1;
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Rokuza ヘルプ"));
   setAttribute(Qt::WA_QuitOnClose, false);
-  resize(820, 600);
+  // Sized by the font, so it reads the same at any resolution.
+  const int em = fontMetrics().height();
+  resize(em * 50, em * 36);
 
   contentsList = new QListWidget;
   for (const HelpTopic& t : HelpFile::instance().topics()) {
@@ -56,7 +58,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   split->addWidget(tabs);
   split->addWidget(browser);
   split->setStretchFactor(1, 1);
-  split->setSizes({240, 580});
+  split->setSizes({em * 15, em * 35});
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
   root->addWidget(split);
@@ -82,7 +84,7 @@ void HelpViewer::showTopic(const QString& id) {
   const HelpTopic* t = HelpFile::instance().topic(id);
   if (!t) return;
   current_ = id;
-  browser->setMarkdown(t->markdown);
+  browser->setMarkdown(displayMarkdown(t->markdown));
   for (int i = 0; i < contentsList->count(); ++i) {
     if (contentsList->item(i)->data(kTopicRole).toString() == id &&
         contentsList->currentRow() != i) {

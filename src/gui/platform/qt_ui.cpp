@@ -5,17 +5,83 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
+#include "gui/platform/dialog_frame.h"
+#include "gui/platform/message_lines.h"
+
 namespace rokuza::gui {
 
-Answer QtUi::message(MsgKind kind, const QString& text) {
-  QMessageBox box(QApplication::activeWindow());
-  box.setText(text);
+namespace {
+
+// The size the user last gave a file dialog in this run.
+QSize& fileDialogSize() {
+  static QSize size;
+  return size;
+}
+
+// A file dialog at a comfortable size, with its columns readable.
+void prepareFileDialog(QFileDialog& dlg) {
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setViewMode(QFileDialog::Detail);
+  // A dialog's title bar; resizable, so it may be maximised, not minimised.
+  dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                     Qt::WindowCloseButtonHint);
+  QSize size = fileDialogSize();
+  if (!size.isValid()) {
+    const int em = dlg.fontMetrics().height();
+    size = QSize(em * 52, em * 32);
+  }
+  if (const QScreen* s = dlg.screen())
+    size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+  dlg.resize(size);
+  // Size, type and date as wide as their contents; the name takes the rest.
+  if (auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* h = tree->header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+}
+
+std::optional<QString> runFileDialog(QFileDialog& dlg) {
+  prepareFileDialog(dlg);
+  const int result = dlg.exec();
+  fileDialogSize() = dlg.size();
+  if (result != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  return dlg.selectedFiles().first();
+}
+
+}  // namespace
+
+void prepareMessageBox(QMessageBox& box, MsgKind kind, const QString& text) {
+  // A dialog's title bar; the text is never taken as markup (it may hold
+  // file names), and it is broken into lines here, not by the box, which
+  // would make it narrow and break anywhere.
+  setDialogFrame(&box);
+  box.setTextFormat(Qt::PlainText);
+  const QFontMetrics fm(box.font());
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const QString lines = breakMessageLines(
+      text, fm, messageLineWidth(fm, screen ? screen->availableGeometry().width() : 0));
+  box.setText(lines);
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    int widest = 0;
+    for (const QString& l : lines.split('\n')) widest = std::max(widest, fm.horizontalAdvance(l));
+    label->setMinimumWidth(widest + fm.averageCharWidth());
+  }
   box.setIcon(QMessageBox::NoIcon);
   box.setWindowTitle(messageCaption());
   using B = QMessageBox::StandardButton;
@@ -39,9 +105,15 @@ Answer QtUi::message(MsgKind kind, const QString& text) {
                                                                  : B::Yes | B::No | B::Cancel);
       break;
   }
-  for (auto [b, text] : {std::pair{B::Yes, "はい(&Y)"}, std::pair{B::No, "いいえ(&N)"},
-                         std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
-    if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(text));
+  for (auto [b, caption] : {std::pair{B::Yes, "はい(&Y)"}, std::pair{B::No, "いいえ(&N)"},
+                            std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
+    if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(caption));
+}
+
+Answer QtUi::message(MsgKind kind, const QString& text) {
+  QMessageBox box(QApplication::activeWindow());
+  prepareMessageBox(box, kind, text);
+  using B = QMessageBox::StandardButton;
   switch (box.exec()) {
     case B::Ok:
       return Answer::Ok;
@@ -73,8 +145,7 @@ std::optional<QString> QtUi::openFileName(QWidget* parent, const QString& title,
   // The captions already show their patterns; do not show them twice.
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  return dlg.selectedFiles().first();
+  return runFileDialog(dlg);
 }
 
 std::optional<QString> QtUi::saveFileName(QWidget* parent, const QString& title,
@@ -83,15 +154,15 @@ std::optional<QString> QtUi::saveFileName(QWidget* parent, const QString& title,
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // the flows ask themselves
   if (!initial.isEmpty()) dlg.selectFile(initial);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  return dlg.selectedFiles().first();
+  return runFileDialog(dlg);
 }
 
 std::optional<QString> QtUi::directoryName(QWidget* parent, const QString& title,
                                            const QString& initial) {
-  QString d = QFileDialog::getExistingDirectory(parent, title, initial);
-  if (d.isEmpty()) return std::nullopt;
-  return d;
+  QFileDialog dlg(parent, title, initial);
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOption(QFileDialog::ShowDirsOnly, true);
+  return runFileDialog(dlg);
 }
 
 std::optional<QFont> QtUi::fontDialog(QWidget* parent, const QFont& initial) {

@@ -1,7 +1,14 @@
 #pragma once
 #include "gui/platform/ui.h"
 
+class QMessageBox;
+
 namespace rokuza::gui {
+
+// A message box of this kind with this text, ready to be shown: caption,
+// icon, buttons, title bar, the text as plain text in lines that keep a
+// sentence whole.
+void prepareMessageBox(QMessageBox& box, MsgKind kind, const QString& text);
 
 // The program's Ui: real Qt boxes and dialogs.
 class QtUi : public Ui {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/text/cp932.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/title_texts.h"
 
@@ -35,7 +36,9 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   QPalette tp = descriptionEdit->palette();
   tp.setColor(QPalette::Text, QColor(0x80, 0, 0));  // maroon
   descriptionEdit->setPalette(tp);
-  descriptionEdit->setMinimumWidth(420);
+  // Room for about 26 full-width characters in the field's own font.
+  descriptionEdit->setMinimumWidth(descriptionEdit->fontMetrics().horizontalAdvance(QChar(0x3042)) *
+                                   26);
   descriptionEdit->setMaxLength(255);  // a header field holds 255 bytes at most
 
   sourceCaption = new QLabel(frame);
@@ -65,9 +68,6 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   cancelButton = new QPushButton(QString::fromUtf8(kSecTitleCancel), this);
   okButton->setObjectName("OKBtn");
   cancelButton->setObjectName("CancelBtn");
-  okButton->setDefault(true);
-  okButton->setAutoDefault(true);
-  cancelButton->setAutoDefault(false);
   connect(okButton, &QPushButton::clicked, this, &DescriptionDialog::okClicked);
   connect(cancelButton, &QPushButton::clicked, this, &DescriptionDialog::cancelClicked);
 
@@ -80,7 +80,7 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   auto* top = new QVBoxLayout(this);
   top->addWidget(frame);
   top->addLayout(buttons);
-  top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
+  setUpDialog(this, okButton);
 }
 
 QString DescriptionDialog::description() const {
@@ -106,8 +106,9 @@ bool DescriptionDialog::readableNoteShown() const {
 void DescriptionDialog::handleActivation() {
   sourceCaption->setText(
       QString::fromUtf8(sourceLabel->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
-  // OK is the active control, so Enter accepts at once.
-  okButton->setFocus(Qt::OtherFocusReason);
+  // Typing goes into the field at once; OK stays the default, so Enter
+  // still accepts at once.
+  descriptionEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void DescriptionDialog::showEvent(QShowEvent* e) {

@@ -1,15 +1,22 @@
 // The help file, its context numbers and the viewer.
 #include "gui/platform/help.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextBrowser>
 
 #include "gui/app/settings_dialog.h"
+#include "gui/passwords/password_dialog.h"
+#include "gui/passwords/password_history_dialog.h"
 #include "gui/platform/help_file.h"
 #include "gui/platform/help_viewer.h"
 #include "shell_fixture.h"
@@ -53,6 +60,82 @@ TEST(HelpFile, ParsesTopicsKeywordsAndMap) {
   EXPECT_EQ(h.topicsForKeyword("箱").size(), 1);
   EXPECT_EQ(h.search("鍵").size(), 2);  // keyword of a, text of b
   EXPECT_TRUE(h.search("  ").isEmpty());
+}
+
+TEST(HelpFile, WrappedLinesJoinAndCaptionsShowWithoutTheirMarker) {
+  struct Case {
+    const char* source;
+    const char* joined;
+  } cases[] = {
+      {"確認のための\nもう一度", "確認のためのもう一度"},
+      {"英語 and\nwords", "英語 and words"},
+      {"- 項目の\n  続き\n- 次", "- 項目の続き\n- 次"},
+      {"| a |\n| b |", "| a |\n| b |"},
+      {"# 題\n本文", "# 題\n本文"},
+      {"段落\n\n次の段落", "段落\n\n次の段落"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(joinWrappedLines(QString::fromUtf8(c.source)), QString::fromUtf8(c.joined))
+        << c.source;
+  EXPECT_EQ(displayMarkdown("「暗号化ﾀｲﾌﾟ(&T)」と OK(&O)、A&B"), "「暗号化ﾀｲﾌﾟ(T)」と OK(O)、A&B");
+  const HelpFile& h = HelpFile::instance();
+  EXPECT_TRUE(h.topic("passwords")->markdown.contains("確認のためのもう一度"));
+  for (const HelpTopic& t : h.topics())
+    EXPECT_FALSE(displayMarkdown(t.markdown).contains("(&")) << t.id.toStdString();
+  // Encrypting is found on every page about it, not only direct conversion.
+  QStringList under;
+  for (const HelpTopic* t : h.topicsForKeyword("暗号化")) under << t->id;
+  EXPECT_TRUE(under.contains("cipher_type"));
+  EXPECT_TRUE(under.contains("current_file_menu"));
+  EXPECT_TRUE(under.contains("direct_conversion"));
+}
+
+using HelpPagesTest = ShellTest;
+
+// Every caption the help names with its access key, "ﾌｧｲﾙを開く(&R)", is a
+// menu item, button, box or tab the program has.  Windows and dialogs that
+// exist only while shown are created here; a new one adds itself below.
+TEST_F(HelpPagesTest, EveryCaptionTheHelpNamesExistsInTheProgram) {
+  startRunning({"A", "B"});
+  MainWindow* f = mainWindow();
+  f->newDocument();
+  PasswordDialog password(sui, f);
+  PasswordHistoryDialog history(session(), sui, f);
+  QSet<QString> captions;
+  auto add = [&](QString text) {
+    text.remove(QStringLiteral("[*]"));
+    if (!text.isEmpty()) captions << text;
+  };
+  for (QWidget* top : QApplication::allWidgets()) {
+    for (QAction* a : top->findChildren<QAction*>()) add(a->text());
+    for (QAction* a : top->actions()) add(a->text());
+    if (auto* m = qobject_cast<QMenu*>(top)) add(m->title());
+    if (auto* b = qobject_cast<QAbstractButton*>(top)) {
+      add(b->text());
+      add(b->toolTip());
+    }
+    if (auto* t = qobject_cast<QTabWidget*>(top))
+      for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
+  }
+  ASSERT_TRUE(captions.contains("ﾌｧｲﾙを開く(&R)"));
+
+  static const QRegularExpression named(
+      QStringLiteral("([^\\s|「」『』、。：:（）()*\\[\\]/]+\\(&[A-Za-z0-9]\\))"));
+  int checked = 0;
+  for (const HelpTopic& t : HelpFile::instance().topics()) {
+    for (auto it = named.globalMatch(t.markdown); it.hasNext();) {
+      const QString caption = it.next().captured(1);
+      ++checked;
+      EXPECT_TRUE(captions.contains(caption))
+          << t.id.toStdString() << " names " << caption.toStdString();
+    }
+  }
+  EXPECT_GT(checked, 0);
+  // The check itself finds a caption the program does not have.
+  HelpFile wrong = HelpFile::parse("@topic x X\n「ﾌｧｲﾙを閉じる(&Q)」\n", "");
+  auto m = named.match(wrong.topics()[0].markdown);
+  ASSERT_TRUE(m.hasMatch());
+  EXPECT_FALSE(captions.contains(m.captured(1)));
 }
 
 using HelpViewerTest = ShellTest;

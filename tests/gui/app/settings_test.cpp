@@ -1,5 +1,7 @@
 // The settings dialog, its INI file and the window rectangle.
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -199,6 +201,42 @@ TEST_F(SettingsDialogTest, WindowRectangleAtFirstActivationAndAtClose) {
   EXPECT_EQ(ini.value("kagira", "wintop"), std::string("60"));
   EXPECT_EQ(ini.value("kagira", "winwidth"), std::string("700"));
   EXPECT_EQ(ini.value("kagira", "winheight"), std::string("500"));
+}
+
+TEST_F(SettingsDialogTest, WindowComesBackExactlyWhereItWasRunAfterRun) {
+  writeIni("[kagira]\nwinsizekeep=1\nwintop=180\nwinleft=299\nwinheight=500\nwinwidth=750\n");
+  const QRect stored(299, 180, 750, 500);
+  // Events run until the condition holds, for at most as long as a window
+  // manager may take to frame the window.
+  auto settle = [](auto done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 1200)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run > 0) endProgram();
+    startRunning({"pass"});
+    MainWindow* f = mainWindow();
+    f->handleActivation();
+    // Restored by the user: the frame, not the client area, is where it was.
+    f->setWindowState(Qt::WindowNoState);
+    settle([&] { return f->frameGeometry().topLeft() == stored.topLeft(); });
+    EXPECT_EQ(f->frameGeometry().topLeft(), stored.topLeft());
+    EXPECT_EQ(f->size(), stored.size());
+    EXPECT_EQ(f->restoreRect(), stored);
+    // Maximised again, it keeps the rectangle it returns to.
+    f->setWindowState(Qt::WindowMaximized);
+    settle([&] { return f->size() != stored.size(); });
+    EXPECT_EQ(f->restoreRect(), stored);
+    EXPECT_TRUE(f->close());
+    auto ini = settings::IniFile::load(iniPath());
+    EXPECT_EQ(ini.value("kagira", "winleft"), std::string("299"));
+    EXPECT_EQ(ini.value("kagira", "wintop"), std::string("180"));
+    EXPECT_EQ(ini.value("kagira", "winwidth"), std::string("750"));
+    EXPECT_EQ(ini.value("kagira", "winheight"), std::string("500"));
+  }
 }
 
 TEST_F(SettingsDialogTest, MaximisedWindowKeepsTheRectangleForRestore) {

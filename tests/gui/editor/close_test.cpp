@@ -1,5 +1,6 @@
 // Activation, the type choice, closing an editor and the main window's close
 // sequence over the editors.
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -49,6 +50,56 @@ TEST_F(CloseTest, TypeChoiceFollowsTheActiveEditor) {
   EXPECT_EQ(mainWindow()->activeEditorMenus(), b->mergedMenus());
   EXPECT_EQ(b->mergedMenus()[0]->title(), QString::fromUtf8("現ﾌｧｲﾙ"));
   EXPECT_EQ(b->mergedMenus()[1]->title(), QString::fromUtf8("編集"));
+}
+
+TEST_F(CloseTest, FailedOpenKeepsTheActiveEditorAndItsTypeChoice) {
+  writeBytes(path("a.txt"), "a");
+  writeBytes(path("b.SEC"), secBytes(3, "b", {}));
+  writeBytes(path("bad.SEC"), std::string("\x03QKFR") + std::string(200, 'z'));
+  writeBytes(path("foreign.SEC"), secBytes(4, "f", {kForeignPass, "", "", "2026-1-1"}));
+  EditorWindow* a = mainWindow()->openInNewEditor(path("a.txt"));
+  EditorWindow* b = mainWindow()->openInNewEditor(path("b.SEC"));
+  ASSERT_TRUE(a && b);
+  for (const char* name : {"bad.SEC", "foreign.SEC", "missing.SEC"}) {
+    SCOPED_TRACE(name);
+    ui_.clear();
+    EXPECT_EQ(mainWindow()->openInNewEditor(path(name)), nullptr);
+    flush();
+    EXPECT_EQ(mainWindow()->activeEditor(), b);
+    EXPECT_EQ(mainWindow()->mdiArea()->currentSubWindow(), b->subWindow());
+    EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), 3);
+    EXPECT_TRUE(child<QAction>(mainWindow(), "SecType3")->isChecked());
+    EXPECT_EQ(a->type(), 0);
+    EXPECT_EQ(b->type(), 3);
+  }
+  // Picking a type reaches the editor the choice shows.
+  mainWindow()->chooseType(5);
+  EXPECT_EQ(b->type(), 5);
+  EXPECT_EQ(a->type(), 0);
+}
+
+TEST_F(CloseTest, CascadedEditorsTakeMostOfTheArea) {
+  QMdiArea* area = mainWindow()->mdiArea();
+  for (int n : {1, 3}) {
+    SCOPED_TRACE(n);
+    while (editorCount() < n) mainWindow()->newDocument();
+    mainWindow()->cascade();
+    const QRect view = area->viewport()->rect();
+    QPoint last(-1, -1);
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::StackingOrder)) {
+      EXPECT_FALSE(w->isMaximized());
+      EXPECT_TRUE(view.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+      EXPECT_GE(w->width(), view.width() * 3 / 4);
+      EXPECT_GE(w->height(), view.height() * 3 / 4);
+      if (n == 1) {
+        EXPECT_EQ(w->geometry(), view);
+      }
+      EXPECT_GT(w->y(), last.y());  // each one lower, so its title shows
+      last = w->pos();
+    }
+    // The active editor stays in front.
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), area->activeSubWindow());
+  }
 }
 
 TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -285,9 +287,10 @@ TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
     EXPECT_EQ(dlg->windowTitle(), q("暗号化ファイル説明入力"));
     EXPECT_EQ(child<QLabel>(dlg, "Label1")->text(), q("このファイルの説明を入力してください"));
     EXPECT_EQ(child<QLabel>(dlg, "orfilelbl")->text(), q("元ﾌｧｲﾙなし"));
-    EXPECT_TRUE(child<QPushButton>(dlg, "OKBtn")->hasFocus() ||
-                dlg->focusWidget() == child<QPushButton>(dlg, "OKBtn"));
+    // Typing goes into the field from the start; OK is the default.
+    EXPECT_EQ(dlg->focusWidget(), child<QLineEdit>(dlg, "Title"));
     EXPECT_TRUE(child<QPushButton>(dlg, "OKBtn")->isDefault());
+    EXPECT_FALSE(child<QPushButton>(dlg, "CancelBtn")->autoDefault());
     // Too long for the header: refused, the dialog stays open.
     child<QLineEdit>(dlg, "Title")
         ->setText(QString(child<QLineEdit>(dlg, "Title")->maxLength(), QChar(0x3042)));
@@ -296,18 +299,26 @@ TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
     child<QLineEdit>(dlg, "Title")->setText(QString::fromUtf8("絵文字😀"));
     child<QPushButton>(dlg, "OKBtn")->click();
     EXPECT_EQ(dlg->result(), 0);
-    child<QLineEdit>(dlg, "Title")->setText(q("説明"));
-    child<QPushButton>(dlg, "OKBtn")->click();
+    // Letters and a space typed at once land in the field; Enter accepts.
+    child<QLineEdit>(dlg, "Title")->clear();
+    for (auto [key, text] :
+         {std::pair{0, "説"}, std::pair{int(Qt::Key_Space), " "}, std::pair{0, "明"}}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromUtf8(text));
+      QApplication::sendEvent(dlg->focusWidget(), &press);
+    }
+    EXPECT_EQ(dlg->result(), 0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dlg->focusWidget(), &enter);
     return dlg->result();
   });
   ed->saveAs();
   ASSERT_EQ(ui_.texts().size(), 3);
   EXPECT_TRUE(ui_.texts()[1].contains(QString::number(dlg->descriptionLimit())));
   EXPECT_TRUE(ui_.texts()[2].contains(QString::fromUtf8("😀")));
-  EXPECT_EQ(readSec(path("d.SEC")).fields.description, cp932("説明"));
+  EXPECT_EQ(readSec(path("d.SEC")).fields.description, cp932("説 明"));
   // The next save offers what was confirmed.
   ui_.dialog([&](QDialog&) {
-    EXPECT_EQ(child<QLineEdit>(dlg, "Title")->text(), q("説明"));
+    EXPECT_EQ(child<QLineEdit>(dlg, "Title")->text(), q("説 明"));
     child<QPushButton>(dlg, "CancelBtn")->click();
     return dlg->result();
   });

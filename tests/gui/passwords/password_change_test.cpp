@@ -144,8 +144,16 @@ class History : public PasswordChange {
   }
 };
 
-TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
-  startRunning({"A", "B", "C"});
+TEST_F(History, OpensWithAnyListedPasswordAndShowsWhenEachWasSet) {
+  // The middle entry comes from a store of before the dates were kept.
+  passwords::PassStoreSave(
+      passwords::PasswordList({verifierOf("A"), verifierOf("B"), verifierOf("C")},
+                              {passwords::SetTime{2026, 12, 20, 10, 15}, std::nullopt,
+                               passwords::SetTime{2026, 12, 21, 9, 5}}),
+      storePath());
+  typePassword("C");
+  ASSERT_EQ(start(), std::nullopt);
+  sui.clear();
   for (const QString& pw : {QString("A"), QString("C")}) {
     QStringList shown;
     QString current;
@@ -153,10 +161,8 @@ TEST_F(History, OpensWithAnyListedPasswordAndShowsNoPasswordText) {
       shown = lines(d);
       current = child<QLabel>(d, "genpass")->text();
     });
-    EXPECT_EQ(shown, QStringList({PasswordHistoryDialog::maskedLine(1),
-                                  PasswordHistoryDialog::maskedLine(2)}));
-    EXPECT_EQ(current, "********");
-    EXPECT_FALSE(shown.join("").contains('A'));
+    EXPECT_EQ(shown, QStringList({"1: 2026-12-20 10:15 に設定", "2: 設定日時の記録なし"}));
+    EXPECT_EQ(current, "2026-12-21 09:05 に設定");
   }
   EXPECT_EQ(sui.dialogTitles().last(), "パスワード履歴　保守画面");
 
@@ -198,11 +204,12 @@ TEST_F(History, DeletesTheSelectedEntriesOnly) {
 TEST_F(History, DeletingAllHistoryDisablesTheCommandsWhenClosed) {
   startRunning({"A", "B", "C"});
   openWith("C", [&](PasswordHistoryDialog& d) {
+    const QString current = child<QLabel>(d, "genpass")->text();
     child<QListWidget>(d, "prekilst")->selectAll();
     sui.answer(Answer::Yes);
     d.deleteSelected();
     EXPECT_EQ(child<QListWidget>(d, "prekilst")->count(), 0);
-    EXPECT_EQ(child<QLabel>(d, "genpass")->text(), "********");
+    EXPECT_EQ(child<QLabel>(d, "genpass")->text(), current);
   });
   EXPECT_EQ(session().passwords.list.PasswordCount(), 1);
   EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
