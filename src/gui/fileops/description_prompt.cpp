@@ -1,0 +1,23 @@
+#include "gui/fileops/description_prompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/text/cp932.h"
+#include "gui/platform/ui.h"
+#include "gui/secfile/tsectitledlg.h"
+
+namespace rokuza::gui {
+
+DescriptionPrompt descriptionDialogPrompt(TSecTitleDlg& dialog, Ui& ui) {
+  return [&dialog, &ui](const QString& sourceName,
+                        std::size_t maxBytes) -> std::optional<std::string> {
+    dialog.Orfile->setText(sourceName);
+    dialog.setDescriptionLimit(maxBytes);
+    if (ui.execDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    // The dialog accepts only a text CP932 holds within the limit.
+    return text::toCp932(dialog.Title->text().toStdString());
+  };
+}
+
+}  // namespace rokuza::gui
