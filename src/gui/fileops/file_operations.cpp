@@ -1,7 +1,6 @@
 #include "gui/fileops/file_operations.h"
 
 #include <QCursor>
-#include <QLineEdit>
 #include <QWidget>
 
 #include "core/base/error.h"
@@ -73,7 +72,7 @@ bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJo
 
 // --- direct conversion ---
 
-bool FileOperations::encrypt() {
+bool FileOperations::startEncryption() {
   if (refuseWhileBusy()) return false;
   const int type = hooks_.cipherType ? hooks_.cipherType() : 0;
   if (type < 1 || type > 8) {
@@ -111,7 +110,7 @@ bool FileOperations::encrypt() {
              });
 }
 
-bool FileOperations::decrypt() {
+bool FileOperations::startDecryption() {
   if (refuseWhileBusy()) return false;
   if (!session_.passwords.StartPassChecked) {
     ui_.notice(u8(passwords::kNotCheckedMessage));
@@ -139,17 +138,17 @@ bool FileOperations::decrypt() {
              });
 }
 
-void FileOperations::directsecClick() {
+void FileOperations::directEncrypt() {
   try {
-    encrypt();
+    startEncryption();
   } catch (const UserError& e) {
     ui_.notice(QString::fromUtf8(e.what()));
   }
 }
 
-void FileOperations::directmeltClick() {
+void FileOperations::directDecrypt() {
   try {
-    decrypt();
+    startDecryption();
   } catch (const UserError& e) {
     ui_.notice(QString::fromUtf8(e.what()));
   }
@@ -159,18 +158,17 @@ void FileOperations::convertFromSearch(const QString& name) {
   if (refuseWhileBusy()) return;
   pairDialog_->prepareFromSearch(name);
   if (text::extensionIsExact(name.toStdString(), text::kSecExt))
-    directmeltClick();
+    directDecrypt();
   else
-    directsecClick();
+    directEncrypt();
 }
 
 void FileOperations::commandLineConversion(int digit, const QString& input, const QString& output) {
   session_.commandLineMode = !input.isEmpty() && !output.isEmpty() ? 2 : 1;
-  pairDialog_->InFileName->setText(input);
-  pairDialog_->OutFileName->setText(output);
+  pairDialog_->setNames(input, output);
   bool started = false;
   try {
-    started = digit == 0 ? decrypt() : encrypt();
+    started = digit == 0 ? startDecryption() : startEncryption();
   } catch (const UserError& e) {
     ui_.notice(QString::fromUtf8(e.what()));
   }
@@ -183,7 +181,7 @@ void FileOperations::commandLineConversion(int digit, const QString& input, cons
 
 // --- delete, copy and move ---
 
-void FileOperations::delsyoriClick() {
+void FileOperations::deleteFiles() {
   if (refuseWhileBusy()) return;
   auto name = ui_.openFileName(window_, u8(fileops_texts::kDeleteTitle),
                                u8(fileops::kPairFileFilter), QString());
@@ -223,7 +221,7 @@ void FileOperations::deleteFile(const QString& name, std::function<void(bool)> d
       [report](const FileJob::Outcome& r) { report(r.ok); });
 }
 
-bool FileOperations::transfer(PairMode mode) {
+bool FileOperations::startTransfer(PairMode mode) {
   if (refuseWhileBusy()) return false;
   FilePairDialog& dlg = *pairDialog_;
   if (!dlg.ask(mode)) return false;
@@ -241,12 +239,12 @@ bool FileOperations::transfer(PairMode mode) {
              });
 }
 
-void FileOperations::CopySyoriClick() {
-  transfer(PairMode::Copy);
+void FileOperations::copyFiles() {
+  startTransfer(PairMode::Copy);
 }
 
-void FileOperations::MoveSyoriClick() {
-  transfer(PairMode::Move);
+void FileOperations::moveFiles() {
+  startTransfer(PairMode::Move);
 }
 
 // --- close ---

@@ -50,12 +50,12 @@ class FileOperations : public QObject {
   JobStatusPanel& attachStatus(QLabel* progressp, QStatusBar* bar);
   bool busy() const { return job_.running(); }
 
-  // The handlers of the menu items and toolbar buttons.
-  void directsecClick();
-  void directmeltClick();
-  void delsyoriClick();
-  void CopySyoriClick();
-  void MoveSyoriClick();
+  // What the menu items and toolbar buttons do (docs/names.md).
+  void directEncrypt();
+  void directDecrypt();
+  void deleteFiles();
+  void copyFiles();
+  void moveFiles();
 
   // The search results' conversion of a listed file: decryption for a name
   // ending in ".SEC" (exactly), encryption otherwise, the output proposed.
@@ -78,9 +78,9 @@ class FileOperations : public QObject {
   void commandLineFinished();
 
  private:
-  bool encrypt();
-  bool decrypt();
-  bool transfer(fileops::PairMode mode);
+  bool startEncryption();
+  bool startDecryption();
+  bool startTransfer(fileops::PairMode mode);
   bool refuseWhileBusy();
   bool run(const char* verb, std::optional<QCursor> cursor, FileJob::Work work,
            std::function<void(const FileJob::Outcome&)> after = {});

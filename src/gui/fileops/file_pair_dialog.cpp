@@ -41,66 +41,67 @@ FilePairDialog::FilePairDialog(Session& session, Ui& ui, QWidget* parent)
   setModal(true);
   setProperty("helpContext", 16000);
 
-  modename = new QLabel(this);
-  modename->setObjectName(QStringLiteral("modename"));
-  QFont bold = modename->font();
+  modeLabel = new QLabel(this);
+  modeLabel->setObjectName(QStringLiteral("modename"));
+  QFont bold = modeLabel->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.2);
-  modename->setFont(bold);
-  modename->setAlignment(Qt::AlignCenter);
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(u8(fileops::kInitialInputLabel), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label3 = new QLabel(u8(fileops::kInitialOutputLabel), this);
-  Label3->setObjectName(QStringLiteral("Label3"));
+  modeLabel->setFont(bold);
+  modeLabel->setAlignment(Qt::AlignCenter);
+  instructionLabel = new QLabel(this);
+  instructionLabel->setObjectName(QStringLiteral("Label1"));
+  inputCaption = new QLabel(u8(fileops::kInitialInputLabel), this);
+  inputCaption->setObjectName(QStringLiteral("Label2"));
+  outputCaption = new QLabel(u8(fileops::kInitialOutputLabel), this);
+  outputCaption->setObjectName(QStringLiteral("Label3"));
 
-  InFileName = new QLineEdit(this);
-  InFileName->setObjectName(QStringLiteral("InFileName"));
-  OutFileName = new QLineEdit(this);
-  OutFileName->setObjectName(QStringLiteral("OutFileName"));
-  for (QLineEdit* e : {InFileName, OutFileName}) e->setMinimumWidth(360);
-  Label2->setBuddy(InFileName);
-  Label3->setBuddy(OutFileName);
-  InFileName->installEventFilter(this);
+  inputEdit = new QLineEdit(this);
+  inputEdit->setObjectName(QStringLiteral("InFileName"));
+  outputEdit = new QLineEdit(this);
+  outputEdit->setObjectName(QStringLiteral("OutFileName"));
+  for (QLineEdit* e : {inputEdit, outputEdit}) e->setMinimumWidth(360);
+  inputCaption->setBuddy(inputEdit);
+  outputCaption->setBuddy(outputEdit);
+  inputEdit->installEventFilter(this);
 
-  sansyou1 = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
-  sansyou1->setObjectName(QStringLiteral("sansyou1"));
-  sansyou2 = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
-  sansyou2->setObjectName(QStringLiteral("sansyou2"));
-  OKBtn = new QPushButton(u8(fileops_texts::kOkCaption), this);
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  CancelBtn = new QPushButton(u8(fileops_texts::kCancelCaption), this);
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  HelpBtn = new QPushButton(u8(fileops_texts::kHelpCaption), this);
-  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-  for (QPushButton* b : {sansyou1, sansyou2, CancelBtn, HelpBtn}) b->setAutoDefault(false);
-  OKBtn->setDefault(true);
+  browseInputButton = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
+  browseInputButton->setObjectName(QStringLiteral("sansyou1"));
+  browseOutputButton = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
+  browseOutputButton->setObjectName(QStringLiteral("sansyou2"));
+  okButton = new QPushButton(u8(fileops_texts::kOkCaption), this);
+  okButton->setObjectName(QStringLiteral("OKBtn"));
+  cancelButton = new QPushButton(u8(fileops_texts::kCancelCaption), this);
+  cancelButton->setObjectName(QStringLiteral("CancelBtn"));
+  helpButton = new QPushButton(u8(fileops_texts::kHelpCaption), this);
+  helpButton->setObjectName(QStringLiteral("HelpBtn"));
+  for (QPushButton* b : {browseInputButton, browseOutputButton, cancelButton, helpButton})
+    b->setAutoDefault(false);
+  okButton->setDefault(true);
 
-  connect(sansyou1, &QPushButton::clicked, this, &FilePairDialog::sansyou1Click);
-  connect(sansyou2, &QPushButton::clicked, this, &FilePairDialog::sansyou2Click);
-  connect(OKBtn, &QPushButton::clicked, this, &FilePairDialog::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &FilePairDialog::CancelBtnClick);
-  connect(HelpBtn, &QPushButton::clicked, this, &FilePairDialog::HelpBtnClick);
+  connect(browseInputButton, &QPushButton::clicked, this, &FilePairDialog::browseInput);
+  connect(browseOutputButton, &QPushButton::clicked, this, &FilePairDialog::browseOutput);
+  connect(okButton, &QPushButton::clicked, this, &FilePairDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &FilePairDialog::cancelClicked);
+  connect(helpButton, &QPushButton::clicked, this, &FilePairDialog::helpClicked);
 
   auto* fields = new QGridLayout;
-  fields->addWidget(Label2, 0, 0);
-  fields->addWidget(InFileName, 0, 1);
-  fields->addWidget(sansyou1, 0, 2);
-  fields->addWidget(Label3, 1, 0);
-  fields->addWidget(OutFileName, 1, 1);
-  fields->addWidget(sansyou2, 1, 2);
+  fields->addWidget(inputCaption, 0, 0);
+  fields->addWidget(inputEdit, 0, 1);
+  fields->addWidget(browseInputButton, 0, 2);
+  fields->addWidget(outputCaption, 1, 0);
+  fields->addWidget(outputEdit, 1, 1);
+  fields->addWidget(browseOutputButton, 1, 2);
   fields->setColumnStretch(1, 1);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  buttons->addWidget(HelpBtn);
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
+  buttons->addWidget(helpButton);
 
   auto* top = new QVBoxLayout(this);
-  top->addWidget(modename);
-  top->addWidget(Label1);
+  top->addWidget(modeLabel);
+  top->addWidget(instructionLabel);
   top->addLayout(fields);
   top->addSpacing(8);
   top->addLayout(buttons);
@@ -112,8 +113,7 @@ bool FilePairDialog::ask(PairMode mode) {
 }
 
 void FilePairDialog::prepareFromSearch(const QString& input) {
-  InFileName->setText(input);
-  OutFileName->setText(u8(fileops::kFromSearchMarker));
+  setNames(input, u8(fileops::kFromSearchMarker));
 }
 
 bool FilePairDialog::openFromSearch(PairMode mode, const QString& input) {
@@ -126,11 +126,16 @@ bool FilePairDialog::checkWithoutShowing(PairMode mode) {
   return checksPass();
 }
 
+void FilePairDialog::setNames(const QString& input, const QString& output) {
+  inputEdit->setText(input);
+  outputEdit->setText(output);
+}
+
 QString FilePairDialog::inputName() const {
-  return InFileName->text();
+  return inputEdit->text();
 }
 QString FilePairDialog::outputName() const {
-  return OutFileName->text();
+  return outputEdit->text();
 }
 
 int FilePairDialog::helpContext() const {
@@ -141,63 +146,63 @@ void FilePairDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   setResult(0);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  FormActivate();
+  handleActivation();
 }
 
-void FilePairDialog::FormActivate() {
-  if (session_.commandLineMode == 1 && !InFileName->text().isEmpty()) {
-    OutFileName->clear();
-    OutFileName->setFocus(Qt::OtherFocusReason);
-  } else if (OutFileName->text() == u8(fileops::kFromSearchMarker)) {
-    OutFileName->clear();
+void FilePairDialog::handleActivation() {
+  if (session_.commandLineMode == 1 && !inputEdit->text().isEmpty()) {
+    outputEdit->clear();
+    outputEdit->setFocus(Qt::OtherFocusReason);
+  } else if (outputEdit->text() == u8(fileops::kFromSearchMarker)) {
+    outputEdit->clear();
     proposeOutput();
-    InFileName->setFocus(Qt::OtherFocusReason);
+    inputEdit->setFocus(Qt::OtherFocusReason);
   } else {
     if (session_.commandLineMode == 0) {
-      InFileName->clear();
-      OutFileName->clear();
+      inputEdit->clear();
+      outputEdit->clear();
     }
-    InFileName->setFocus(Qt::OtherFocusReason);
+    inputEdit->setFocus(Qt::OtherFocusReason);
   }
   const fileops::PairCaptions c = fileops::pairCaptions(mode_);
-  modename->setText(u8(c.modename));
-  Label1->setText(u8(c.label1));
-  Label2->setText(u8(c.label2));
-  Label3->setText(u8(c.label3));
+  modeLabel->setText(u8(c.modename));
+  instructionLabel->setText(u8(c.label1));
+  inputCaption->setText(u8(c.label2));
+  outputCaption->setText(u8(c.label3));
   setProperty("helpContext", helpContext());
 }
 
 bool FilePairDialog::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == InFileName && e->type() == QEvent::FocusOut) InFileNameExit();
+  if (watched == inputEdit && e->type() == QEvent::FocusOut) inputLeft();
   return QDialog::eventFilter(watched, e);
 }
 
 void FilePairDialog::proposeOutput() {
-  if (InFileName->text().isEmpty() || !OutFileName->text().isEmpty()) return;
-  std::string name = fileops::proposeOutputName(mode_, InFileName->text().toStdString());
-  if (!name.empty()) OutFileName->setText(u8(name));
+  if (inputEdit->text().isEmpty() || !outputEdit->text().isEmpty()) return;
+  std::string name = fileops::proposeOutputName(mode_, inputEdit->text().toStdString());
+  if (!name.empty()) outputEdit->setText(u8(name));
 }
 
-void FilePairDialog::InFileNameExit() {
+void FilePairDialog::inputLeft() {
   proposeOutput();
 }
 
-void FilePairDialog::sansyou1Click() {
+void FilePairDialog::browseInput() {
   const QString initial = QString::fromLatin1(mode_ == PairMode::Decrypt ? "*.SEC" : "*.*");
-  auto name = ui_.openFileName(this, Label2->text() + u8(fileops_texts::kBrowseTitleSuffix),
+  auto name = ui_.openFileName(this, inputCaption->text() + u8(fileops_texts::kBrowseTitleSuffix),
                                u8(fileops::kPairFileFilter), initial);
   if (!name || name->isEmpty()) return;
-  InFileName->setText(*name);
+  inputEdit->setText(*name);
   proposeOutput();
 }
 
-void FilePairDialog::sansyou2Click() {
+void FilePairDialog::browseOutput() {
   // The output usually does not exist yet: a dialog that takes new names.
   const QString initial = QString::fromLatin1(mode_ == PairMode::Encrypt ? "*.SEC" : "*.*");
-  auto name =
-      ui_.saveFileName(this, Label3->text() + u8(fileops_texts::kBrowseTitleSuffix), initial);
+  auto name = ui_.saveFileName(this, outputCaption->text() + u8(fileops_texts::kBrowseTitleSuffix),
+                               initial);
   if (!name || name->isEmpty()) return;
-  OutFileName->setText(*name);
+  outputEdit->setText(*name);
 }
 
 QString FilePairDialog::withOwnCaptions(const std::string& message) const {
@@ -208,10 +213,10 @@ QString FilePairDialog::withOwnCaptions(const std::string& message) const {
   QString out;
   for (qsizetype i = 0; i < text.size();) {
     if (QStringView(text).sliced(i).startsWith(l2)) {
-      out += Label2->text();
+      out += inputCaption->text();
       i += l2.size();
     } else if (QStringView(text).sliced(i).startsWith(l3)) {
-      out += Label3->text();
+      out += outputCaption->text();
       i += l3.size();
     } else {
       out += text.at(i++);
@@ -221,8 +226,8 @@ QString FilePairDialog::withOwnCaptions(const std::string& message) const {
 }
 
 bool FilePairDialog::checksPass() {
-  const fileops::PairCheck c = fileops::checkFilePair(mode_, InFileName->text().toStdString(),
-                                                      OutFileName->text().toStdString());
+  const fileops::PairCheck c = fileops::checkFilePair(mode_, inputEdit->text().toStdString(),
+                                                      outputEdit->text().toStdString());
   if (!c.ok()) {
     ui_.notice(withOwnCaptions(c.error));
     return false;
@@ -231,15 +236,15 @@ bool FilePairDialog::checksPass() {
   return true;
 }
 
-void FilePairDialog::OKBtnClick() {
+void FilePairDialog::okClicked() {
   if (checksPass()) accept();
 }
 
-void FilePairDialog::CancelBtnClick() {
+void FilePairDialog::cancelClicked() {
   reject();
 }
 
-void FilePairDialog::HelpBtnClick() {
+void FilePairDialog::helpClicked() {
   showHelp(helpContext());
 }
 

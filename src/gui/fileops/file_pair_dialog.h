@@ -38,40 +38,43 @@ class FilePairDialog : public QDialog {
 
   QString inputName() const;
   QString outputName() const;
+  // Fills the fields as a caller does before showing the dialog.
+  void setNames(const QString& input, const QString& output);
   // 3001 for copy and move, 16000 for the conversions.
   int helpContext() const;
 
-  QLabel* modename;
-  QLabel* Label1;
-  QLabel* Label2;  // the input field's name; begins its messages
-  QLabel* Label3;  // the output field's name
-  QLineEdit* InFileName;
-  QLineEdit* OutFileName;
-  QPushButton* sansyou1;
-  QPushButton* sansyou2;
-  QPushButton* OKBtn;
-  QPushButton* CancelBtn;
-  QPushButton* HelpBtn;
-
  public slots:
   // The input field was left: propose the output name.
-  void InFileNameExit();
-  void sansyou1Click();
-  void sansyou2Click();
+  void inputLeft();
+  void browseInput();
+  void browseOutput();
   // The checks in their order; the first failing one keeps the dialog open.
-  void OKBtnClick();
-  void CancelBtnClick();
-  void HelpBtnClick();
+  void okClicked();
+  void cancelClicked();
+  void helpClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void FormActivate();
+  void handleActivation();
   void proposeOutput();
   bool checksPass();
   QString withOwnCaptions(const std::string& message) const;
+
+  // docs/names.md gives each one's object name.
+  QLabel* modeLabel;
+  QLabel* instructionLabel;
+  QLabel* inputCaption;   // the input field's name; begins its messages
+  QLabel* outputCaption;  // the output field's name
+  QLineEdit* inputEdit;
+  QLineEdit* outputEdit;
+  QPushButton* browseInputButton;
+  QPushButton* browseOutputButton;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
+  QPushButton* helpButton;
 
   Session& session_;
   Ui& ui_;

@@ -20,14 +20,14 @@ using Conversion = FileOpsTest;
 
 TEST_F(Conversion, NoTypeChosenStopsBeforeTheDialog) {
   cipherType = 0;
-  ops->directsecClick();
+  ops->directEncrypt();
   EXPECT_EQ(sui.texts(), QStringList({"暗号化タイプを指定して下さい"}));
   EXPECT_TRUE(sui.dialogTitles().isEmpty());
 }
 
 TEST_F(Conversion, DecryptionIsRefusedWithoutTheStartupCheck) {
   session.passwords.StartPassChecked = false;
-  ops->directmeltClick();
+  ops->directDecrypt();
   EXPECT_EQ(sui.texts(), QStringList({"起動時パスワード未検査のため、暗号ファイルは開けません"}));
   EXPECT_TRUE(sui.dialogTitles().isEmpty());
 }
@@ -54,7 +54,7 @@ TEST_F(Conversion, RoundTripRestoresEveryByteAndRecordsThePasswordPerSetting) {
     EXPECT_TRUE(exists(path(name + ".SCX")));
 
     scriptPair(sec, back);
-    ops->directmeltClick();
+    ops->directDecrypt();
     waitIdle();
     EXPECT_EQ(readBytes(back), data);
     EXPECT_TRUE(exists(in));
@@ -69,7 +69,7 @@ TEST_F(Conversion, AnEmptyFileGoesThereAndBack) {
   EXPECT_GT(readBytes(sec).size(), 1u);
   EXPECT_FALSE(exists(path("empty.SCX")));
   scriptPair(sec, back);
-  ops->directmeltClick();
+  ops->directDecrypt();
   waitIdle();
   EXPECT_TRUE(exists(back));
   EXPECT_EQ(readBytes(back), "");
@@ -80,7 +80,7 @@ TEST_F(Conversion, CancelledDescriptionWritesNothing) {
   writeBytes(in, std::string("with\0zero", 9));
   scriptPair(in, out);
   scriptDescription(false);
-  ops->directsecClick();
+  ops->directEncrypt();
   EXPECT_FALSE(ops->busy());
   EXPECT_FALSE(exists(out));
   EXPECT_FALSE(exists(path("a.SCX")));
@@ -96,7 +96,7 @@ TEST_F(Conversion, FileOfAForeignPasswordIsRefused) {
   fileops::directEncrypt(in.toStdString(), sec.toStdString(), o);
 
   scriptPair(sec, out);
-  ops->directmeltClick();
+  ops->directDecrypt();
   waitIdle();
   EXPECT_EQ(sui.texts(), QStringList({"パスワードが一致しません。"}));
   EXPECT_FALSE(exists(out));
@@ -111,7 +111,7 @@ TEST_F(Conversion, InputGoesAfterSuccessWhenNotKept) {
   EXPECT_FALSE(exists(in));
   EXPECT_TRUE(exists(sec));
   scriptPair(sec, back);
-  ops->directmeltClick();
+  ops->directDecrypt();
   waitIdle();
   EXPECT_FALSE(exists(sec));
   EXPECT_EQ(readBytes(back), "text to move over");
@@ -125,11 +125,11 @@ TEST_F(Conversion, CommandLineWithOneNameAsksForTheOutput) {
   bool focusOnOutput = false;
   sui.dialog([&](QDialog& d) {
     auto& p = dynamic_cast<FilePairDialog&>(d);
-    focusOnOutput = p.focusWidget() == p.OutFileName;
-    EXPECT_EQ(p.InFileName->text(), in);
-    EXPECT_EQ(p.OutFileName->text(), "");
-    p.OutFileName->setText(out);
-    p.OKBtn->click();
+    focusOnOutput = p.focusWidget() == on(p).OutFileName;
+    EXPECT_EQ(on(p).InFileName->text(), in);
+    EXPECT_EQ(on(p).OutFileName->text(), "");
+    on(p).OutFileName->setText(out);
+    on(p).OKBtn->click();
     return p.result();
   });
   scriptDescription(true);
@@ -184,7 +184,7 @@ TEST_F(Conversion, StoppedJobLeavesNothingAndShowsItsProgress) {
   sui.answer(Answer::Yes);  // replace big.SEC
   scriptPair(in, out);
   scriptDescription(true);
-  ops->directsecClick();
+  ops->directEncrypt();
   ASSERT_TRUE(ops->busy());
   EXPECT_EQ(window->cursor().shape(), conversionCursor().shape());
 
@@ -201,7 +201,7 @@ TEST_F(Conversion, StoppedJobLeavesNothingAndShowsItsProgress) {
 
   // Another command waits its turn.
   sui.clear();
-  ops->CopySyoriClick();
+  ops->copyFiles();
   ASSERT_EQ(sui.texts().size(), 1);
   EXPECT_TRUE(sui.texts()[0].startsWith("ファイル処理を実行中です。"));
 
@@ -226,7 +226,7 @@ TEST_F(Conversion, CloseWhileRunningAsksAndStopsTheJob) {
   gate.install(ops->job());
   scriptPair(in, out);
   scriptDescription(true);
-  ops->directsecClick();
+  ops->directEncrypt();
   for (int i = 0; i < 500 && !gate.reached; ++i) QThread::msleep(5);
   ASSERT_TRUE(gate.reached);
 

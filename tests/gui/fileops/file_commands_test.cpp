@@ -37,7 +37,7 @@ TEST_F(FileCommands, DeleteAsksThenWipesPerSettingAndTakesTheCompanion) {
     HeldFile held(sec);
     sui.fileName(sec);
     sui.answer(Answer::Yes);
-    ops->delsyoriClick();
+    ops->deleteFiles();
     waitIdle();
     EXPECT_EQ(sui.fileDialogTitles(), QStringList({"ファイル削除処理"}));
     ASSERT_EQ(sui.shown().size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(FileCommands, CopyAndMoveTakeTheCompanionAlong) {
   writeBytes(path("X.SCX"), list);
 
   scriptPair(path("X.SEC"), path("Y.SEC"));
-  ops->CopySyoriClick();
+  ops->copyFiles();
   EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
   waitIdle();
   EXPECT_EQ(readBytes(path("Y.SEC")), body);
@@ -82,7 +82,7 @@ TEST_F(FileCommands, CopyAndMoveTakeTheCompanionAlong) {
   EXPECT_TRUE(exists(path("X.SEC")) && exists(path("X.SCX")));
 
   scriptPair(path("X.SEC"), path("Z.SEC"));
-  ops->MoveSyoriClick();
+  ops->moveFiles();
   waitIdle();
   EXPECT_EQ(readBytes(path("Z.SEC")), body);
   EXPECT_EQ(readBytes(path("Z.SCX")), list);
@@ -97,7 +97,7 @@ TEST_F(FileCommands, MoveThatCannotCreateTheDestinationKeepsTheSource) {
   writeBytes(path("s.txt"), "source");
   const QString dst = path("no/such/dir/t.txt");
   scriptPair(path("s.txt"), dst);
-  ops->MoveSyoriClick();
+  ops->moveFiles();
   waitIdle();
   ASSERT_EQ(sui.texts().size(), 1);
   EXPECT_TRUE(sui.texts()[0].startsWith("ファイル " + dst + " を作成できません"))

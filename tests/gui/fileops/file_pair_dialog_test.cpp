@@ -20,8 +20,9 @@ Shown showAndCancel(ScriptedUi& sui, FilePairDialog& dlg, PairMode mode) {
   Shown s;
   sui.dialog([&s](QDialog& d) {
     auto& p = dynamic_cast<FilePairDialog&>(d);
-    s = {p.modename->text(), p.Label1->text(), p.Label2->text(), p.Label3->text(), p.helpContext()};
-    p.CancelBtn->click();
+    s = {on(p).modename->text(), on(p).Label1->text(), on(p).Label2->text(), on(p).Label3->text(),
+         p.helpContext()};
+    on(p).CancelBtn->click();
     return p.result();
   });
   EXPECT_FALSE(dlg.ask(mode));
@@ -31,8 +32,8 @@ Shown showAndCancel(ScriptedUi& sui, FilePairDialog& dlg, PairMode mode) {
 TEST_F(FilePair, EachModeShowsItsCaptionsAndHelp) {
   EXPECT_EQ(pair().windowTitle(), "ダイレクト変換");
   // Before the first showing the field names are the neutral ones.
-  EXPECT_EQ(pair().Label2->text(), "変換前");
-  EXPECT_EQ(pair().Label3->text(), "変換後");
+  EXPECT_EQ(on(pair()).Label2->text(), "変換前");
+  EXPECT_EQ(on(pair()).Label3->text(), "変換後");
 
   const struct {
     PairMode mode;
@@ -64,23 +65,23 @@ TEST_F(FilePair, ActivationClearsFillsOrProposesByCaller) {
     QStringList got;
     sui.dialog([&got](QDialog& d) {
       auto& p = dynamic_cast<FilePairDialog&>(d);
-      got << p.InFileName->text() << p.OutFileName->text()
-          << (p.focusWidget() == p.OutFileName ? "out" : "in");
-      p.CancelBtn->click();
+      got << on(p).InFileName->text() << on(p).OutFileName->text()
+          << (p.focusWidget() == on(p).OutFileName ? "out" : "in");
+      on(p).CancelBtn->click();
       return p.result();
     });
     pair().ask(mode);
     return got;
   };
   // A normal showing starts empty.
-  pair().InFileName->setText("/x/old.txt");
-  pair().OutFileName->setText("/x/old.SEC");
+  on(pair()).InFileName->setText("/x/old.txt");
+  on(pair()).OutFileName->setText("/x/old.SEC");
   EXPECT_EQ(fields(PairMode::Encrypt), QStringList({"", "", "in"}));
 
   // Command line with one name: the input stays, the output is asked.
   session.commandLineMode = 1;
-  pair().InFileName->setText("/x/memo.txt");
-  pair().OutFileName->setText("/x/stale.SEC");
+  on(pair()).InFileName->setText("/x/memo.txt");
+  on(pair()).OutFileName->setText("/x/stale.SEC");
   EXPECT_EQ(fields(PairMode::Encrypt), QStringList({"/x/memo.txt", "", "out"}));
   session.commandLineMode = 0;
 
@@ -105,17 +106,17 @@ TEST_F(FilePair, OutputIsProposedOnlyIntoAnEmptyFieldOfAConversion) {
   };
   for (const auto& r : rows) {
     p.setMode(r.mode);
-    p.InFileName->setText("/d/a.txt");
-    p.OutFileName->setText(r.output);
-    p.InFileNameExit();
-    EXPECT_EQ(p.OutFileName->text(), r.want) << static_cast<int>(r.mode);
+    on(p).InFileName->setText("/d/a.txt");
+    on(p).OutFileName->setText(r.output);
+    p.inputLeft();
+    EXPECT_EQ(on(p).OutFileName->text(), r.want) << static_cast<int>(r.mode);
   }
   // Leaving an empty input proposes nothing.
   p.setMode(PairMode::Encrypt);
-  p.InFileName->clear();
-  p.OutFileName->clear();
-  p.InFileNameExit();
-  EXPECT_EQ(p.OutFileName->text(), "");
+  on(p).InFileName->clear();
+  on(p).OutFileName->clear();
+  p.inputLeft();
+  EXPECT_EQ(on(p).OutFileName->text(), "");
 }
 
 TEST_F(FilePair, BrowsingStartsAtTheModesPatternAndFillsTheField) {
@@ -130,25 +131,25 @@ TEST_F(FilePair, BrowsingStartsAtTheModesPatternAndFillsTheField) {
   };
   for (const auto& r : rows) {
     p.setMode(r.mode);
-    p.InFileName->clear();
-    p.OutFileName->clear();
+    on(p).InFileName->clear();
+    on(p).OutFileName->clear();
     sui.fileName(QString("/d/picked.SEC"));
-    p.sansyou1Click();
+    p.browseInput();
     EXPECT_EQ(sui.lastInitialFileName(), r.inPattern);
-    EXPECT_EQ(p.InFileName->text(), "/d/picked.SEC");
+    EXPECT_EQ(on(p).InFileName->text(), "/d/picked.SEC");
     // The proposal follows a browsed input in decryption.
     if (r.mode == PairMode::Decrypt) {
-      EXPECT_EQ(p.OutFileName->text(), "/d/picked.TXT");
+      EXPECT_EQ(on(p).OutFileName->text(), "/d/picked.TXT");
     }
     sui.fileName(QString("/d/out.bin"));
-    p.sansyou2Click();
+    p.browseOutput();
     EXPECT_EQ(sui.lastInitialFileName(), r.outPattern);
-    EXPECT_EQ(p.OutFileName->text(), "/d/out.bin");
+    EXPECT_EQ(on(p).OutFileName->text(), "/d/out.bin");
   }
   // A cancelled browse keeps the field.
   sui.fileName(std::nullopt);
-  p.sansyou1Click();
-  EXPECT_EQ(p.InFileName->text(), "/d/picked.SEC");
+  p.browseInput();
+  EXPECT_EQ(on(p).InFileName->text(), "/d/picked.SEC");
 }
 
 TEST_F(FilePair, OkRunsTheChecksWithTheFieldNamesInFront) {
@@ -171,11 +172,11 @@ TEST_F(FilePair, OkRunsTheChecksWithTheFieldNamesInFront) {
     sui.clear();
     sui.dialog([&r](QDialog& d) {
       auto& p = dynamic_cast<FilePairDialog&>(d);
-      p.InFileName->setText(r.in);
-      p.OutFileName->setText(r.out);
-      p.OKBtn->click();
+      on(p).InFileName->setText(r.in);
+      on(p).OutFileName->setText(r.out);
+      on(p).OKBtn->click();
       EXPECT_TRUE(p.isVisible());  // the dialog stays for a correction
-      p.CancelBtn->click();
+      on(p).CancelBtn->click();
       return p.result();
     });
     EXPECT_FALSE(pair().ask(r.mode));
@@ -193,11 +194,11 @@ TEST_F(FilePair, ExistingOutputIsReplacedOnlyAfterYes) {
     bool stayed = false;
     sui.dialog([&](QDialog& d) {
       auto& p = dynamic_cast<FilePairDialog&>(d);
-      p.InFileName->setText(in);
-      p.OutFileName->setText(out);
-      p.OKBtn->click();
+      on(p).InFileName->setText(in);
+      on(p).OutFileName->setText(out);
+      on(p).OKBtn->click();
       stayed = p.result() != QDialog::Accepted;
-      if (stayed) p.CancelBtn->click();
+      if (stayed) on(p).CancelBtn->click();
       return p.result();
     });
     EXPECT_EQ(pair().ask(PairMode::Encrypt), a == Answer::Yes);
@@ -208,8 +209,8 @@ TEST_F(FilePair, ExistingOutputIsReplacedOnlyAfterYes) {
 
 TEST_F(FilePair, ChecksWithoutShowingUseTheCaptionsNotYetReplaced) {
   // A command-line conversion never shows the dialog.
-  pair().InFileName->setText(path("missing.txt"));
-  pair().OutFileName->setText(path("o.SEC"));
+  on(pair()).InFileName->setText(path("missing.txt"));
+  on(pair()).OutFileName->setText(path("o.SEC"));
   EXPECT_FALSE(pair().checkWithoutShowing(PairMode::Encrypt));
   EXPECT_EQ(sui.texts(), QStringList({"変換前ファイルが存在しません"}));
 }

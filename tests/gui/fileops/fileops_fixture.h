@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include "gui/fileops/description_prompt.h"
@@ -57,6 +58,31 @@ inline std::string sampleBytes(std::size_t n) {
     c = static_cast<char>(x >> 24);
   }
   return s;
+}
+
+// The file-pair dialog's widgets, found by their object names.
+struct PairWidgets {
+  explicit PairWidgets(const QObject& d)
+      : modename(find<QLabel>(d, "modename")),
+        Label1(find<QLabel>(d, "Label1")),
+        Label2(find<QLabel>(d, "Label2")),
+        Label3(find<QLabel>(d, "Label3")),
+        InFileName(find<QLineEdit>(d, "InFileName")),
+        OutFileName(find<QLineEdit>(d, "OutFileName")),
+        OKBtn(find<QPushButton>(d, "OKBtn")),
+        CancelBtn(find<QPushButton>(d, "CancelBtn")) {}
+  template <class T>
+  static T* find(const QObject& d, const char* name) {
+    T* w = d.findChild<T*>(QString::fromLatin1(name));
+    if (!w) throw std::runtime_error(std::string("no child named ") + name);
+    return w;
+  }
+  QLabel *modename, *Label1, *Label2, *Label3;
+  QLineEdit *InFileName, *OutFileName;
+  QPushButton *OKBtn, *CancelBtn;
+};
+inline PairWidgets on(const QObject& d) {
+  return PairWidgets(d);
 }
 
 class FileOpsTest : public ::testing::Test {
@@ -106,9 +132,8 @@ class FileOpsTest : public ::testing::Test {
   void scriptPair(const QString& in, const QString& out) {
     sui.dialog([in, out](QDialog& d) {
       auto& dlg = dynamic_cast<FilePairDialog&>(d);
-      dlg.InFileName->setText(in);
-      dlg.OutFileName->setText(out);
-      dlg.OKBtn->click();
+      dlg.setNames(in, out);
+      on(dlg).OKBtn->click();
       return dlg.result();
     });
   }
@@ -126,7 +151,7 @@ class FileOpsTest : public ::testing::Test {
   void encryptFile(const QString& in, const QString& out) {
     scriptPair(in, out);
     scriptDescription(true);
-    ops->directsecClick();
+    ops->directEncrypt();
     waitIdle();
   }
 
