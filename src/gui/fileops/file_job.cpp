@@ -78,6 +78,9 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
       done_ = d;
       total_ = t;
       if (hook_) hook_(d, t);
+      // At the last report the work is done but for naming its result; a
+      // stop now would leave a finished copy reported as stopped.
+      if (t > 0 && d >= t) return true;
       return !cancel_.load();
     };
     Outcome r;
