@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QThread>
 #include <QToolButton>
-#include <atomic>
 
 #include "core/fileops/direct_convert.h"
 #include "core/passwords/password_state.h"
@@ -161,18 +160,6 @@ TEST_F(Conversion, CommandLineWithTwoNamesRunsWithoutTheDialog) {
   ASSERT_TRUE(waitFor([&] { return finished == 3; }));
   EXPECT_EQ(readBytes(back), "two names");
 }
-
-// Holds a job at its first progress report until released.
-struct Gate {
-  std::atomic<bool> reached{false}, release{false};
-  void install(FileJob& job) {
-    job.setProgressHook([this](std::uint64_t done, std::uint64_t total) {
-      if (done >= total || reached) return;
-      reached = true;
-      while (!release) QThread::msleep(1);
-    });
-  }
-};
 
 TEST_F(Conversion, StoppedJobLeavesNothingAndShowsItsProgress) {
   const std::string data = sampleBytes(6 << 20);

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QKeyEvent>
+
 #include "fileops_fixture.h"
 #include "gui/fileops/file_job.h"
 
@@ -103,6 +105,24 @@ TEST_F(FileCommands, MoveThatCannotCreateTheDestinationKeepsTheSource) {
   EXPECT_TRUE(sui.texts()[0].startsWith("ファイル " + dst + " を作成できません"))
       << sui.texts()[0].toStdString();
   EXPECT_EQ(readBytes(path("s.txt")), "source");
+}
+
+TEST_F(FileCommands, EscInTheWindowStopsACopyAndLeavesNoCopy) {
+  writeBytes(path("X.SEC"), sampleBytes(3 << 20));
+  writeBytes(path("X.SCX"), "list");
+  Gate gate;
+  gate.install(ops->job());
+  scriptPair(path("X.SEC"), path("Y.SEC"));
+  ops->copyFiles();
+  ASSERT_TRUE(waitFor([&] { return gate.reached.load(); }));
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &esc);
+  EXPECT_TRUE(ops->job().cancelRequested());
+  gate.release = true;
+  waitIdle();
+  EXPECT_FALSE(exists(path("Y.SEC")));
+  EXPECT_FALSE(exists(path("Y.SCX")));
+  EXPECT_TRUE(sui.texts().isEmpty());
 }
 
 TEST(ProgressText, ShowsPercentBytesAndRate) {

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "gui/fileops/description_prompt.h"
+#include "gui/fileops/file_job.h"
 #include "gui/fileops/file_operations.h"
 #include "gui/fileops/file_pair_dialog.h"
 #include "gui/fileops/job_status.h"
@@ -84,6 +86,18 @@ struct PairWidgets {
 inline PairWidgets on(const QObject& d) {
   return PairWidgets(d);
 }
+
+// Holds a job at its first progress report until released.
+struct Gate {
+  std::atomic<bool> reached{false}, release{false};
+  void install(FileJob& job) {
+    job.setProgressHook([this](std::uint64_t done, std::uint64_t total) {
+      if (done >= total || reached) return;
+      reached = true;
+      while (!release) QThread::msleep(1);
+    });
+  }
+};
 
 class FileOpsTest : public ::testing::Test {
  protected:
