@@ -43,12 +43,16 @@ void JobStatusPanel::onStarted() {
 void JobStatusPanel::onFinished() {
   tick_.stop();
   stop_->setVisible(false);
+  if (panel_) panel_->setToolTip(QString());
   if (panel_ && !noteTimer_.isActive()) panel_->clear();
 }
 
 void JobStatusPanel::refresh() {
   if (!panel_) return;
-  panel_->setText(job_.statusText());
+  // The panel is narrow; the whole text is in its tooltip as well.
+  const QString text = job_.statusText();
+  panel_->setText(text);
+  panel_->setToolTip(text);
   if (job_.cancelRequested()) stop_->setEnabled(false);
 }
 
