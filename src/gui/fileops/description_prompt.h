@@ -5,8 +5,8 @@
 
 namespace rokuza::gui {
 
-class TSecTitleDlg;
+class DescriptionDialog;
 
-DescriptionPrompt descriptionDialogPrompt(TSecTitleDlg& dialog, Ui& ui);
+DescriptionPrompt descriptionDialogPrompt(DescriptionDialog& dialog, Ui& ui);
 
 }  // namespace rokuza::gui

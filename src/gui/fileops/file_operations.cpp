@@ -233,9 +233,9 @@ bool FileOperations::startTransfer(PairMode mode) {
                fileops::CopyOptions options;
                options.progress = p;
                if (move)
-                 fileops::MoveSyori(src, dst, options);
+                 fileops::moveWithCompanion(src, dst, options);
                else
-                 fileops::CopySyori(src, dst, options);
+                 fileops::copyWithCompanion(src, dst, options);
              });
 }
 

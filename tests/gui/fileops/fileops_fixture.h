@@ -18,9 +18,9 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 
+#include "../find_child.h"
 #include "gui/fileops/description_prompt.h"
 #include "gui/fileops/file_job.h"
 #include "gui/fileops/file_operations.h"
@@ -28,7 +28,7 @@
 #include "gui/fileops/job_status.h"
 #include "gui/platform/scripted_ui.h"
 #include "gui/platform/session.h"
-#include "gui/secfile/tsectitledlg.h"
+#include "gui/secfile/description_dialog.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';
@@ -65,20 +65,14 @@ inline std::string sampleBytes(std::size_t n) {
 // The file-pair dialog's widgets, found by their object names.
 struct PairWidgets {
   explicit PairWidgets(const QObject& d)
-      : modename(find<QLabel>(d, "modename")),
-        Label1(find<QLabel>(d, "Label1")),
-        Label2(find<QLabel>(d, "Label2")),
-        Label3(find<QLabel>(d, "Label3")),
-        InFileName(find<QLineEdit>(d, "InFileName")),
-        OutFileName(find<QLineEdit>(d, "OutFileName")),
-        OKBtn(find<QPushButton>(d, "OKBtn")),
-        CancelBtn(find<QPushButton>(d, "CancelBtn")) {}
-  template <class T>
-  static T* find(const QObject& d, const char* name) {
-    T* w = d.findChild<T*>(QString::fromLatin1(name));
-    if (!w) throw std::runtime_error(std::string("no child named ") + name);
-    return w;
-  }
+      : modename(child<QLabel>(d, "modename")),
+        Label1(child<QLabel>(d, "Label1")),
+        Label2(child<QLabel>(d, "Label2")),
+        Label3(child<QLabel>(d, "Label3")),
+        InFileName(child<QLineEdit>(d, "InFileName")),
+        OutFileName(child<QLineEdit>(d, "OutFileName")),
+        OKBtn(child<QPushButton>(d, "OKBtn")),
+        CancelBtn(child<QPushButton>(d, "CancelBtn")) {}
   QLabel *modename, *Label1, *Label2, *Label3;
   QLineEdit *InFileName, *OutFileName;
   QPushButton *OKBtn, *CancelBtn;
@@ -112,7 +106,7 @@ class FileOpsTest : public ::testing::Test {
     window->setStatusBar(new QStatusBar);
     window->statusBar()->addWidget(progressp);
     window->statusBar()->addWidget(new QLabel("挿入"));
-    titleDlg = new TSecTitleDlg(window.get());
+    titleDlg = new DescriptionDialog(sui, window.get());
     FileOperationsHooks hooks;
     hooks.cipherType = [this] { return cipherType; };
     hooks.describe = descriptionDialogPrompt(*titleDlg, sui);
@@ -154,10 +148,10 @@ class FileOpsTest : public ::testing::Test {
   // The description dialog: records the source name it showed, then OK or Cancel.
   void scriptDescription(bool ok, const QString& description = "説明") {
     sui.dialog([this, ok, description](QDialog& d) {
-      auto& dlg = dynamic_cast<TSecTitleDlg&>(d);
-      shownSource = dlg.Orfile->text();
-      dlg.Title->setText(description);
-      (ok ? dlg.OKBtn : dlg.CancelBtn)->click();
+      auto& dlg = dynamic_cast<DescriptionDialog&>(d);
+      shownSource = child<QLabel>(dlg, "Orfile")->text();
+      child<QLineEdit>(dlg, "Title")->setText(description);
+      child<QPushButton>(dlg, ok ? "OKBtn" : "CancelBtn")->click();
       return dlg.result();
     });
   }
@@ -174,7 +168,7 @@ class FileOpsTest : public ::testing::Test {
   int cipherType = 3;
   std::unique_ptr<QMainWindow> window;
   QLabel* progressp = nullptr;
-  TSecTitleDlg* titleDlg = nullptr;
+  DescriptionDialog* titleDlg = nullptr;
   FileOperations* ops = nullptr;  // owned by the window
   QString shownSource;
 
