@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "core/text/filename.h"
 #include "gui/fileops/fileops_texts.h"
 #include "gui/platform/help.h"
 #include "gui/platform/session.h"
@@ -210,12 +212,27 @@ QString FilePairDialog::withOwnCaptions(const std::string& message) const {
   // before the first showing are still "変換前" and "変換後".
   const fileops::PairCaptions c = fileops::pairCaptions(mode_);
   const QString text = u8(message), l2 = u8(c.label2), l3 = u8(c.label3);
+  if (inputCaption->text() == l2 && outputCaption->text() == l3) return text;
+  // A file name quoted in the message stays as it is, whatever it holds.
+  QStringList names;
+  for (const QString& n : {inputEdit->text(), outputEdit->text()}) {
+    if (n.isEmpty()) continue;
+    names << n << u8(text::changeExtension(n.toStdString(), text::kZeroListExt));
+  }
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
   QString out;
   for (qsizetype i = 0; i < text.size();) {
-    if (QStringView(text).sliced(i).startsWith(l2)) {
+    const QStringView rest = QStringView(text).sliced(i);
+    auto quoted = std::find_if(names.begin(), names.end(),
+                               [&](const QString& n) { return rest.startsWith(n); });
+    if (quoted != names.end()) {
+      out += *quoted;
+      i += quoted->size();
+    } else if (rest.startsWith(l2)) {
       out += inputCaption->text();
       i += l2.size();
-    } else if (QStringView(text).sliced(i).startsWith(l3)) {
+    } else if (rest.startsWith(l3)) {
       out += outputCaption->text();
       i += l3.size();
     } else {

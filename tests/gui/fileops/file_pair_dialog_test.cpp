@@ -1,6 +1,9 @@
 // The file-pair dialog: captions per mode, activation, the output name
 // proposal, browsing, and the checks on OK with their texts.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDir>
 
 #include "fileops_fixture.h"
 
@@ -213,6 +216,19 @@ TEST_F(FilePair, ChecksWithoutShowingUseTheCaptionsNotYetReplaced) {
   on(pair()).OutFileName->setText(path("o.SEC"));
   EXPECT_FALSE(pair().checkWithoutShowing(PairMode::Encrypt));
   EXPECT_EQ(sui.texts(), QStringList({"変換前ファイルが存在しません"}));
+
+  // A name quoted in a message keeps its own text, field names and all.
+  const QString in = path("a.txt"), out = path("変換先/b.SEC"), list = path("変換先/b.SCX");
+  writeBytes(in, "abc");
+  QDir(dirPath()).mkdir("変換先");
+  ASSERT_EQ(::symlink("elsewhere", list.toStdString().c_str()), 0);
+  sui.clear();
+  on(pair()).InFileName->setText(in);
+  on(pair()).OutFileName->setText(out);
+  EXPECT_FALSE(pair().checkWithoutShowing(PairMode::Encrypt));
+  ASSERT_EQ(sui.texts().size(), 1);
+  EXPECT_TRUE(sui.texts()[0].startsWith("変換後のゼロバイト一覧ファイル " + list + " が"))
+      << sui.texts()[0].toStdString();
 }
 
 }  // namespace
