@@ -45,10 +45,17 @@ JobStatusPanel& FileOperations::attachStatus(QLabel* progressp, QStatusBar* bar)
   return *status_;
 }
 
-bool FileOperations::refuseWhileBusy() {
-  if (!job_.running()) return false;
-  ui_.notice(u8(fileops_texts::kBusyNotice));
-  return true;
+FileOperations::Deferral FileOperations::deferWhileBusy(std::function<void()> command) {
+  if (!job_.running()) return Deferral::NotBusy;
+  if (waiting_) {
+    ui_.notice(u8(fileops_texts::kBusyNotice));
+    return Deferral::Declined;
+  }
+  // Run from the start once the job is over: its dialogs and checks then
+  // see the files as that job left them.
+  if (ui_.question(u8(fileops_texts::kBusyQuestion)) != Answer::Yes) return Deferral::Declined;
+  waiting_ = std::move(command);
+  return Deferral::Waiting;
 }
 
 bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJob::Work work,
@@ -67,13 +74,18 @@ bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJo
       commandLineRun_ = false;
       emit commandLineFinished();
     }
+    if (waiting_) {
+      std::function<void()> next = std::move(waiting_);
+      waiting_ = nullptr;
+      QMetaObject::invokeMethod(this, next, Qt::QueuedConnection);
+    }
   });
 }
 
 // --- direct conversion ---
 
 bool FileOperations::startEncryption() {
-  if (refuseWhileBusy()) return false;
+  if (job_.running()) return false;  // the callers have waited
   const int type = hooks_.cipherType ? hooks_.cipherType() : 0;
   if (type < 1 || type > 8) {
     ui_.notice(u8(fileops::kNoTypeMessage));
@@ -111,7 +123,7 @@ bool FileOperations::startEncryption() {
 }
 
 bool FileOperations::startDecryption() {
-  if (refuseWhileBusy()) return false;
+  if (job_.running()) return false;  // the callers have waited
   if (!session_.passwords.StartPassChecked) {
     ui_.notice(u8(passwords::kNotCheckedMessage));
     return false;
@@ -139,6 +151,7 @@ bool FileOperations::startDecryption() {
 }
 
 void FileOperations::directEncrypt() {
+  if (deferWhileBusy([this] { directEncrypt(); }) != Deferral::NotBusy) return;
   try {
     startEncryption();
   } catch (const UserError& e) {
@@ -147,6 +160,7 @@ void FileOperations::directEncrypt() {
 }
 
 void FileOperations::directDecrypt() {
+  if (deferWhileBusy([this] { directDecrypt(); }) != Deferral::NotBusy) return;
   try {
     startDecryption();
   } catch (const UserError& e) {
@@ -155,7 +169,7 @@ void FileOperations::directDecrypt() {
 }
 
 void FileOperations::convertFromSearch(const QString& name) {
-  if (refuseWhileBusy()) return;
+  if (deferWhileBusy([this, name] { convertFromSearch(name); }) != Deferral::NotBusy) return;
   pairDialog_->prepareFromSearch(name);
   if (text::extensionIsExact(name.toStdString(), text::kSecExt))
     directDecrypt();
@@ -182,7 +196,7 @@ void FileOperations::commandLineConversion(int digit, const QString& input, cons
 // --- delete, copy and move ---
 
 void FileOperations::deleteFiles() {
-  if (refuseWhileBusy()) return;
+  if (deferWhileBusy([this] { deleteFiles(); }) != Deferral::NotBusy) return;
   auto name = ui_.openFileName(window_, u8(fileops_texts::kDeleteTitle),
                                u8(fileops::kPairFileFilter), QString());
   if (!name || name->isEmpty()) return;
@@ -193,7 +207,15 @@ void FileOperations::deleteFile(const QString& name, std::function<void(bool)> d
   auto report = [done](bool deleted) {
     if (done) done(deleted);
   };
-  if (refuseWhileBusy()) return report(false);
+  // When it waits, its done comes after the wait.
+  switch (deferWhileBusy([this, name, done] { deleteFile(name, done); })) {
+    case Deferral::NotBusy:
+      break;
+    case Deferral::Waiting:
+      return;
+    case Deferral::Declined:
+      return report(false);
+  }
   if (ui_.warning(QString::fromStdString(fileops::deleteQuestion(name.toStdString()))) !=
       Answer::Yes)
     return report(false);
@@ -222,7 +244,7 @@ void FileOperations::deleteFile(const QString& name, std::function<void(bool)> d
 }
 
 bool FileOperations::startTransfer(PairMode mode) {
-  if (refuseWhileBusy()) return false;
+  if (job_.running()) return false;  // the callers have waited
   FilePairDialog& dlg = *pairDialog_;
   if (!dlg.ask(mode)) return false;
   const std::string src = dlg.inputName().toStdString();
@@ -240,10 +262,12 @@ bool FileOperations::startTransfer(PairMode mode) {
 }
 
 void FileOperations::copyFiles() {
+  if (deferWhileBusy([this] { copyFiles(); }) != Deferral::NotBusy) return;
   startTransfer(PairMode::Copy);
 }
 
 void FileOperations::moveFiles() {
+  if (deferWhileBusy([this] { moveFiles(); }) != Deferral::NotBusy) return;
   startTransfer(PairMode::Move);
 }
 
@@ -252,6 +276,9 @@ void FileOperations::moveFiles() {
 bool FileOperations::mayClose() {
   if (!job_.running()) return true;
   if (ui_.question(u8(fileops_texts::kCloseWhileBusy)) != Answer::Yes) return false;
+  waiting_ = nullptr;
+  // Usually at once: the job stops at its next piece.
+  BusyCursor wait;
   job_.cancelAndWait();
   return true;
 }

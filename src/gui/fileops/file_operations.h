@@ -70,6 +70,8 @@ class FileOperations : public QObject {
   // output.  commandLineFinished follows when all is over.
   void commandLineConversion(int digit, const QString& input, const QString& output);
 
+  // A command given while a job runs asks whether to start once the job is
+  // over; one command can wait.
   // The main window's close: true when it may go on (no job runs, or the
   // user agreed to stop it and it has ended).
   bool mayClose();
@@ -81,7 +83,10 @@ class FileOperations : public QObject {
   bool startEncryption();
   bool startDecryption();
   bool startTransfer(fileops::PairMode mode);
-  bool refuseWhileBusy();
+  // While a job runs: asks whether command should start once it is over;
+  // the caller goes on only when nothing runs.
+  enum class Deferral { NotBusy, Waiting, Declined };
+  Deferral deferWhileBusy(std::function<void()> command);
   bool run(const char* verb, std::optional<QCursor> cursor, FileJob::Work work,
            std::function<void(const FileJob::Outcome&)> after = {});
 
@@ -93,6 +98,7 @@ class FileOperations : public QObject {
   FilePairDialog* pairDialog_;
   JobStatusPanel* status_ = nullptr;
   bool commandLineRun_ = false;
+  std::function<void()> waiting_;  // the one command waiting for the job
 };
 
 }  // namespace rokuza::gui

@@ -20,9 +20,11 @@ inline constexpr const char* kWiping = "消去中";
 inline constexpr const char* kStopCaption = "中止";
 inline constexpr const char* kStopHint = "実行中のファイル処理を中止します (Esc)";
 
+inline constexpr const char* kBusyQuestion =
+    "ファイル処理を実行中です。終わってから、この処理を始めますか？\n"
+    "（実行中の処理を中止するときは Esc キーか、ステータスバーの［中止］を押してください）";
 inline constexpr const char* kBusyNotice =
-    "ファイル処理を実行中です。終わるまでお待ちください。\n"
-    "中止するときは Esc キーか、ステータスバーの［中止］を押してください。";
+    "ファイル処理を実行中で、終わるのを待っている処理もあります。終わるまでお待ちください。";
 inline constexpr const char* kCloseWhileBusy =
     "ファイル処理を実行中です。処理を中止して終了してもいいですか？";
 

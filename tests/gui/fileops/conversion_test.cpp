@@ -186,16 +186,29 @@ TEST_F(Conversion, StoppedJobLeavesNothingAndShowsItsProgress) {
   QToolButton* stop = ops->attachStatus(progressp, window->statusBar()).stopButton();
   EXPECT_TRUE(stop->isVisible());
 
-  // Another command waits its turn.
+  // Another command is asked to wait for its turn; one can wait.
   sui.clear();
+  sui.answer(Answer::Yes);
   ops->copyFiles();
-  ASSERT_EQ(sui.texts().size(), 1);
-  EXPECT_TRUE(sui.texts()[0].startsWith("ファイル処理を実行中です。"));
+  ops->moveFiles();
+  ASSERT_EQ(sui.texts().size(), 2);
+  EXPECT_TRUE(
+      sui.texts()[0].startsWith("ファイル処理を実行中です。終わってから、この処理を始めますか？"));
+  EXPECT_TRUE(
+      sui.texts()[1].startsWith("ファイル処理を実行中で、終わるのを待っている処理もあります。"));
+  QString waited;
+  sui.dialog([&](QDialog& d) {
+    waited = on(d).modename->text();
+    on(d).CancelBtn->click();
+    return d.result();
+  });
 
   sui.clear();
   stop->click();
   gate.release = true;
   waitIdle();
+  ASSERT_TRUE(waitFor([&] { return !waited.isEmpty(); }));
+  EXPECT_EQ(waited, "ファイル複写");
   EXPECT_TRUE(sui.texts().isEmpty());  // a stop is no failure to report
   EXPECT_EQ(progressp->text(), "処理を中止しました");
   EXPECT_FALSE(stop->isVisible());
