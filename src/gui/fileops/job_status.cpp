@@ -11,7 +11,7 @@
 namespace rokuza::gui {
 
 JobStatusPanel::JobStatusPanel(FileJob& job, QLabel* panel, QStatusBar* bar, QWidget* window)
-    : QObject(window), job_(job), panel_(panel), window_(window) {
+    : QObject(&job), job_(job), panel_(panel), window_(window) {
   stop_ = new QToolButton(bar ? static_cast<QWidget*>(bar) : window);
   stop_->setObjectName(QStringLiteral("progressstop"));
   stop_->setText(QString::fromUtf8(fileops_texts::kStopCaption));

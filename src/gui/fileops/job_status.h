@@ -18,6 +18,7 @@ class JobStatusPanel : public QObject {
   Q_OBJECT
  public:
   // panel is progressp; the stop button goes into bar (when given) after it.
+  // Belongs to the job, so it never outlives it.
   JobStatusPanel(FileJob& job, QLabel* panel, QStatusBar* bar, QWidget* window);
 
   QToolButton* stopButton() const { return stop_; }
