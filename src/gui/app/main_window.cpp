@@ -73,6 +73,7 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
   FileOperationsHooks hooks;
   hooks.cipherType = [this] { return typeCombo->currentIndex(); };
   hooks.describe = descriptionDialogPrompt(*descriptionDialog_, ui_);
+  hooks.descriptions = descriptionDialog_;
   fileOperations_ = new FileOperations(session_, ui_, this, std::move(hooks));
   fileOperations_->attachStatus(progressPanel, statusPanel);
   connectFileCommands();

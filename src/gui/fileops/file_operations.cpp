@@ -4,15 +4,18 @@
 #include <QWidget>
 
 #include "core/base/error.h"
+#include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
+#include "core/fileops/type9_convert.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/header.h"
 #include "core/text/filename.h"
 #include "gui/fileops/file_pair_dialog.h"
 #include "gui/fileops/fileops_texts.h"
 #include "gui/fileops/job_status.h"
+#include "gui/fileops/type9_conversion.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -87,7 +90,7 @@ bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJo
 bool FileOperations::startEncryption() {
   if (job_.running()) return false;  // the callers have waited
   const int type = hooks_.cipherType ? hooks_.cipherType() : 0;
-  if (type < 1 || type > 8) {
+  if (type < 1 || type > cipher::kKeyedType) {
     ui_.notice(u8(fileops::kNoTypeMessage));
     return false;
   }
@@ -97,6 +100,11 @@ bool FileOperations::startEncryption() {
   if (!accepted) return false;
   const QString in = dlg.inputName();
   const QString out = dlg.outputName();
+  if (type == cipher::kKeyedType) {
+    // Under the session's key, on this thread: no job to wait for.
+    if (hooks_.descriptions) encryptType9File(session_, *hooks_.descriptions, in, out);
+    return false;
+  }
 
   fileops::EncryptOptions o;
   o.type = type;
@@ -134,6 +142,11 @@ bool FileOperations::startDecryption() {
   const bool accepted = session_.commandLineMode == 2 ? dlg.checkWithoutShowing(PairMode::Decrypt)
                                                       : dlg.ask(PairMode::Decrypt);
   if (!accepted) return false;
+  if (fileops::isKeyedFile(dlg.inputName().toStdString())) {
+    // Its own password may be asked while it is read: on this thread.
+    decryptType9File(session_, window_, dlg.inputName(), dlg.outputName());
+    return false;
+  }
 
   fileops::DecryptOptions o;
   o.startPassChecked = session_.passwords.StartPassChecked;

@@ -24,6 +24,7 @@ struct Session;
 class Ui;
 class FilePairDialog;
 class JobStatusPanel;
+class DescriptionDialog;
 
 // Asks the description of a new encrypted file made from sourceName (shown
 // in the dialog); the CP932 text, at most maxBytes, or nullopt on Cancel.
@@ -31,9 +32,11 @@ using DescriptionPrompt =
     std::function<std::optional<std::string>(const QString& sourceName, std::size_t maxBytes)>;
 
 struct FileOperationsHooks {
-  // The main window's cipher type choice (0 "NoType" to 8).
+  // The main window's cipher type choice (0 "NoType" to 9).
   std::function<int()> cipherType;
   DescriptionPrompt describe;
+  // Type9 conversions ask through it (the note that the header stays readable).
+  DescriptionDialog* descriptions = nullptr;
 };
 
 class FileOperations : public QObject {
