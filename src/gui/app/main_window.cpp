@@ -20,6 +20,8 @@
 #include "gui/app/screen_pause.h"
 #include "gui/app/settings_dialog.h"
 #include "gui/editor/editor_keys.h"
+#include "gui/fileops/description_prompt.h"
+#include "gui/fileops/file_operations.h"
 #include "gui/platform/help.h"
 #include "gui/platform/idle_watch.h"
 #include "gui/platform/session.h"
@@ -68,6 +70,13 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
   connect(settingsDialog_, &SettingsDialog::settingsChanged, this, &MainWindow::applySettings);
   aboutBox_ = new AboutBox(session_.versionNumber, this);
   descriptionDialog_ = new DescriptionDialog(ui_, this);
+  FileOperationsHooks hooks;
+  hooks.cipherType = [this] { return typeCombo->currentIndex(); };
+  hooks.describe = descriptionDialogPrompt(*descriptionDialog_, ui_);
+  hooks.descriptions = descriptionDialog_;
+  fileOperations_ = new FileOperations(session_, ui_, this, std::move(hooks));
+  fileOperations_->attachStatus(progressPanel, statusPanel);
+  connectFileCommands();
   initialise();
 }
 
@@ -188,10 +197,8 @@ void MainWindow::buildMenus() {
   connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
   connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
-  // Not yet available: search, copy, move, delete, direct conversion.
-  for (QAction* a : {actionSearch, actionCopyFiles, actionMoveFiles, actionDeleteFiles,
-                     actionDirectEncrypt, actionDirectDecrypt})
-    notYet(a);
+  // Not yet available: search.
+  notYet(actionSearch);
   if (!editorFeaturesAvailable())
     for (QAction* a : {actionNew, actionOpen}) notYet(a);
 
@@ -297,15 +304,34 @@ void MainWindow::buildToolbar() {
   connect(copyButton, &QToolButton::clicked, this, &MainWindow::copyText);
   connect(pasteButton, &QToolButton::clicked, this, &MainWindow::pasteText);
 
-  for (QToolButton* b : {directEncryptButton, directDecryptButton, searchButton, copyFilesButton,
-                         moveFilesButton, deleteFilesButton})
-    notYet(b);
+  notYet(searchButton);
   // Enabled while an editor is open.
   for (QToolButton* b : {printButton, cutButton, copyButton, pasteButton, pauseButton})
     b->setEnabled(false);
   if (!editorFeaturesAvailable())
     for (QToolButton* b : {newButton, openButton, saveButton}) notYet(b);
   saveButton->setEnabled(false);
+}
+
+void MainWindow::connectFileCommands() {
+  FileOperations* ops = fileOperations_;
+  const struct {
+    QAction* item;
+    QToolButton* button;
+    void (FileOperations::*run)();
+  } commands[] = {
+      {actionDirectEncrypt, directEncryptButton, &FileOperations::directEncrypt},
+      {actionDirectDecrypt, directDecryptButton, &FileOperations::directDecrypt},
+      {actionCopyFiles, copyFilesButton, &FileOperations::copyFiles},
+      {actionMoveFiles, moveFilesButton, &FileOperations::moveFiles},
+      {actionDeleteFiles, deleteFilesButton, &FileOperations::deleteFiles},
+  };
+  for (const auto& c : commands) {
+    connect(c.item, &QAction::triggered, ops, c.run);
+    connect(c.button, &QToolButton::clicked, ops, c.run);
+  }
+  // A conversion started from the command line ends the run when it is over.
+  connect(ops, &FileOperations::commandLineFinished, this, &MainWindow::close);
 }
 
 void MainWindow::setEditorButtonsEnabled(bool on) {

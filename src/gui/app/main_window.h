@@ -31,6 +31,7 @@ class AboutBox;
 class EditorWindow;
 class IdleWatch;
 class ScreenPause;
+class FileOperations;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -45,6 +46,9 @@ class MainWindow : public QMainWindow {
   SettingsDialog& settingsDialog() const { return *settingsDialog_; }
   DescriptionDialog& descriptionDialog() const { return *descriptionDialog_; }
   AboutBox& aboutBox() const { return *aboutBox_; }
+  // Direct conversion, delete, copy and move, and the one job they run at a
+  // time (the search results convert and delete through it too).
+  FileOperations& fileOperations() const { return *fileOperations_; }
 
   // The editor the MDI area has current (null without one) and its file.
   EditorWindow* activeEditor() const;
@@ -139,6 +143,7 @@ class MainWindow : public QMainWindow {
   void buildMenus();
   void buildToolbar();
   void buildStatusBar();
+  void connectFileCommands();
   void fillWindowMenu();
   void runCommandLine(const QString& param);
   bool closeAllowed();
@@ -178,6 +183,7 @@ class MainWindow : public QMainWindow {
   AboutBox* aboutBox_;
   ScreenPause* pause_ = nullptr;
   IdleWatch* idleWatch_ = nullptr;
+  FileOperations* fileOperations_;
   QPointer<EditorWindow> lastActivated_;
   QMdiArea* mdiArea_;
   QString startParameter_;

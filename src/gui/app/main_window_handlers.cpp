@@ -19,6 +19,7 @@
 #include "gui/app/command_line.h"
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
+#include "gui/fileops/file_operations.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/clipboard_guard.h"
@@ -90,14 +91,20 @@ void MainWindow::runCommandLine(const QString& param) {
       close();
       return;
     }
-    showMinimized();
     QString in = session_.arguments.value(1);
     QString out = session_.arguments.value(2);
     session_.commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
+    // The window goes out of the way once the conversion runs; before, its
+    // questions and dialogs need their owner in sight (with one name the
+    // file-pair dialog asks the rest).
+    if (session_.commandLineMode == 2)
+      connect(
+          &fileOperations_->job(), &FileJob::started, this, [this] { showMinimized(); },
+          Qt::SingleShotConnection);
     int digit = d.digitValue();
     if (digit > 0) chooseType(digit);
-    commandLineConversion(session_, *descriptionDialog_, digit, in, out, session_.commandLineMode);
-    close();
+    // The window closes when the conversion is over (commandLineFinished).
+    fileOperations_->commandLineConversion(digit, in, out);
     return;
   }
   openStartFile(param);
@@ -206,7 +213,9 @@ bool MainWindow::closeSequence() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  if (!closeAllowed() || !closeSequence()) {
+  // A running file job is stopped (after asking) and has ended before the
+  // editors are asked and the store is written.
+  if (!closeAllowed() || !fileOperations_->mayClose() || !closeSequence()) {
     e->ignore();
     return;
   }

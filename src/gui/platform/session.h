@@ -29,8 +29,9 @@ struct Session {
   // The plain and cipher work buffers; allocated before the settings are
   // read, released by the close sequence.
   cipher::WorkBuffers buffers;
-  // 0 normally; 1 (encryption) or 2 (decryption) while a conversion
-  // started from the command line runs.
+  // 0 normally; while a conversion started from the command line runs, 1
+  // when it named only the input (the file-pair dialog asks the rest) and 2
+  // when it named both.
   int commandLineMode = 0;
   int versionNumber = kVersionNumber;
   // The main window's title ("systitle").

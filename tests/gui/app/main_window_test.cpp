@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,14 +60,11 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
   EXPECT_TRUE(child<QAction>(f, "SecType0")->isChecked());
 
   // Features not yet available are present and disabled; nothing pretends.
-  for (QAction* a : {child<QAction>(f, "Secdsp"), child<QAction>(f, "CopySyori"),
-                     child<QAction>(f, "MoveSyori"), child<QAction>(f, "delsyori"),
-                     child<QAction>(f, "directsec"), child<QAction>(f, "directmelt")})
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-  for (QAction* a : {child<QAction>(f, "endsyori"), child<QAction>(f, "passup"),
-                     child<QAction>(f, "kankyouset"), child<QAction>(f, "hlpmokuji"),
-                     child<QAction>(f, "hlpversion"), child<QAction>(f, "itijisyoukyo")})
-    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_FALSE(child<QAction>(f, "Secdsp")->isEnabled());
+  for (const char* name :
+       {"endsyori", "passup", "kankyouset", "hlpmokuji", "hlpversion", "itijisyoukyo", "CopySyori",
+        "MoveSyori", "delsyori", "directsec", "directmelt"})
+    EXPECT_TRUE(child<QAction>(f, name)->isEnabled()) << name;
   EXPECT_EQ(child<QAction>(f, "sinkisyori")->isEnabled(), MainWindow::editorFeaturesAvailable());
 }
 
@@ -158,7 +156,17 @@ TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
   EXPECT_EQ(sui.texts(), QStringList({"ファイルが開かれていません"}));
 }
 
-class CommandLine : public ShellTest {};
+class CommandLine : public ShellTest {
+ protected:
+  // The run ends once its conversion is over.
+  bool waitUntilClosed() {
+    QElapsedTimer t;
+    t.start();
+    while (mainWindow()->isVisible() && t.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !mainWindow()->isVisible();
+  }
+};
 
 TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
   startRunning({"pass"}, {"DA", "A", "B"});
@@ -191,8 +199,8 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   });
   mainWindow()->handleActivation();
   EXPECT_TRUE(child<QAction>(mainWindow(), "SecType3")->isChecked());
+  ASSERT_TRUE(waitUntilClosed());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
-  EXPECT_FALSE(mainWindow()->isVisible());
   ASSERT_TRUE(fs::exists(sec));
   EXPECT_EQ(readBytes(sec)[0], '\x03');
   EXPECT_TRUE(fs::exists(plain));  // directinfilechk is on
@@ -202,21 +210,43 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   startRunning({"pass"}, {"d0", b, c});
   mainWindow()->show();
   mainWindow()->handleActivation();
+  ASSERT_TRUE(waitUntilClosed());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
   EXPECT_EQ(readBytes(back), readBytes(plain));
-  EXPECT_FALSE(mainWindow()->isVisible());
 }
 
-TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
+TEST_F(CommandLine, ConversionWithOneNameAsksForTheOutputThenEnds) {
+  const fs::path plain = home_ / "memo.txt";
+  std::ofstream(plain) << "memo";
+  const QString a = QString::fromStdString(plain.string());
+  startRunning({"pass"}, {"D3", a});
+  mainWindow()->show();
+  bool focusOnOutput = false;
+  sui.dialog([&](QDialog& d) {
+    EXPECT_EQ(child<QLabel>(d, "modename")->text(), "一般ファイル　→　暗号化ファイル");
+    EXPECT_EQ(child<QLineEdit>(d, "InFileName")->text(), a);
+    EXPECT_EQ(child<QLineEdit>(d, "OutFileName")->text(), "");
+    focusOnOutput = d.focusWidget() == child<QLineEdit>(d, "OutFileName");
+    child<QPushButton>(d, "CancelBtn")->click();
+    return d.result();
+  });
+  mainWindow()->handleActivation();
+  ASSERT_TRUE(waitUntilClosed());
+  EXPECT_TRUE(focusOnOutput);
+  EXPECT_EQ(sui.dialogTitles(), QStringList({"ダイレクト変換"}));
+  EXPECT_FALSE(fs::exists(home_ / "memo.SEC"));
+}
+
+TEST_F(CommandLine, ConversionRefusals) {
   struct Case {
     QStringList args;
     int type;
     QString notice;
   };
   const Case cases[] = {
-      {{"d0", "B.SEC"}, 0, QString::fromUtf8(kPairDialogMissing)},
-      {{"D8", "", "B.SEC"}, 8, QString::fromUtf8(kPairDialogMissing)},
-      {{"D2", "/nonexistent/A.TXT", "/nonexistent/B.SEC"}, 2, "変換元ファイルが存在しません"},
+      // The dialog was never shown: its field names are still the first ones.
+      {{"D2", "/nonexistent/A.TXT", "/nonexistent/B.SEC"}, 2, "変換前ファイルが存在しません"},
+      {{"D5", "/nonexistent/A.TXT", "/nonexistent/B.txt"}, 5, "変換前ファイルが存在しません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -226,8 +256,8 @@ TEST_F(CommandLine, ConversionRefusalsAndMissingNames) {
     mainWindow()->handleActivation();
     EXPECT_TRUE(
         child<QAction>(mainWindow(), ("SecType" + std::to_string(c.type)).c_str())->isChecked());
+    ASSERT_TRUE(waitUntilClosed());
     EXPECT_EQ(sui.texts(), QStringList({c.notice}));
-    EXPECT_FALSE(mainWindow()->isVisible());
   }
 }
 

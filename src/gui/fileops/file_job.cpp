@@ -1,0 +1,144 @@
+#include "gui/fileops/file_job.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+#include <exception>
+
+#include "core/base/error.h"
+
+namespace rokuza::gui {
+
+namespace {
+
+// Both numbers in the unit the total calls for, so they read side by side.
+QString sizePair(std::uint64_t done, std::uint64_t total) {
+  static const char* units[] = {"B", "KB", "MB", "GB", "TB"};
+  int u = 0;
+  double scale = 1;
+  while (u < 4 && static_cast<double>(total) >= 1024 * scale) {
+    scale *= 1024;
+    ++u;
+  }
+  const int decimals = u == 0 ? 0 : 2;
+  return QStringLiteral("%1/%2 %3")
+      .arg(static_cast<double>(done) / scale, 0, 'f', decimals)
+      .arg(static_cast<double>(total) / scale, 0, 'f', decimals)
+      .arg(QLatin1String(units[u]));
+}
+
+QString rate(double bytesPerSecond) {
+  static const char* units[] = {"B/s", "KB/s", "MB/s", "GB/s"};
+  int u = 0;
+  while (u < 3 && bytesPerSecond >= 1024) {
+    bytesPerSecond /= 1024;
+    ++u;
+  }
+  const int decimals = u == 0 || bytesPerSecond >= 10 ? 0 : 1;
+  return QStringLiteral("%1 %2").arg(bytesPerSecond, 0, 'f', decimals).arg(units[u]);
+}
+
+}  // namespace
+
+QString progressText(const QString& verb, std::uint64_t done, std::uint64_t total, double seconds) {
+  QString text = verb;
+  if (total == 0) return text;
+  const std::uint64_t shown = done > total ? total : done;
+  const int percent =
+      static_cast<int>(static_cast<double>(shown) * 100 / static_cast<double>(total));
+  text += QStringLiteral(" %1% ").arg(percent) + sizePair(shown, total);
+  if (seconds > 0.2 && shown > 0) text += QStringLiteral(" ") + rate(shown / seconds);
+  return text;
+}
+
+FileJob::FileJob(QObject* parent) : QObject(parent) {}
+
+FileJob::~FileJob() {
+  if (thread_.joinable()) {
+    cancel_ = true;
+    thread_.join();
+  }
+}
+
+bool FileJob::start(const QString& verb, Work work, Done done) {
+  if (running_) return false;
+  running_ = true;
+  verb_ = verb;
+  onDone_ = std::move(done);
+  outcome_ = {};
+  cancel_ = false;
+  done_ = 0;
+  total_ = 0;
+  startedMs_ = QDateTime::currentMSecsSinceEpoch();
+  emit started(verb);
+  const std::uint64_t generation = ++generation_;
+  thread_ = std::thread([this, generation, work = std::move(work)] {
+    fileops::ProgressFn progress = [this](std::uint64_t d, std::uint64_t t) {
+      done_ = d;
+      total_ = t;
+      if (hook_) hook_(d, t);
+      // At the last report the work is done but for naming its result; a
+      // stop now would leave a finished copy reported as stopped.
+      if (t > 0 && d >= t) return true;
+      return !cancel_.load();
+    };
+    Outcome r;
+    try {
+      work(progress);
+      r.ok = true;
+    } catch (const std::exception& e) {
+      r.message = QString::fromUtf8(e.what());
+      r.cancelled = cancel_ && r.message == QString::fromUtf8(fileops::kCancelledMessage);
+    } catch (...) {
+      r.message = QStringLiteral("処理中に予期しないエラーが発生しました");
+    }
+    outcome_ = r;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { finish(generation); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void FileJob::cancel() {
+  if (running_) cancel_ = true;
+}
+
+void FileJob::finish(std::uint64_t generation) {
+  // Runs once per job: queued from the worker, or at once by cancelAndWait.
+  if (generation != generation_ || !thread_.joinable()) return;
+  thread_.join();
+  running_ = false;
+  Done done = std::move(onDone_);
+  onDone_ = nullptr;
+  const Outcome r = outcome_;
+  if (done) done(r);
+  emit finished(r.ok);
+}
+
+void FileJob::cancelAndWait() {
+  if (!running_) return;
+  cancel_ = true;
+  finish(generation_);
+}
+
+bool FileJob::waitUntilIdle(int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (running_) {
+    if (timeoutMs >= 0 && t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (running_) QThread::msleep(2);
+  }
+  return true;
+}
+
+double FileJob::secondsRunning() const {
+  return static_cast<double>(QDateTime::currentMSecsSinceEpoch() - startedMs_) / 1000.0;
+}
+
+QString FileJob::statusText() const {
+  return running_ ? progressText(verb_, done_, total_, secondsRunning()) : QString();
+}
+
+}  // namespace rokuza::gui

@@ -1,0 +1,60 @@
+// The job runner: outcomes on the GUI thread, a stop that comes too late,
+// and one job at a time.
+#include "gui/fileops/file_job.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+
+#include "core/base/error.h"
+#include "core/fileops/progress.h"
+
+namespace rokuza::gui::test {
+namespace {
+
+FileJob::Outcome runToEnd(FileJob& job, FileJob::Work work) {
+  FileJob::Outcome out;
+  EXPECT_TRUE(job.start("複写中", std::move(work), [&](const FileJob::Outcome& r) { out = r; }));
+  EXPECT_TRUE(job.waitUntilIdle(60000));
+  return out;
+}
+
+TEST(FileJob, StopTakesEffectBeforeTheLastReportOnly) {
+  const struct {
+    std::uint64_t reportDone;
+    bool cancelled;
+  } rows[] = {{5, true}, {10, false}};
+  for (const auto& r : rows) {
+    FileJob job;
+    FileJob::Outcome out = runToEnd(job, [&](const fileops::ProgressFn& p) {
+      job.cancel();  // the user's stop arrives meanwhile
+      fileops::reportProgress(p, r.reportDone, 10);
+    });
+    EXPECT_EQ(out.cancelled, r.cancelled);
+    EXPECT_EQ(out.ok, !r.cancelled);
+  }
+}
+
+TEST(FileJob, FailureCarriesItsMessageAndOneJobRunsAtATime) {
+  FileJob job;
+  std::atomic<bool> release{false};
+  FileJob::Outcome out;
+  ASSERT_TRUE(job.start(
+      "移動中",
+      [&](const fileops::ProgressFn&) {
+        while (!release) std::this_thread::yield();
+        throw UserError("ファイル /x は開けません");
+      },
+      [&](const FileJob::Outcome& r) { out = r; }));
+  EXPECT_FALSE(job.start("複写中", [](const fileops::ProgressFn&) {}, {}));
+  EXPECT_EQ(job.verb(), "移動中");
+  release = true;
+  ASSERT_TRUE(job.waitUntilIdle(60000));
+  EXPECT_FALSE(out.ok);
+  EXPECT_FALSE(out.cancelled);
+  EXPECT_EQ(out.message, "ファイル /x は開けません");
+}
+
+}  // namespace
+}  // namespace rokuza::gui::test
