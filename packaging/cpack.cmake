@@ -5,7 +5,7 @@ set(CPACK_PACKAGE_VENDOR "Rokuza")
 set(CPACK_PACKAGE_CONTACT "Rokuza <rokuza@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keep texts and files in encrypted .SEC files")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Rokuza keeps texts and files in an encrypted form of its own, the \".SEC\"
+    "Rokuza keeps texts and files in an encrypted form of its own, the .SEC
 file: an editor with many windows that saves texts under eight cipher types,
 direct conversion of files of any size, a search for encrypted files that
 lists their descriptions, delete with overwriting, copy and move with

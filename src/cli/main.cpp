@@ -71,16 +71,17 @@ static void printHelp(std::ostream& out) {
            "      この使い方を表示します (COMMAND --help: そのコマンドの使い方)\n"
            "  rokuza-cli --version\n"
            "      バージョンを表示します\n"
-           "設定とパスワード保管ファイルは $ROKUZA_HOME、実行ファイルの書込めるディレクトリ、\n"
-           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza) の順に探します。詳しくは man rokuza-cli\n";
+           "設定とパスワード保管ファイルの場所: $ROKUZA_HOME、なければ実行ファイルの\n"
+           "ディレクトリ (書込めてインストールされたものでないとき)、それ以外は\n"
+           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza)。詳しくは man rokuza-cli\n";
   } else {
     out << "  rokuza-cli --help\n"
            "      Shows this usage (COMMAND --help: the usage of that command)\n"
            "  rokuza-cli --version\n"
            "      Shows the version\n"
            "Settings and the password store are kept in $ROKUZA_HOME, else beside the\n"
-           "executable when that directory is writable, else in $XDG_CONFIG_HOME/rokuza\n"
-           "(~/.config/rokuza).  More in man rokuza-cli.\n";
+           "executable when that directory is writable and not installed, else in\n"
+           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza).  More in man rokuza-cli.\n";
   }
 }
 
