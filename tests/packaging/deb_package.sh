@@ -35,7 +35,8 @@ for f in /usr/bin/rokuza /usr/bin/rokuza-cli /usr/share/applications/jp.rokuza.R
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 # Nothing outside /usr, nothing of the build machine.
-if grep -v '^/usr/\?' "$work/contents" | grep -q .; then fail "files outside /usr"; fi
+grep -v '^/usr/\?' "$work/contents" >"$work/outside" || true
+[ ! -s "$work/outside" ] || fail "files outside /usr: $(cat "$work/outside")"
 if grep -qi 'build\|/work/\|/tmp/' "$work/contents"; then fail "paths of the build machine"; fi
 
 root=$work/root

@@ -100,8 +100,10 @@ for cmd in $commands; do
     grep -q "^       $cmd" "$work/$txt" || fail "$txt lacks the command $cmd"
   done
 done
-complete_words rokuza-cli password "" | grep -qx change || fail "completion lacks password change"
-complete_words rokuza-cli encrypt --type "" | grep -qx 8 || fail "completion lacks the types"
+complete_words rokuza-cli password "" >"$work/words"
+grep -qx change "$work/words" || fail "completion lacks password change"
+complete_words rokuza-cli encrypt --type "" >"$work/words"
+grep -qx 8 "$work/words" || fail "completion lacks the types"
 
 # The installed programs: version, and data kept out of the (writable, as
 # root) bin directory.
