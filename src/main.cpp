@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
-#include <QUrl>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -48,16 +47,6 @@ const char* const kUsageEnglish =
     "      Shows the version\n"
     "More in man rokuza.\n";
 
-// File managers pass "file://" URIs; the program works on paths.
-QStringList localArguments(QStringList args) {
-  for (QString& a : args) {
-    if (!a.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) continue;
-    const QUrl url(a);
-    if (url.isValid() && url.isLocalFile()) a = url.toLocalFile();
-  }
-  return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +78,7 @@ int main(int argc, char** argv) {
     rokuza::gui::ui().notice(QString::fromUtf8(rokuza::base::kAlreadyRunningMessage));
     return 0;
   }
-  rokuza::gui::startProgram(localArguments(application.arguments().mid(1)));
+  rokuza::gui::startProgram(application.arguments().mid(1));
   // The main window, maximised; its first activation handles the parameter.
   auto* mainWindow = rokuza::gui::programWindow();
   // Filling the screen also where no window manager maximises it.
