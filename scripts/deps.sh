@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the program need.
+#   bash scripts/deps.sh [--screenshot]   (also what scripts/screenshot.sh and
+#                                          scripts/render_icons.sh need)
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libgtest-dev libgmock-dev
       libbenchmark-dev qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-      clang libclang-rt-14-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth
-      poppler-utils)
+      clang libclang-rt-14-dev clang-format qt6-translations-l10n fonts-noto-cjk xvfb xauth
+      poppler-utils
+      # the installed layout and the package: validators, MIME and desktop
+      # databases, manual pages in both languages, completion, shlibdeps
+      desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base
+      locales bash-completion dpkg-dev file xdotool)
+if [ "${1:-}" = "--screenshot" ]; then
+  pkgs+=(librsvg2-bin imagemagick openbox)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,4 +23,10 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The Japanese manual pages are rendered (and checked) in a Japanese locale.
+if ! grep -qix 'ja_JP.utf-\?8' <<<"$(locale -a 2>/dev/null)"; then
+  $SUDO sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

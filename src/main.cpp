@@ -4,17 +4,61 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "core/base/datadir.h"
 #include "core/base/error.h"
 #include "core/base/file_lock.h"
+#include "core/base/locale_language.h"
+#include "core/base/version.h"
 #include "gui/app/about_box.h"
 #include "gui/app/main_window.h"
 #include "gui/app/startup.h"
 #include "gui/platform/ui.h"
 
+namespace {
+
+const char* const kUsageJapanese =
+    "使い方:\n"
+    "  rokuza [ファイル]\n"
+    "      Rokuza を起動します。ファイル (パスまたは file:// URI) をエディタで開きます\n"
+    "      (.SEC 以外のファイルではパスワードを尋ねません)\n"
+    "  rokuza D<タイプ> [入力ファイル] [出力ファイル]\n"
+    "      ダイレクト変換をして終了します (D0: 解凍、D1 から D8: その暗号化タイプで暗号化)\n"
+    "  rokuza --help\n"
+    "      この使い方を表示します\n"
+    "  rokuza --version\n"
+    "      バージョンを表示します\n"
+    "詳しくは man rokuza\n";
+
+const char* const kUsageEnglish =
+    "Usage:\n"
+    "  rokuza [FILE]\n"
+    "      Starts Rokuza and opens FILE (a path or a file:// URI) in an editor\n"
+    "      (no password is asked for a file that is not a .SEC file)\n"
+    "  rokuza D<TYPE> [IN] [OUT]\n"
+    "      Runs one direct conversion and ends (D0: decrypt; D1 to D8: encrypt under\n"
+    "      that type)\n"
+    "  rokuza --help\n"
+    "      Shows this usage\n"
+    "  rokuza --version\n"
+    "      Shows the version\n"
+    "More in man rokuza.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so that they work without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("Rokuza %s\n", rokuza::base::kVersionText);
+    return 0;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(rokuza::base::japaneseLocale() ? kUsageJapanese : kUsageEnglish, stdout);
+    return 0;
+  }
   QApplication application(argc, argv);
   // Qt's own dialogs (files, fonts, printing) speak Japanese like the rest.
   QTranslator qtJapanese;

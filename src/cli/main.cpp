@@ -9,8 +9,11 @@
 
 #include "cli/cli.h"
 #include "cli/terminal_text.h"
+#include "cli/usage_text.h"
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
+#include "core/base/locale_language.h"
+#include "core/base/version.h"
 #include "core/fileops/posix_file.h"
 
 namespace rokuza::cli {
@@ -55,10 +58,31 @@ void printError(const std::string& message) {
   std::cerr << "rokuza-cli: " << out << "\n";
 }
 
+static std::string synopsisOf(const Command& c) {
+  return localizedSynopsis(c.synopsis, rokuza::base::japaneseLocale());
+}
+
 static void printHelp(std::ostream& out) {
-  out << "使い方 / Usage:\n";
-  for (const auto& [name, c] : registry()) out << c.synopsis << "\n";
-  out << "  rokuza-cli --help\n";
+  const bool japanese = rokuza::base::japaneseLocale();
+  out << (japanese ? "使い方:\n" : "Usage:\n");
+  for (const auto& [name, c] : registry()) out << synopsisOf(c) << "\n";
+  if (japanese) {
+    out << "  rokuza-cli --help\n"
+           "      この使い方を表示します (COMMAND --help: そのコマンドの使い方)\n"
+           "  rokuza-cli --version\n"
+           "      バージョンを表示します\n"
+           "設定とパスワード保管ファイルの場所: $ROKUZA_HOME、なければ実行ファイルの\n"
+           "ディレクトリ (書込めてインストールされたものでないとき)、それ以外は\n"
+           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza)。詳しくは man rokuza-cli\n";
+  } else {
+    out << "  rokuza-cli --help\n"
+           "      Shows this usage (COMMAND --help: the usage of that command)\n"
+           "  rokuza-cli --version\n"
+           "      Shows the version\n"
+           "Settings and the password store are kept in $ROKUZA_HOME, else beside the\n"
+           "executable when that directory is writable and not installed, else in\n"
+           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza).  More in man rokuza-cli.\n";
+  }
 }
 
 // An interrupted command leaves no temporary output (a partial plaintext
@@ -91,6 +115,10 @@ int main(int argc, char** argv) {
     printHelp(std::cout);
     return kOk;
   }
+  if (args[0] == "--version") {
+    std::cout << "Rokuza " << rokuza::base::kVersionText << "\n";
+    return kOk;
+  }
   auto it = registry().find(args[0]);
   if (it == registry().end()) {
     printError("不明なコマンドです / unknown command: " + args[0]);
@@ -100,7 +128,7 @@ int main(int argc, char** argv) {
   // "rokuza-cli COMMAND --help" shows that command's usage, whatever else follows.
   for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::cout << it->second.synopsis << "\n";
+      std::cout << synopsisOf(it->second) << "\n";
       return kOk;
     }
   }
@@ -108,7 +136,7 @@ int main(int argc, char** argv) {
     return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
   } catch (const UsageError& e) {
     printError(e.message);
-    std::cerr << it->second.synopsis << "\n";
+    std::cerr << synopsisOf(it->second) << "\n";
     return kUsage;
   } catch (const rokuza::UserError& e) {
     printError(e.what());

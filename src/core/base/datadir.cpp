@@ -15,6 +15,14 @@ fs::path executablePath() {
   return ec ? fs::path() : p;
 }
 
+// An installed program finds its share/rokuza beside its bin directory.  It
+// never keeps data in that bin directory, even when it could write there
+// (as root): the files would be left behind when the package goes.
+static bool installedLayout(const fs::path& exeDir) {
+  std::error_code ec;
+  return fs::is_directory(exeDir.parent_path() / "share" / kProgramName, ec);
+}
+
 fs::path dataDirectory() {
   std::error_code ec;
   if (const char* home = std::getenv("ROKUZA_HOME"); home && *home) {
@@ -25,7 +33,7 @@ fs::path dataDirectory() {
   fs::path exe = executablePath();
   if (!exe.empty()) {
     fs::path dir = exe.parent_path();
-    if (access(dir.c_str(), W_OK) == 0) return dir;
+    if (!installedLayout(dir) && access(dir.c_str(), W_OK) == 0) return dir;
   }
   fs::path base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)

@@ -10,7 +10,8 @@ namespace rokuza::base {
 inline constexpr const char* kProgramName = "rokuza";
 
 // $ROKUZA_HOME when set; else the running executable's directory when it is
-// writable; else $XDG_CONFIG_HOME/rokuza (default ~/.config/rokuza).  The
+// writable and not an installed bin directory (one with share/rokuza beside
+// it); else $XDG_CONFIG_HOME/rokuza (default ~/.config/rokuza).  The
 // directory is created when missing (not for the executable's).
 std::filesystem::path dataDirectory();
 // Path of the running executable (/proc/self/exe).

@@ -16,6 +16,7 @@
 #include "core/cipher/cipher.h"
 #include "gui/app/about_box.h"
 #include "gui/app/app_message.h"
+#include "gui/app/file_drop.h"
 #include "gui/app/glyphs.h"
 #include "gui/app/screen_pause.h"
 #include "gui/app/settings_dialog.h"
@@ -93,6 +94,16 @@ void MainWindow::initialise() {
   installAppMessage(this);
   installContextHelp();
   startParameter_ = session_.arguments.value(0);
+  // Not while the screen pause hides the texts.
+  new FileDropFilter(
+      this, [this] { return !pauseButton->isChecked(); },
+      [this](const QStringList& files) { openDroppedFiles(files); });
+}
+
+void MainWindow::openDroppedFiles(const QStringList& files) {
+  // Each as a file named on the command line: an encrypted one only after
+  // the password was checked at start.
+  for (const QString& f : files) openInNewEditor(f);
 }
 
 QString MainWindow::openFileFilter() {

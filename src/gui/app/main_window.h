@@ -57,6 +57,8 @@ class MainWindow : public QMainWindow {
   // a notice, when it cannot be opened).
   EditorWindow* newDocument();
   EditorWindow* openInNewEditor(const QString& path);
+  // Files dropped on the window, each opened into a new editor.
+  void openDroppedFiles(const QStringList& files);
 
   // Type choice.  showTypeChoice runs no handler; chooseType is what a click
   // on a type item does.

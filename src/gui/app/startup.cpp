@@ -4,6 +4,7 @@
 
 #include "core/base/error.h"
 #include "core/passwords/pass_store.h"
+#include "gui/app/file_drop.h"
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
 #include "gui/passwords/password_ask.h"
@@ -37,7 +38,9 @@ void startProgram(const QStringList& args) {
   Program& p = program();
   p.session = std::make_unique<Session>();
   Session& s = *p.session;
-  s.arguments = args;
+  // A file manager's "file://" URI names the same file as its path; the
+  // password rule below looks at the path.
+  s.arguments = withLocalPaths(args);
   registerCursors();
   s.versionNumber = kVersionNumber;
   s.askPassword = askPassword;
@@ -58,7 +61,7 @@ void startProgram(const QStringList& args) {
   }
   if (r.status == passwords::StoreStatus::Damaged) ui().notice(QString::fromStdString(r.message));
   if (r.status == passwords::StoreStatus::Loaded && !s.passwords.list.empty())
-    startupPasswordCheck(s, args);
+    startupPasswordCheck(s, s.arguments);
   else
     askFirstPassword(s);
   p.window->updateHistoryEnabled();

@@ -1,0 +1,77 @@
+# bash completion for rokuza-cli: commands, their words and options, and
+# file names where a command takes files.
+_rokuza_cli() {
+  local cur prev words cword
+  _init_completion || return
+
+  local password="--password-file --password-fd"
+  local convert="--force --keep-input --delete-input --threads $password"
+  local cmd="" sub="" i
+  for ((i = 1; i < cword; i++)); do
+    case ${words[i]} in
+      --password-file | --password-fd | --type | --description | --threads | --pattern) ((i++)) ;;
+      -*) ;;
+      *)
+        if [[ -z $cmd ]]; then
+          cmd=${words[i]}
+        elif [[ -z $sub ]]; then
+          sub=${words[i]}
+        fi
+        ;;
+    esac
+  done
+
+  case $prev in
+    --password-file)
+      _filedir
+      return
+      ;;
+    --type)
+      mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")
+      return
+      ;;
+    --password-fd | --threads | --description | --pattern)
+      return
+      ;;
+  esac
+
+  if [[ -z $cmd ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "cipher encrypt decrypt info search password delete
+      copy move --help --version" -- "$cur")
+    return
+  fi
+
+  local opts="" files=1
+  case $cmd in
+    cipher)
+      [[ -z $sub ]] && opts="encode decode"
+      opts+=" --type"
+      files=0
+      ;;
+    encrypt) opts="--type --description --no-record $convert" ;;
+    decrypt) opts="$convert" ;;
+    info) opts="$password" ;;
+    search)
+      opts="--pattern --no-subdirs --json $password"
+      if [[ $cur != -* ]]; then
+        _filedir -d
+        return
+      fi
+      ;;
+    password)
+      [[ -z $sub ]] && opts="init check change"
+      opts+=" $password"
+      files=0
+      ;;
+    delete) opts="--wipe --no-wipe --yes" ;;
+    copy | move) opts="--force" ;;
+    *) return ;;
+  esac
+  opts+=" --help"
+  if [[ $cur == -* || $files -eq 0 ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$opts" -- "$cur")
+  else
+    _filedir
+  fi
+}
+complete -F _rokuza_cli rokuza-cli

@@ -1,0 +1,29 @@
+# The Debian package: cpack -G DEB in the build directory.
+set(CPACK_PACKAGE_NAME rokuza)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Rokuza")
+set(CPACK_PACKAGE_CONTACT "Rokuza <rokuza@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keep texts and files in encrypted .SEC files")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Rokuza keeps texts and files in an encrypted form of its own, the .SEC
+file: an editor with many windows that saves texts under eight cipher types,
+direct conversion of files of any size, a search for encrypted files that
+lists their descriptions, delete with overwriting, copy and move with
+companion files, and a screen pause.  The program is guarded by a password
+with a history.  Its texts are Japanese.  rokuza-cli does the same work from
+a shell.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Japanese for Qt's own dialogs, a font that has the glyphs, and what makes
+# ".SEC" files known outside a full desktop (xdg-mime in a plain session
+# asks mimetype of libfile-mimeinfo-perl).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-noto-cjk | fonts-ipafont-gothic, shared-mime-info, xdg-utils, libfile-mimeinfo-perl")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
