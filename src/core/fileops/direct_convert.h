@@ -22,6 +22,7 @@ struct EncryptOptions {
   bool keepInput = true;         // "directinfilechk"
   bool wipeDeletedInput = true;  // "completedelchk", for an input that goes
   unsigned threads = 0;          // 0: one per processor
+  bool integrityRecord = true;
   ProgressFn progress;
   // Called when the output is complete, before any name changes; throwing
   // abandons the conversion with nothing changed (a check that runs
