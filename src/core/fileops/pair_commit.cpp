@@ -26,11 +26,9 @@ std::string oldListPath(const std::string& secPath) {
 }
 
 void crashPoint(int n) {
-  static const int at = [] {
-    const char* v = std::getenv("ROKUZA_TEST_CRASH_AT");
-    return v ? std::atoi(v) : 0;
-  }();
-  if (at == n) ::_exit(86);
+  // Read each time: a test sets it in a child process just before the run.
+  const char* at = std::getenv("ROKUZA_TEST_CRASH_AT");
+  if (at && std::atoi(at) == n) ::_exit(86);
 }
 
 void commitPair(AtomicOutput& sec, ZeroMapMake& list) {
