@@ -140,11 +140,15 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
   identity.checkUnchanged();
   commitPair(out, zeros);
   result.zeroBytes = zeros.count();
-  if (!options.keepInput && identity.nameStillLeadsHere()) {
-    DeleteOptions del;
-    del.wipe = options.wipeDeletedInput;
-    del.withCompanion = false;  // "x.sec" in, "x.SEC" out: the list is the output's
-    FileDelete(input, del);
+  if (!options.keepInput) {
+    if (identity.nameStillLeadsHere()) {
+      DeleteOptions del;
+      del.wipe = options.wipeDeletedInput;
+      del.withCompanion = false;  // "x.sec" in, "x.SEC" out: the list is the output's
+      FileDelete(input, del);
+    } else {
+      result.inputReplaced = true;
+    }
   }
   return result;
 }
