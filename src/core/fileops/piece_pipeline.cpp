@@ -33,11 +33,18 @@ unsigned defaultWorkerCount() {
 
 unsigned defaultWorkerCount(int type, bool encrypt) {
   const unsigned all = defaultWorkerCount();
-  // GroupAdd runs at several hundred MB/s a core: a few workers keep up with
-  // the disk and the writer; more only wait on each other.
-  if (type == 1 || type == 2) return std::min(all, encrypt ? 4u : 3u);
-  if (type == 5) return std::min(all, encrypt ? 8u : 4u);
-  return all;
+  // GroupAdd (types 1, 2) and RandOffset alone (type 5) run at several
+  // hundred MB/s a core, and every decoder is cheaper than its encoder: past
+  // these counts the reader and the writer set the pace and more workers
+  // only wait on each other.
+  unsigned want = all;
+  if (type == 1 || type == 2)
+    want = 2;
+  else if (type == 5)
+    want = encrypt ? 4 : 2;
+  else if (!encrypt)
+    want = type <= 4 ? 4 : 8;
+  return std::min(all, want);
 }
 
 struct PiecePipeline::Shared {
