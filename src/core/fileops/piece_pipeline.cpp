@@ -1,6 +1,7 @@
 #include "core/fileops/piece_pipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -50,16 +51,33 @@ unsigned defaultWorkerCount(int type, bool encrypt) {
 struct PiecePipeline::Shared {
   struct State {
     PipelineSlot slot;
+    // Under the lock.
     bool filled = false;
     bool coded = false;
     unsigned workersLeft = 0;
-    // the walk
     bool begun = false;
-    bool scanDone = false;
     bool carryTaken = false;
-    unsigned inFlight = 0;
-    std::size_t cursor = 0, outCursor = 0;
-    std::size_t carryAt = 0, carryLen = 0;
+    // The walk: one worker at a time holds the scan token and publishes the
+    // pieces it found; the others take published pieces without a lock.
+    // The token is (index + 1) * 2 when free, + 1 when held: a worker still
+    // spinning on this state's earlier use can neither take nor give back
+    // the token of a later one.
+    std::atomic<std::uint64_t> token{1};
+    std::atomic<bool> scanDone{false};
+    std::atomic<std::size_t> published{0}, taken{0}, decoded{0};
+    std::size_t cursor = 0, outCursor = 0;  // the scanner's
+    std::size_t carryAt = 0, carryLen = 0;  // set before scanDone
+    void reset(std::uint64_t index) {
+      filled = coded = begun = carryTaken = false;
+      workersLeft = 0;
+      // Held until the carry of the slot before is in (see begin).
+      token = (index + 1) * 2 + 1;
+      scanDone = false;
+      published = taken = decoded = 0;
+      cursor = outCursor = carryAt = carryLen = 0;
+      slot.index = index;
+      slot.pieces.clear();
+    }
   };
   std::vector<State> ring;
   std::mutex mu;
@@ -68,6 +86,7 @@ struct PiecePipeline::Shared {
   std::uint64_t writtenCount = 0;
   std::uint64_t endSlots = UINT64_MAX;
   bool failed = false;
+  std::atomic<bool> stop{false};  // failed, for the loops that take no lock
   std::exception_ptr error;
 
   State& at(std::uint64_t s) { return ring[s % ring.size()]; }
@@ -76,6 +95,7 @@ struct PiecePipeline::Shared {
       std::lock_guard<std::mutex> lock(mu);
       if (!error) error = e;
       failed = true;
+      stop = true;
     }
     workCv.notify_all();
     writeCv.notify_all();
@@ -92,7 +112,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
   const Layout L = layout_;
   const unsigned W = workers_;
   Shared sh;
-  sh.ring.resize(std::max(2u, L.slots));
+  sh.ring = std::vector<Shared::State>(std::max(2u, L.slots));
   const std::size_t maxPieces =
       L.walk ? (L.prefixBytes + L.readBytes) / 2 / 64 + 16  // pieces under 128 bytes: damaged
              : (L.readBytes + L.pieceIn - 1) / L.pieceIn + 1;
@@ -119,9 +139,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
           sh.freeCv.wait(lock, [&] { return sh.failed || sh.writtenCount + sh.ring.size() > s; });
           if (sh.failed) return;
           st = &sh.at(s);
-          *st = Shared::State{std::move(st->slot)};
-          st->slot.index = s;
-          st->slot.pieces.clear();
+          st->reset(s);
         }
         bool last = false;
         const std::size_t n = read(st->slot.in.data() + L.prefixBytes, L.readBytes, last);
@@ -156,10 +174,47 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
   // Under the lock: a walked slot is coded once its pieces are all decoded and
   // the piece it cut short has moved on to the next slot.
   auto walkComplete = [&](Shared::State& st) {
-    if (st.coded || !st.scanDone || st.inFlight != 0) return;
+    if (st.coded || !st.scanDone || st.decoded != st.published) return;
     if (!st.carryTaken && !st.slot.last) return;
     st.coded = true;
     sh.writeCv.notify_all();
+  };
+
+  // The scanner's turn: finds the next pieces of the slot and publishes them.
+  auto scanSome = [&](Shared::State& st) {
+    PipelineSlot& sl = st.slot;
+    std::size_t bytes = 0;
+    bool done = false;
+    while (bytes < kClaimBytes) {
+      if (st.cursor == sl.bodyEnd) {
+        done = true;
+        break;
+      }
+      PieceScan sc = scanPiece(L.type, sl.in.data() + st.cursor, sl.bodyEnd - st.cursor, sl.last);
+      if (sc.status == PieceStatus::Damaged) throw UserError(kDamagedBodyMessage);
+      if (sc.status == PieceStatus::NeedMore) {
+        st.carryAt = st.cursor;
+        st.carryLen = sl.bodyEnd - st.cursor;
+        if (st.carryLen > L.prefixBytes) throw UserError(kDamagedBodyMessage);
+        done = true;
+        break;
+      }
+      const std::size_t need = cipher::decodedBound(L.type, sc.length) + 1;
+      if (sl.pieces.size() == sl.pieces.capacity() || st.outCursor + need > sl.out.size())
+        throw UserError(kDamagedBodyMessage);  // pieces far shorter than any encoder makes
+      // Within the reserve: the pieces already published stay where they are.
+      sl.pieces.push_back({st.cursor, sc.length, st.outCursor, 0});
+      st.cursor += sc.length;
+      st.outCursor += need;
+      bytes += sc.length;
+    }
+    st.published.store(sl.pieces.size());
+    if (done) {
+      st.scanDone = true;
+      std::lock_guard<std::mutex> lock(sh.mu);
+      sh.workCv.notify_all();  // the next slot may begin
+      walkComplete(st);
+    }
   };
 
   auto worker = [&](unsigned w) {
@@ -207,47 +262,48 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
             walkComplete(prev);
           }
           st.cursor = sl.bodyAt;
+          st.token = (s + 1) * 2;
         }
-        while (!st.scanDone) {
-          const std::size_t first = sl.pieces.size();
-          std::size_t bytes = 0;
-          while (bytes < kClaimBytes && !st.scanDone) {
-            if (st.cursor == sl.bodyEnd) {
-              st.scanDone = true;
-              break;
-            }
-            PieceScan sc =
-                scanPiece(L.type, sl.in.data() + st.cursor, sl.bodyEnd - st.cursor, sl.last);
-            if (sc.status == PieceStatus::Damaged) throw UserError(kDamagedBodyMessage);
-            if (sc.status == PieceStatus::NeedMore) {
-              st.carryAt = st.cursor;
-              st.carryLen = sl.bodyEnd - st.cursor;
-              if (st.carryLen > L.prefixBytes) throw UserError(kDamagedBodyMessage);
-              st.scanDone = true;
-              break;
-            }
-            const std::size_t need = cipher::decodedBound(L.type, sc.length) + 1;
-            if (sl.pieces.size() == sl.pieces.capacity() || st.outCursor + need > sl.out.size())
-              throw UserError(kDamagedBodyMessage);  // pieces far shorter than any encoder makes
-            sl.pieces.push_back({st.cursor, sc.length, st.outCursor, 0});
-            st.cursor += sc.length;
-            st.outCursor += need;
-            bytes += sc.length;
-          }
-          const std::size_t count = sl.pieces.size() - first;
-          st.inFlight += static_cast<unsigned>(count);
-          if (st.scanDone) sh.workCv.notify_all();
-          // The vector never grows past its reserve: these stay put.
-          PipelinePiece* mine = sl.pieces.data() + first;
-          lock.unlock();
-          for (std::size_t k = 0; k < count; ++k) {
-            PipelinePiece& p = mine[k];
+        lock.unlock();
+        PipelinePiece* pieces = sl.pieces.data();
+        for (;;) {
+          if (sh.stop) return;
+          std::size_t t = st.taken.load();
+          if (t < st.published.load()) {
+            if (!st.taken.compare_exchange_weak(t, t + 1)) continue;
+            PipelinePiece& p = pieces[t];
             p.outLen = code(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt);
+            const std::size_t d = st.decoded.fetch_add(1) + 1;
+            if (st.scanDone && d == st.published) {
+              std::lock_guard<std::mutex> relock(sh.mu);
+              walkComplete(st);
+            }
+            continue;
           }
-          lock.lock();
-          st.inFlight -= static_cast<unsigned>(count);
+          if (st.scanDone) {
+            if (st.taken.load() >= st.published.load()) break;
+            continue;
+          }
+          const std::uint64_t free = (s + 1) * 2;
+          std::uint64_t expected = free;
+          if (st.token.compare_exchange_strong(expected, free + 1)) {
+            if (!st.scanDone) {
+              try {
+                scanSome(st);
+              } catch (...) {
+                expected = free + 1;
+                st.token.compare_exchange_strong(expected, free);
+                throw;
+              }
+            }
+            expected = free + 1;
+            st.token.compare_exchange_strong(expected, free);
+          } else if (expected >> 1 != s + 1) {
+            break;  // this state serves a later slot now
+          } else {
+            std::this_thread::yield();  // the scanner publishes in microseconds
+          }
         }
-        walkComplete(st);
       }
     } catch (...) {
       sh.fail(std::current_exception());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "fixture.h"
 
@@ -35,9 +36,11 @@ struct Pin {
 
 }  // namespace
 
-// threads 1 uses the program-wide engine: this test runs the cases in one
-// fixed order in a process of its own, so its draws are the same every run.
+// threads 1 uses the program-wide engine: it starts here from the state a
+// fresh process has and the cases run in one fixed order, so the draws are
+// the same every run.
 TEST(DirectPinnedOutput, SameBytesAsBeforeForEachTypeAndThreadCount) {
+  cipher::engine() = cipher::Engine();
   const Pin pins[] = {
 #include "direct_pinned_output.inc"
   };
