@@ -22,8 +22,9 @@ namespace rokuza::fileops {
 
 namespace {
 
-// In-memory bytes of one slot (plain and encoded), three slots in all.
-constexpr std::size_t kSlotBudget = 4u << 20;
+// In-memory bytes of one slot (plain and encoded), three slots in all: under
+// 9 MiB with the workers' own buffers, whatever the file size.
+constexpr std::size_t kSlotBudget = 3u << 20;
 constexpr std::size_t kPiecesRound = 128;
 
 std::size_t slotPieces(std::size_t stride) {

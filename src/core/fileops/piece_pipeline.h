@@ -10,10 +10,11 @@
 //    i of a slot goes to worker (i % kAssignPeriod) % workers, in order, so
 //    the same worker count gives the same random draws, hence the same
 //    output, every run.
-//  - Walk (the bodies of types 3 to 8): the workers themselves take the next
-//    pieces of a slot by walking its blocks (a few at a time, under the
-//    lock), then decode them outside it.  A piece cut by the end of a slot
-//    is carried to the front of the next one.
+//  - Walk (the bodies of types 3 to 8): the workers themselves find the
+//    pieces of a slot by walking its blocks: whoever holds the slot's scan
+//    token walks on by some 64 KiB and publishes what it found, and every
+//    worker takes published pieces one by one without a lock.  A piece cut
+//    by the end of a slot is carried to the front of the next one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
