@@ -57,6 +57,10 @@ struct PiecePipeline::Shared {
     unsigned workersLeft = 0;
     bool begun = false;
     bool carryTaken = false;
+    // Workers in the lock-free loop of this state: the reader refills it
+    // only when none is left, so no worker ever acts on a later slot's
+    // counters believing they are its own.
+    unsigned active = 0;
     // The walk: one worker at a time holds the scan token and publishes the
     // pieces it found; the others take published pieces without a lock.
     // The token is (index + 1) * 2 when free, + 1 when held: a worker still
@@ -73,7 +77,9 @@ struct PiecePipeline::Shared {
       // Held until the carry of the slot before is in (see begin).
       token = (index + 1) * 2 + 1;
       scanDone = false;
-      published = taken = decoded = 0;
+      published = 0;
+      taken = 0;
+      decoded = 0;
       cursor = outCursor = carryAt = carryLen = 0;
       slot.index = index;
       slot.pieces.clear();
@@ -136,7 +142,9 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
         Shared::State* st;
         {
           std::unique_lock<std::mutex> lock(sh.mu);
-          sh.freeCv.wait(lock, [&] { return sh.failed || sh.writtenCount + sh.ring.size() > s; });
+          sh.freeCv.wait(lock, [&] {
+            return sh.failed || (sh.writtenCount + sh.ring.size() > s && sh.at(s).active == 0);
+          });
           if (sh.failed) return;
           st = &sh.at(s);
           st->reset(s);
@@ -264,7 +272,16 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
           st.cursor = sl.bodyAt;
           st.token = (s + 1) * 2;
         }
+        ++st.active;
         lock.unlock();
+        struct Leave {
+          Shared& sh;
+          Shared::State& st;
+          ~Leave() {
+            std::lock_guard<std::mutex> relock(sh.mu);
+            if (--st.active == 0) sh.freeCv.notify_all();
+          }
+        } leave{sh, st};
         PipelinePiece* pieces = sl.pieces.data();
         for (;;) {
           if (sh.stop) return;
@@ -331,7 +348,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
         std::lock_guard<std::mutex> lock(sh.mu);
         sh.writtenCount = s + 1;
       }
-      sh.freeCv.notify_one();
+      sh.freeCv.notify_all();
     }
   } catch (...) {
     sh.fail(std::current_exception());
