@@ -116,6 +116,23 @@ TEST(DirectConvert, RoundTripsEveryTypeSizeAndContent) {
   EXPECT_EQ(d.names(), (std::set<std::string>{"in.bin", "c.SEC", "c.SCX", "out.bin"}));
 }
 
+// Bodies of several slots: pieces cut by the end of a slot go on in the
+// next, and every thread count gives the content back (repeated, since the
+// hand-offs between slots are where timing matters).
+TEST(DirectConvert, BodiesOfManySlotsRoundTripAtEveryThreadCount) {
+  TempDir d;
+  std::string plain = randomBytes(5u << 20, 12);
+  writeFile(d / "in.bin", plain);
+  for (int type : {1, 3, 6}) {
+    directEncrypt(d / "in.bin", d / "c.SEC", enc(type, 5));
+    for (unsigned threads : {1u, 3u, 16u})
+      for (int round = 0; round < 3; ++round) {
+        directDecrypt(d / "c.SEC", d / "out.bin", dec(threads));
+        ASSERT_TRUE(readFile(d / "out.bin") == plain) << type << " " << threads;
+      }
+  }
+}
+
 TEST(DirectConvert, ListMustStayBesideAndBelongToTheFile) {
   TempDir d;
   std::string plain = "a\0b\0\0c" + randomBytes(5000, 9);
