@@ -91,10 +91,10 @@ for delay in 0.005 0.01 0.02 0.04 0.08 0.15; do
   cmp -s out.bin earlier.out || cmp -s out.bin old.bin || cmp -s out.bin new.bin ||
     fail "decrypt killed after $delay s: partial output under the target's name"
 
-  # A move killed leaves the pair in one place or the other.
+  # A move killed leaves the pair in one place or the other (a settled pair:
+  # the one above may be an interrupted one whose old list waits as .SCO).
   rm -rf moved && mkdir moved
-  cp x.SEC y.SEC
-  [ -e x.SCX ] && cp x.SCX y.SCX
+  "$CLI" encrypt --type 5 --force "${PW[@]}" new.bin y.SEC > /dev/null
   "$CLI" move --force y.SEC moved/y.SEC > /dev/null 2>&1 &
   pid=$!
   sleep "$delay"
@@ -103,9 +103,9 @@ for delay in 0.005 0.01 0.02 0.04 0.08 0.15; do
   check_temporaries "move killed after $delay s"
   (cd moved && check_temporaries "move killed after $delay s (target)")
   if [ -e moved/y.SEC ] && [ ! -e y.SEC ]; then
-    (decrypts_to moved/y.SEC old.bin new.bin) || fail "move killed after $delay s: moved pair broken"
+    decrypts_to moved/y.SEC new.bin || fail "move killed after $delay s: moved pair broken"
   elif [ -e y.SEC ]; then
-    decrypts_to y.SEC old.bin new.bin || fail "move killed after $delay s: source pair broken"
+    decrypts_to y.SEC new.bin || fail "move killed after $delay s: source pair broken"
   else
     fail "move killed after $delay s: the file is in neither place"
   fi
