@@ -5,7 +5,10 @@
 # gpg --symmetric and dd bs=1M on
 # a file of random bytes and a file of text; then rokuza-cli search over
 # 10,000 ".SEC" files in 100 directories against find | xargs head -c 3000.
-# Prints medians, ratios (rokuza / age, search / find) and peak memory.
+# Prints medians, ratios (rokuza / age, search / find), CPU utilisation
+# (user + system time over wall time, in cores) and peak memory; then the
+# thread-scaling curve of type 8 and the fsync floor: dd conv=fsync of each
+# output's size, below which no conversion that flushes its output can go.
 # Run by hand, not in CI:
 #
 #   bash bench/compare.sh [SIZE_MIB]          (default 256)
@@ -63,18 +66,20 @@ head -c $((SIZE_MIB << 20)) /dev/urandom > "$WORK/random.bin"
 RESULTS="$WORK/results"
 : > "$RESULTS"
 
-# run LABEL OP CMD...: wall time (s) and peak memory (KB) of one command.
+# run LABEL OP CMD...: wall time (s), peak memory (KB) and CPU time (s) of one command.
 run() {
   local label=$1 op=$2
   shift 2
   local t0 t1
   t0=$(date +%s.%N)
-  /usr/bin/time -f "%M" -o "$WORK/mem" "$@" > /dev/null 2>&1 || {
+  /usr/bin/time -f "%M %U %S" -o "$WORK/mem" "$@" > /dev/null 2>&1 || {
     echo "failed: $*" >&2
     exit 1
   }
   t1=$(date +%s.%N)
-  echo "$KIND $label $op $(awk "BEGIN { print $t1 - $t0 }") $(cat "$WORK/mem")" >> "$RESULTS"
+  read -r mem user sys < "$WORK/mem"
+  echo "$KIND $label $op $(awk "BEGIN { print $t1 - $t0 }") $mem $(awk "BEGIN { print $user + $sys }")" \
+    >> "$RESULTS"
 }
 
 # Every tool writes new outputs, removed (untimed) after its turn, so no tool
@@ -105,6 +110,7 @@ round() {
   rm -f "$WORK/x.gpg" "$WORK/gpg.out"
   for t in $TYPES; do
     run "type$t" enc "$CLI" encrypt --type "$t" "${PW[@]}" "$in" "$WORK/x$t.SEC"
+    stat -c "%s" "$WORK/x$t.SEC" > "$WORK/size.$KIND.$t"
     run "type$t" dec "$CLI" decrypt "${PW[@]}" "$WORK/x$t.SEC" "$WORK/x$t.out"
     if [ "${CHECK:-1}" = 1 ]; then
       cmp -s "$in" "$WORK/x$t.out" || { echo "round trip differs: type $t $in" >&2; exit 1; }
@@ -121,6 +127,28 @@ for KIND in random text; do
   KIND=warmup CHECK=1 round "$in"
   KIND=$KIND_REAL
   for ((r = 0; r < RUNS; r++)); do CHECK=0 round "$in"; done
+done
+
+# --- thread scaling of type 8 and the fsync floor --------------------------------
+SCALING="$WORK/scaling"
+: > "$SCALING"
+threads_list="1 2 4 8 $(nproc)"
+for th in $threads_list; do
+  for ((r = 0; r < RUNS; r++)); do
+    KIND=scaling run "t$th" enc "$CLI" encrypt --type 8 --threads "$th" "${PW[@]}" "$WORK/random.bin" \
+      "$WORK/s.SEC"
+    KIND=scaling run "t$th" dec "$CLI" decrypt --threads "$th" "${PW[@]}" "$WORK/s.SEC" "$WORK/s.out"
+    rm -f "$WORK/s.SEC" "$WORK/s.SCX" "$WORK/s.out"
+  done
+done
+for KIND in random text; do
+  for t in $TYPES; do
+    mib=$(( ($(cat "$WORK/size.$KIND.$t") + (1 << 20) - 1) >> 20 ))
+    for ((r = 0; r < RUNS; r++)); do
+      run "type$t" floor dd if=/dev/zero of="$WORK/floor.out" bs=1M count="$mib" conv=fsync status=none
+      rm -f "$WORK/floor.out"
+    done
+  done
 done
 
 # --- the search ----------------------------------------------------------------
@@ -143,7 +171,8 @@ for ((r = 0; r < RUNS; r++)); do run rokuza check "$CLI" password check "${PW[@]
 
 # --- report ----------------------------------------------------------------------
 grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
-  { key = $1 " " $2 " " $3; n[key]++; t[key, n[key]] = $4; if ($5 > mem[key]) mem[key] = $5 }
+  { key = $1 " " $2 " " $3; n[key]++; t[key, n[key]] = $4; if ($5 > mem[key]) mem[key] = $5
+    cpu[key] += $6 / ($4 > 0 ? $4 : 1) }
   function median(key,   i, j, v, m, a) {
     m = n[key]; for (i = 1; i <= m; i++) a[i] = t[key, i]
     for (i = 2; i <= m; i++) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
@@ -154,15 +183,15 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
     for (k = 1; k <= 2; k++) {
       kind = kinds[k]
       printf "\n== %s, %d MiB: median seconds (ratio to age), peak memory ==\n", kind, size
-      printf "%-8s %22s %22s %12s\n", "tool", "encrypt", "decrypt", "peak KB"
+      printf "%-8s %22s %22s %12s %9s %9s\n", "tool", "encrypt", "decrypt", "peak KB", "enc cpu", "dec cpu"
       ae = median(kind " age enc"); ad = median(kind " age dec")
       ntools = split("age age-p openssl gpg type1 type2 type3 type4 type5 type6 type7 type8 type9", tools, " ")
       for (i = 1; i <= ntools; i++) {
         tool = tools[i]; e = kind " " tool " enc"; d = kind " " tool " dec"
         if (!(e in n)) continue
         m = mem[e] > mem[d] ? mem[e] : mem[d]
-        printf "%-8s %10.3f (%6.2f x) %10.3f (%6.2f x) %12d\n", tool, median(e), median(e) / ae,
-               median(d), median(d) / ad, m
+        printf "%-8s %10.3f (%6.2f x) %10.3f (%6.2f x) %12d %9.2f %9.2f\n", tool, median(e),
+               median(e) / ae, median(d), median(d) / ad, m, cpu[e] / n[e], cpu[d] / n[d]
       }
       if ((kind " type9 enc") in n && (kind " age-p enc") in n)
         printf "%-8s %10s (%6.2f x) %10s (%6.2f x)   (type9 / age-p: both derive the key from a password)\n",
@@ -170,6 +199,18 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
                median(kind " type9 dec") / median(kind " age-p dec")
       c = kind " dd copy"
       printf "%-8s %10.3f (%6.2f x) %22s %12d\n", "dd", median(c), median(c) / ae, "", mem[c]
+      printf "fsync floor (dd conv=fsync of the .SEC size; decryption writes %d MiB):\n ", size
+      for (i = 4; i <= 11; i++) {
+        f = kind " " tools[i] " floor"
+        if (f in n) printf " %s %.3f s", tools[i], median(f)
+      }
+      printf "\n"
+    }
+    printf "\n== type 8, random: threads, median seconds, CPU in cores ==\n"
+    printf "%-8s %10s %9s %10s %9s\n", "threads", "encrypt", "cpu", "decrypt", "cpu"
+    for (th = 1; th <= 64; th++) {
+      e = "scaling t" th " enc"; d = "scaling t" th " dec"
+      if (e in n) printf "%-8d %10.3f %9.2f %10.3f %9.2f\n", th, median(e), cpu[e] / n[e], median(d), cpu[d] / n[d]
     }
     rs = median("search rokuza search"); fs = median("search find search")
     printf "\n== search of 10,000 .SEC files in 100 directories ==\n"

@@ -1,5 +1,7 @@
 // rokuza-cli encrypt | decrypt: direct conversion with the file-pair checks
 // of the desktop program and its start-up password check.
+#include <sodium.h>
+
 #include <charconv>
 #include <chrono>
 #include <future>
@@ -18,6 +20,7 @@
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_texts.h"
 #include "core/settings/settings.h"
 #include "core/text/cp932.h"
 
@@ -59,6 +62,11 @@ bool keepInput(const ArgList& a, const settings::Settings& s) {
   return s.directinfilechk;
 }
 
+// Deletion was asked for, but the name now leads to another or a changed file.
+void printInputKept(const std::string& in) {
+  printError(in + " は変換中に置き換えられたか変更されたため、削除しませんでした");
+}
+
 std::string toCp932OrFail(const std::string& utf8, const std::string& what) {
   auto b = text::toCp932(utf8);
   if (!b) throw UserError(what + "に Shift-JIS (CP932) で表せない文字があります: " + utf8);
@@ -82,6 +90,59 @@ std::string sourceLabel(const std::string& name) {
   }
   return label;
 }
+
+// A password given by file or descriptor is checked while the file is
+// converted: the store is read here, on this thread (its decoding shares the
+// program-wide engine with the header), and only the slow hash runs beside
+// the conversion, whose output is named only after the check has passed.  A
+// typed password is asked first, before any work.
+class StartupCheck {
+ public:
+  StartupCheck(PasswordInput& input, passwords::PasswordState& state, bool overlap)
+      : input_(input), state_(state), overlap_(overlap) {}
+  // False when the check failed at once (its message is printed).
+  bool begin() {
+    if (!overlap_) return cliStartupCheck(input_, state_);
+    passwords::StoreLoadResult r = state_.load();
+    if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
+    if (r.status != passwords::StoreStatus::Loaded) {
+      printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
+      return false;
+    }
+    checked_ = std::async(std::launch::async, [this] {
+                 std::string typed = input_.next(passwords::texts::kAskPassword);
+                 const bool ok = passwords::startupPasswordMatches(state_.list, typed);
+                 sodium_memzero(typed.data(), typed.size());
+                 if (!ok) printError(passwords::texts::kMismatch);
+                 return ok;
+               }).share();
+    return true;
+  }
+  // Without waiting: false once the check is known to have failed.
+  bool notFailedYet() {
+    if (!checked_.valid() ||
+        checked_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return true;
+    return passed();
+  }
+  bool passed() {
+    if (checked_.valid() && !checked_.get()) failed_ = true;
+    return !failed_;
+  }
+  // After a conversion threw: waits for the check; true when it failed
+  // (its message is printed), so the conversion's own error says nothing new.
+  bool failedAfterAll() {
+    if (checked_.valid()) checked_.wait();
+    return !passed();
+  }
+
+ private:
+  PasswordInput& input_;
+  passwords::PasswordState& state_;
+  bool overlap_;
+  std::shared_future<bool> checked_;
+  bool failed_ = false;
+};
 
 int encryptCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
@@ -107,28 +168,14 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
                         toCp932OrFail(a.value("--description").value_or(""), "説明"));
   PasswordInput input(popts);
   passwords::PasswordState state;
-  // A password that is not typed is checked while the file is encoded: the
-  // output is ciphertext in a temporary file, renamed into place only after
-  // the check has passed.  A typed one is asked first, before any work.
-  const bool overlap = popts.file || popts.fd;
-  std::shared_future<bool> checked;
-  passwords::PasswordList storeList;
-  if (overlap) {
-    passwords::StoreLoadResult store = passwords::PassStoreLoad();
-    if (store.status == passwords::StoreStatus::Loaded) storeList = store.list;
-  }
-  if (overlap && !storeList.empty()) {
-    checked = std::async(std::launch::async, [&] { return cliStartupCheck(input, state); }).share();
-  } else {
-    if (!cliStartupCheck(input, state)) return kFailed;
-    storeList = state.list;
-  }
+  StartupCheck check(input, state, popts.file || popts.fd);
+  if (!check.begin()) return kFailed;
 
   const settings::Settings s = settings::loadSettings();
   fileops::EncryptOptions o;
   o.type = type;
   const bool record = s.passoutchk && !a.has("--no-record");
-  o.header.password = record ? storeList.current() : std::string();
+  o.header.password = record ? state.list.current() : std::string();
   o.header.sourceName = sourceLabel(in);
   o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
   o.keepInput = keepInput(a, s);
@@ -137,34 +184,26 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   ProgressLine line("暗号化中");
   fileops::ProgressFn draw = line.callback();
   struct CheckFailed {};
-  bool failedCheck = false;
-  auto checkPassed = [&] {
-    if (!checked.valid()) return true;
-    if (!checked.get() || !state.list.isCurrent(storeList.current())) failedCheck = true;
-    return !failedCheck;
-  };
   o.progress = [&](std::uint64_t done, std::uint64_t total) {
     // A failed check stops the work at once rather than at the end.
-    if (checked.valid() && checked.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
-        !checkPassed())
-      return false;
+    if (!check.notFailedYet()) return false;
     return draw ? draw(done, total) : true;
   };
   o.beforeCommit = [&] {
-    if (!checkPassed()) throw CheckFailed{};
+    if (!check.passed()) throw CheckFailed{};
   };
   fileops::EncryptResult r;
   try {
     r = fileops::directEncrypt(in, out, o);
   } catch (...) {
-    if (checked.valid()) checked.wait();
-    if (failedCheck || (checked.valid() && !checked.get())) return kFailed;
+    if (check.failedAfterAll()) return kFailed;
     throw;
   }
   std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes
             << " バイト → " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
   std::cout << "\n";
+  if (r.inputReplaced) printInputKept(in);
   return kOk;
 }
 
@@ -182,7 +221,8 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   if (fileops::isKeyedFile(in)) return decryptType9(a, popts, in, out);
   PasswordInput input(popts);
   passwords::PasswordState state;
-  if (!cliStartupCheck(input, state)) return kFailed;
+  StartupCheck check(input, state, popts.file || popts.fd);
+  if (!check.begin()) return kFailed;
 
   const settings::Settings s = settings::loadSettings();
   fileops::DecryptOptions o;
@@ -192,11 +232,27 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
   ProgressLine line("解凍中");
-  o.progress = line.callback();
-  fileops::DecryptResult r = fileops::directDecrypt(in, out, o);
+  fileops::ProgressFn draw = line.callback();
+  struct CheckFailed {};
+  o.progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (!check.notFailedYet()) return false;
+    return draw ? draw(done, total) : true;
+  };
+  o.beforeCommit = [&] {
+    if (!check.passed()) throw CheckFailed{};
+  };
+  fileops::DecryptResult r;
+  try {
+    r = fileops::directDecrypt(in, out, o);
+  } catch (...) {
+    if (check.failedAfterAll()) return kFailed;
+    throw;
+  }
   std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
+  if (r.integrityChecked) std::cout << " (整合性確認済み)";
   std::cout << "\n";
+  if (r.inputReplaced) printInputKept(in);
   return kOk;
 }
 

@@ -87,6 +87,9 @@ bool showOne(const std::string& path, const passwords::PasswordList& list) {
     return true;
   }
   std::cout << "  パスワード: " << pw << "\n";
+  std::cout << "  整合性情報: "
+            << (f.integrity ? "あり(解凍時に内容の長さとチェックサムを確認します)" : "なし")
+            << "\n";
   return true;
 }
 
@@ -118,7 +121,7 @@ const bool registered = registerCommand(
     {"info",
      std::string("  rokuza-cli info ") + kPasswordOptionsSynopsis +
          " FILE...\n      "
-         "暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付と記録パスワードの有無を表示します",
+         "暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付、記録パスワードと整合性情報の有無を表示します",
      infoCmd});
 
 }  // namespace

@@ -125,7 +125,22 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
   EXPECT_EQ(wrongEnc.status, 1);
   EXPECT_TRUE(contains(wrongEnc.err, "パスワードが一致しません")) << wrongEnc.err;
   EXPECT_EQ(bytesOf(w("o.SEC")), before);
-  fs::remove(w("big.txt"));
+  // Decryption too checks it while it decodes: no output, the earlier one stays.
+  put(w("big.txt"), randomBytes(3 << 20, 6));
+  ASSERT_EQ(withPw({"encrypt", "--type", "6", w("big.txt"), w("big.SEC")}).status, 0);
+  put(w("kept.bin"), "earlier");
+  CliRun wrongDec = home.run(
+      {"decrypt", "--password-fd", "0", "--force", w("big.SEC"), w("kept.bin")}, "wrong\n");
+  EXPECT_EQ(wrongDec.status, 1);
+  EXPECT_TRUE(contains(wrongDec.err, "パスワードが一致しません")) << wrongDec.err;
+  EXPECT_EQ(bytesOf(w("kept.bin")), "earlier");
+  CliRun info = withPw({"info", w("big.SEC")});
+  EXPECT_TRUE(contains(info.out, "整合性情報: あり")) << info.out;
+  CliRun rightDec = withPw({"decrypt", "--force", w("big.SEC"), w("kept.bin")});
+  EXPECT_EQ(rightDec.status, 0) << rightDec.err;
+  EXPECT_TRUE(contains(rightDec.out, "整合性確認済み")) << rightDec.out;
+  EXPECT_EQ(bytesOf(w("kept.bin")), bytesOf(w("big.txt")));
+  for (const char* name : {"big.txt", "big.SEC", "big.SCX", "kept.bin"}) fs::remove(w(name));
   EXPECT_EQ(names(work), (std::set<std::string>{"in.txt", "o.SEC"}));
 }
 

@@ -49,7 +49,8 @@ TEST_F(CliInfo, ShowsTheHeaderFields) {
   EXPECT_TRUE(contains(r.out, "ファイル: " + known.string() +
                                   "\n  暗号化ﾀｲﾌﾟ: Type8\n"
                                   "  元ﾌｧｲﾙ: メモ.TXT\n  説明: 月例会\n  日付: 1997-5-3\n"
-                                  "  パスワード: 一覧にあります\n"))
+                                  "  パスワード: 一覧にあります\n"
+                                  "  整合性情報: なし\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "暗号化ﾀｲﾌﾟ: Type3"));
   EXPECT_TRUE(contains(r.out, "パスワード: 記録なし"));

@@ -72,6 +72,8 @@ class AtomicOutput {
   const std::string& target() const { return target_; }
   // The named temporary's path; empty while the content has no name.
   const std::string& tempPath() const { return temp_; }
+  // The open content, for writeback hints; -1 after commit.
+  int descriptor() const { return fd_; }
 
  private:
   void flushBuffer();

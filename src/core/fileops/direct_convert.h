@@ -21,7 +21,10 @@ struct EncryptOptions {
   secfile::HeaderFields header;
   bool keepInput = true;         // "directinfilechk"
   bool wipeDeletedInput = true;  // "completedelchk", for an input that goes
-  unsigned threads = 0;          // 0: one per processor
+  unsigned threads = 0;          // 0: a count that suits the type
+  // The integrity record that ends the content, announced in the header.
+  // Off only to make files as earlier versions wrote them.
+  bool integrityRecord = true;
   ProgressFn progress;
   // Called when the output is complete, before any name changes; throwing
   // abandons the conversion with nothing changed (a check that runs
@@ -34,12 +37,17 @@ struct EncryptResult {
   std::uint64_t outputBytes = 0;
   std::uint64_t pieces = 0;
   std::uint64_t zeroBytes = 0;  // listed in the ".SCX" file beside the output
+  // Deletion of the input was asked for, but its name now leads to another
+  // file or to a changed one: it was kept.
+  bool inputReplaced = false;
 };
 
 // Writes the type byte, the header segment and the encodings of consecutive
-// 3500-byte pieces of the input, each zero byte turned into 0x01 and listed
-// in the output's ".SCX" file (an old list there is replaced or removed).
-// Throws UserError; nothing is changed then.
+// 3500-byte pieces of the input followed by its integrity record, each zero
+// byte turned into 0x01 and listed in the output's ".SCX" file (an old list
+// there is replaced or removed).  Every piece is decoded back and compared
+// before anything is written.  The input must stay the same file, of the
+// same size and time, to the end.  Throws UserError; nothing is changed then.
 EncryptResult directEncrypt(const std::string& input, const std::string& output,
                             const EncryptOptions& options);
 
@@ -50,6 +58,9 @@ struct DecryptOptions {
   bool wipeDeletedInput = true;
   unsigned threads = 0;
   ProgressFn progress;
+  // As in EncryptOptions: called when the output is complete, before its
+  // name changes; throwing abandons the conversion.
+  std::function<void()> beforeCommit;
 };
 
 struct DecryptResult {
@@ -57,18 +68,25 @@ struct DecryptResult {
   bool hadHeader = false;
   std::uint64_t outputBytes = 0;
   std::uint64_t pieces = 0;
-  std::uint64_t zeroBytes = 0;  // restored from the input's ".SCX" file
-  bool recordCut = false;       // a trailing password record was removed
+  std::uint64_t zeroBytes = 0;    // restored from the input's ".SCX" file
+  bool recordCut = false;         // a trailing password record was removed
+  bool integrityChecked = false;  // the content matched its integrity record
+  bool inputReplaced = false;     // as in EncryptResult
 };
 
 // Decodes the body piece by piece, puts back the zero bytes listed beside the
-// input and, in a file without a header segment only, checks and removes a
-// trailing password record.  Throws UserError; nothing is changed then.
+// input and checks the content against its integrity record when the header
+// announces one; in a file without a header segment only, checks and
+// removes a trailing password record.  Throws UserError; nothing is changed
+// then.
 DecryptResult directDecrypt(const std::string& input, const std::string& output,
                             const DecryptOptions& options);
 
 inline constexpr const char* kPasswordMismatchMessage = "パスワードが一致しません。";
 inline constexpr const char* kTailRefusedMessage = "パスワードが異なるため、解凍を中止します";
 inline constexpr const char* kDamagedBodyMessage = "ファイルが不正です(データ)";
+inline constexpr const char* kEncodingProofFailedMessage =
+    "暗号化したデータを元に戻して確かめたところ、元のデータと一致しませんでした。"
+    "暗号化を中止します(出力は作成されていません)";
 
 }  // namespace rokuza::fileops

@@ -1,22 +1,24 @@
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 #include <cstring>
-#include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
+#include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
+#include "core/fileops/pair_commit.h"
+#include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
-#include "core/fileops/piece_workers.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/zero_map.h"
 #include "core/passwords/password_state.h"
+#include "core/secfile/integrity.h"
 #include "core/secfile/title_read.h"
 #include "core/text/filename.h"
 
@@ -24,29 +26,11 @@ namespace rokuza::fileops {
 
 namespace {
 
-// Two slots of body and decoded bytes are in hand at a time (one decoded
-// while the other is read or written): at most about 7.5 MB whatever the
-// file size.
-// A slot holds many pieces, and always the longest one.
-constexpr std::size_t kBodyBuffer = 2u << 20;
-constexpr std::size_t kMaxBatchPieces = 1024;
-static_assert(kBodyBuffer >= kMaxPieceBytes + 2 * 252);
+// Body bytes read into a slot: 384 slices of types 1 and 2.  With the carry
+// room and the decoded bytes, three slots stay near 10 MB.
+constexpr std::size_t kReadBytes = 384 * kGroupSliceSize;
+constexpr std::size_t kCarryRoom = kMaxPieceBytes + 2 * 256;
 constexpr std::size_t kTailKeep = 2 + 255;  // the longest record: 0xFF, password, 0xFF
-
-struct Piece {
-  std::size_t at = 0, len = 0;        // in the body buffer
-  std::size_t outAt = 0, outLen = 0;  // in the decode buffer
-};
-
-struct Slot {
-  std::vector<unsigned char> body = std::vector<unsigned char>(kBodyBuffer);
-  std::vector<unsigned char> decoded;  // grown to what the type's pieces need
-  std::vector<Piece> pieces;
-  std::size_t fill = 0;  // body bytes held
-  std::size_t used = 0;  // body bytes in the pieces
-  std::size_t decodedNeed = 0;
-  std::function<void(unsigned, std::size_t)> job;
-};
 
 // Where the last two 0xFF bytes of the output stand, and its last bytes: a
 // trailing record is found without reading the output back.
@@ -95,8 +79,161 @@ class TailWatch {
   std::string tail_;
 };
 
-[[noreturn]] void damagedBody() {
-  throw UserError(kDamagedBodyMessage);
+// A run with one candidate list whose outcome says the list may be the
+// wrong one: the caller may try the other.
+struct ListRefused {
+  std::string message;
+};
+
+struct Source {
+  std::string input;
+  const DecryptOptions* options;
+  int type = 0;
+  secfile::HeaderReadResult head;
+  std::vector<unsigned char> first;  // the bytes read for the header
+};
+
+DecryptResult decodeWithList(const Source& src, const std::string& output,
+                             const std::string& listPath, bool fallbackLeft) {
+  const DecryptOptions& options = *src.options;
+  const int type = src.type;
+  InputFile in(src.input);
+  InputIdentity identity(in);
+  const std::uint64_t total = identity.size();
+  DecryptResult result;
+  result.header = src.head.fields;
+  result.hadHeader = src.head.hasHeader();
+  const bool integrity = result.hadHeader && result.header.integrity;
+  result.integrityChecked = integrity;
+
+  // The body starts in the bytes already read; the rest follows from the file.
+  std::vector<unsigned char> pending(
+      src.first.begin() + static_cast<std::ptrdiff_t>(src.head.bodyOffset), src.first.end());
+  std::uint64_t offset = src.first.size();
+  if (offset > total) identity.changed();
+  {
+    // Skip what was read for the header.
+    std::vector<unsigned char> skip(src.first.size());
+    if (in.read(skip.data(), skip.size()) != skip.size() || skip != src.first) identity.changed();
+  }
+
+  ZeroMapRestore zeros(listPath);
+  AtomicOutput out(output);
+  OutputWriteback writeback(out);
+  TailWatch tail;
+  secfile::IntegrityVerifier verify;
+
+  PiecePipeline::Layout layout;
+  layout.type = type;
+  layout.readBytes = kReadBytes;
+  if (type == 1 || type == 2) {
+    layout.pieceIn = kGroupSliceSize;
+    layout.outStride = cipher::decodedBound(type, kGroupSliceSize) + 1;
+  } else {
+    layout.walk = true;
+    layout.prefixBytes = kCarryRoom;
+    const std::size_t all = kCarryRoom + kReadBytes;
+    // Pieces of at least two bytes, each with room for its terminating zero.
+    layout.outBytes = cipher::decodedBound(type, all) + all / 2 + 1;
+  }
+  const unsigned threads =
+      options.threads ? options.threads : defaultWorkerCount(type, /*encrypt=*/false);
+  PiecePipeline pipeline(layout, threads, /*oneEmptyPiece=*/false);
+
+  auto read = [&](unsigned char* dst, std::size_t cap, bool& last) {
+    std::size_t n = std::min(cap, pending.size());
+    std::memcpy(dst, pending.data(), n);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n < cap) {
+      const std::size_t got = in.read(dst + n, cap - n);
+      offset += got;
+      if (offset > total) identity.changed();
+      last = got < cap - n;
+      n += got;
+      if (last) {
+        if (offset != total) identity.changed();
+        identity.checkUnchanged();
+      }
+    }
+    return n;
+  };
+  auto code = [type](cipher::Engine& engine, const unsigned char* p, std::size_t n,
+                     unsigned char* dst) {
+    if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage);
+    auto len = engine.SecDecode(type, p, n, dst);
+    if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage);
+    return *len;
+  };
+  std::vector<struct iovec> iov;
+  std::uint64_t consumed = src.head.bodyOffset;
+  auto write = [&](PipelineSlot& slot) {
+    iov.clear();
+    std::uint64_t at = out.size();
+    for (const PipelinePiece& p : slot.pieces) {
+      unsigned char* d = slot.out.data() + p.outAt;
+      zeros.apply(at, d, p.outLen);
+      if (integrity)
+        verify.update(d, p.outLen);
+      else if (!result.hadHeader)
+        tail.see(at, d, p.outLen);
+      iov.push_back({d, p.outLen});
+      at += p.outLen;
+      consumed += p.len;
+    }
+    out.writeBlocks(iov.data(), iov.size());
+    writeback.written(out.size());
+    result.pieces += slot.pieces.size();
+    reportProgress(options.progress, std::min(consumed, total), total);
+  };
+  try {
+    pipeline.run(read, code, write);
+  } catch (const UserError& e) {
+    // A list that does not fit this file may be the other candidate's.
+    if (fallbackLeft && zeros.active()) throw ListRefused{e.what()};
+    throw;
+  }
+
+  std::uint64_t length = out.size();
+  if (integrity) {
+    const secfile::IntegrityVerifier::Outcome o = verify.finish();
+    if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
+    if (!o.matches) {
+      if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
+      throw UserError(secfile::kIntegrityMismatchMessage);
+    }
+    out.truncate(o.contentLength);
+    length = o.contentLength;
+  } else if (!result.hadHeader) {
+    if (auto rec = tail.record(length)) {
+      if (!rec->fits || !secfile::PassKnownChk(rec->password, *options.list))
+        throw UserError(kTailRefusedMessage);
+      out.truncate(rec->start);
+      length = rec->start;
+      result.recordCut = true;
+    }
+  }
+  try {
+    zeros.finish(length);
+  } catch (const UserError& e) {
+    if (fallbackLeft) throw ListRefused{e.what()};
+    throw;
+  }
+  result.zeroBytes = zeros.restored();
+  result.outputBytes = length;
+  out.finish();
+  if (options.beforeCommit) options.beforeCommit();
+  identity.checkUnchanged();
+  out.commit();
+  if (!options.keepInput) {
+    if (identity.nameStillLeadsHere()) {
+      DeleteOptions del;
+      del.wipe = options.wipeDeletedInput;
+      FileDelete(src.input, del);
+    } else {
+      result.inputReplaced = true;
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -107,21 +244,28 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
   if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
   const std::string listPath = text::changeExtension(input, text::kZeroListExt);
+  const std::string asidePath = oldListPath(input);
   if (samePlace(output, listPath))
     throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです");
+  if (samePlace(output, asidePath))
+    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
 
-  InputFile in(input);
-  Slot slots[2];
-  std::vector<unsigned char>& first = slots[0].body;
-  std::size_t fill = in.read(first.data(), 1 + secfile::kTitleWindow);
-  bool eof = fill < 1 + secfile::kTitleWindow;
-  if (fill == 0) throw UserError(secfile::badTypeMessage(0));
-  const int type = first[0];
-  if (!cipher::validType(type)) throw UserError(secfile::badTypeMessage(type));
-  const secfile::HeaderReadResult head = secfile::SecTitleRead(
-      type, std::string_view(reinterpret_cast<const char*>(first.data()) + 1, fill - 1),
+  Source src;
+  src.input = input;
+  src.options = &options;
+  {
+    InputFile in(input);
+    src.first.resize(1 + secfile::kTitleWindow);
+    src.first.resize(in.read(src.first.data(), src.first.size()));
+  }
+  if (src.first.empty()) throw UserError(secfile::badTypeMessage(0));
+  src.type = src.first[0];
+  if (!cipher::validType(src.type)) throw UserError(secfile::badTypeMessage(src.type));
+  src.head = secfile::SecTitleRead(
+      src.type,
+      std::string_view(reinterpret_cast<const char*>(src.first.data()) + 1, src.first.size() - 1),
       *options.list);
-  switch (head.status) {
+  switch (src.head.status) {
     case secfile::HeaderStatus::NoHeader:
     case secfile::HeaderStatus::Ok:
       break;
@@ -130,135 +274,21 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     case secfile::HeaderStatus::Damaged:
       throw UserError(std::string(secfile::kTitleDamagedMessage) + "\n" + kPasswordMismatchMessage);
     case secfile::HeaderStatus::BadType:
-      throw UserError(head.message);
+      throw UserError(src.head.message);
   }
-  DecryptResult result;
-  result.header = head.fields;
-  result.hadHeader = head.hasHeader();
-  if (head.bodyOffset > fill) damagedBody();
-  std::memmove(first.data(), first.data() + head.bodyOffset, fill - head.bodyOffset);
-  slots[0].fill = fill - head.bodyOffset;
-  std::uint64_t consumed = head.bodyOffset;
+  if (src.head.bodyOffset > src.first.size()) throw UserError(kDamagedBodyMessage);
 
-  ZeroMapRestore zeros(listPath);
-  AtomicOutput out(output);
-  TailWatch tail;
-  const std::uint64_t total = in.size();
-  // Declared after the buffers: destroyed first, it waits for its workers.
-  PieceWorkers workers(options.threads);
-
-  // Tops the slot up from the file and cuts it into whole pieces; false when
-  // the body is at its end.
-  auto scanSlot = [&](Slot& sl) {
-    if (!eof && sl.fill < sl.body.size()) {
-      std::size_t want = sl.body.size() - sl.fill;
-      std::size_t got = in.read(sl.body.data() + sl.fill, want);
-      sl.fill += got;
-      eof = got < want;
-    }
-    sl.pieces.clear();
-    std::size_t pos = 0, outPos = 0;
-    while (pos < sl.fill && sl.pieces.size() < kMaxBatchPieces) {
-      PieceScan sc = scanPiece(type, sl.body.data() + pos, sl.fill - pos, eof);
-      if (sc.status == PieceStatus::Damaged) damagedBody();
-      if (sc.status == PieceStatus::NeedMore) break;
-      sl.pieces.push_back({pos, sc.length, outPos, 0});
-      outPos += cipher::decodedBound(type, sc.length) + 1;
-      pos += sc.length;
-    }
-    sl.used = pos;
-    sl.decodedNeed = outPos;
-    if (!sl.pieces.empty()) return true;
-    if (pos >= sl.fill && eof) return false;
-    damagedBody();  // a piece longer than the slot: no encoder made it
-  };
-  auto startSlot = [&](Slot& sl) {
-    if (sl.decoded.size() < sl.decodedNeed) sl.decoded.resize(sl.decodedNeed);
-    sl.job = [&sl, &workers, type](unsigned w, std::size_t i) {
-      Piece& p = sl.pieces[i];
-      const unsigned char* src = sl.body.data() + p.at;
-      if (std::memchr(src, 0, p.len)) damagedBody();
-      unsigned char* dst = sl.decoded.data() + p.outAt;
-      auto n = workers.engine(w).SecDecode(type, src, p.len, dst);
-      if (!n || std::memchr(dst, 0, *n)) damagedBody();
-      p.outLen = *n;
-    };
-    workers.start(sl.pieces.size(), sl.job);
-  };
-  std::vector<struct iovec> iov(kMaxBatchPieces);
-  // Writes decoded pieces; the slot's body may already take the next read.
-  auto writeSlot = [&](const std::vector<Piece>& pieces, std::vector<unsigned char>& decoded,
-                       std::size_t used) {
-    std::uint64_t at = out.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const Piece& p = pieces[i];
-      unsigned char* d = decoded.data() + p.outAt;
-      zeros.apply(at, d, p.outLen);
-      if (!result.hadHeader) tail.see(at, d, p.outLen);
-      iov[i] = {d, p.outLen};
-      at += p.outLen;
-    }
-    out.writeBlocks(iov.data(), pieces.size());
-    result.pieces += pieces.size();
-    consumed += used;
-  };
-  // What follows the slot's pieces begins the other slot.
-  auto carry = [](const Slot& from, Slot& to) {
-    to.fill = from.fill - from.used;
-    std::memcpy(to.body.data(), from.body.data() + from.used, to.fill);
-  };
-
-  // Three stages at once on two slots.  A slot's body is free once it is
-  // decoded, so the next read goes into it (on a thread of its own) while
-  // its decoded bytes are written and the workers decode the other slot.
-  int cur = 0;
-  bool have = scanSlot(slots[cur]);
-  if (have) startSlot(slots[cur]);
-  std::future<bool> reading;
-  if (have) {
-    carry(slots[cur], slots[1 - cur]);
-    reading = std::async(std::launch::async, [&, n = 1 - cur] { return scanSlot(slots[n]); });
+  // An interrupted encryption left the old list aside (see pair_commit.h).
+  struct stat st {};
+  const bool asideExists = ::lstat(asidePath.c_str(), &st) == 0;
+  if (!asideExists) return decodeWithList(src, output, listPath, false);
+  const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
+  if (!verifiable) return decodeWithList(src, output, asidePath, false);
+  try {
+    return decodeWithList(src, output, listPath, true);
+  } catch (const ListRefused&) {
+    return decodeWithList(src, output, asidePath, false);
   }
-  std::vector<Piece> toWrite;
-  while (have) {
-    Slot& now = slots[cur];
-    Slot& next = slots[1 - cur];
-    workers.wait();
-    const bool haveNext = reading.get();
-    if (haveNext) startSlot(next);
-    toWrite.swap(now.pieces);
-    const std::size_t used = now.used;
-    if (haveNext) {
-      carry(next, now);
-      reading = std::async(std::launch::async, [&, n = cur] { return scanSlot(slots[n]); });
-    }
-    writeSlot(toWrite, now.decoded, used);
-    reportProgress(options.progress, consumed, total);
-    cur = 1 - cur;
-    have = haveNext;
-  }
-  workers.wait();
-
-  std::uint64_t length = out.size();
-  if (!result.hadHeader) {
-    if (auto rec = tail.record(length)) {
-      if (!rec->fits || !secfile::PassKnownChk(rec->password, *options.list))
-        throw UserError(kTailRefusedMessage);
-      out.truncate(rec->start);
-      length = rec->start;
-      result.recordCut = true;
-    }
-  }
-  zeros.finish(length);
-  result.zeroBytes = zeros.restored();
-  result.outputBytes = length;
-  out.commit();
-  if (!options.keepInput) {
-    DeleteOptions del;
-    del.wipe = options.wipeDeletedInput;
-    FileDelete(input, del);
-  }
-  return result;
 }
 
 }  // namespace rokuza::fileops

@@ -1,39 +1,49 @@
 #include <sys/uio.h>
 
-#include <functional>
-#include <future>
+#include <cstring>
 #include <vector>
 
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
+#include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/pair_checks.h"
+#include "core/fileops/pair_commit.h"
+#include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
-#include "core/fileops/piece_workers.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/zero_map.h"
+#include "core/secfile/integrity.h"
 #include "core/text/filename.h"
 
 namespace rokuza::fileops {
 
 namespace {
 
-// Pieces read, encoded and written together.  Two batches are in hand at a
-// time (one being encoded while the other is read or written): about 5 MB of
-// buffers under the longest types, whatever the file size.
-constexpr std::size_t kBatchPieces = 128;
+// In-memory bytes of one slot (plain and encoded), three slots in all: under
+// 9 MiB with the workers' own buffers, whatever the file size.
+constexpr std::size_t kSlotBudget = 3u << 20;
+constexpr std::size_t kPiecesRound = 128;
 
-struct Batch {
-  std::vector<unsigned char> plain;
-  std::vector<unsigned char> coded;
-  std::vector<std::size_t> codedLen;
-  std::size_t bytes = 0;  // plain bytes read
-  std::size_t pieces = 0;
-  std::uint64_t end = 0;  // source offset after them
-  std::function<void(unsigned, std::size_t)> job;
-};
+std::size_t slotPieces(std::size_t stride) {
+  std::size_t n = kSlotBudget / (kPlainPieceSize + stride) / kPiecesRound * kPiecesRound;
+  return std::max(n, kPiecesRound);
+}
+
+// Decodes a piece just encoded and compares it with its source: a fault of
+// the encoder or of the machine never reaches the disk as a file that does
+// not decrypt to what was given.
+void proveEncoding(cipher::Engine& engine, int type, const unsigned char* plain, std::size_t n,
+                   const unsigned char* coded, std::size_t len) {
+  thread_local std::vector<unsigned char> back;
+  const std::size_t need = cipher::decodedBound(type, len) + 1;
+  if (back.size() < need) back.resize(need);
+  auto got = engine.SecDecode(type, coded, len, back.data());
+  if (!got || *got != n || (n != 0 && std::memcmp(back.data(), plain, n) != 0))
+    throw UserError(kEncodingProofFailedMessage);
+}
 
 }  // namespace
 
@@ -48,107 +58,98 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
 
   secfile::HeaderFields fields = options.header;
   if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
+  fields.integrity = options.integrityRecord;
   const std::string segment = secfile::makeHeaderSegment(type, fields);
 
   InputFile in(input);
+  InputIdentity identity(in);
   EncryptResult result;
-  result.inputBytes = in.size();
+  result.inputBytes = identity.size();
   AtomicOutput out(output);
   ZeroMapMake zeros(listPath);
   const unsigned char typeByte = static_cast<unsigned char>(type);
   out.write(&typeByte, 1);
   out.write(segment.data(), segment.size());
+  OutputWriteback writeback(out);
 
   const std::size_t stride = cipher::encodedBound(type, kPlainPieceSize) + 1;
-  Batch batches[2];
-  for (Batch& b : batches) {
-    b.plain.resize(kBatchPieces * kPlainPieceSize + 1);
-    b.coded.resize(kBatchPieces * stride);
-    b.codedLen.resize(kBatchPieces);
-  }
-  // Declared after the buffers: destroyed first, it waits for its workers.
-  PieceWorkers workers(options.threads);
-  std::uint64_t offset = 0;
-  bool sourceDone = false;
-  // Reads the next batch; false when the source has nothing more to give.
-  auto readBatch = [&](Batch& b) {
-    b.pieces = 0;
-    if (sourceDone) return false;
-    b.bytes = in.read(b.plain.data(), kBatchPieces * kPlainPieceSize);
-    sourceDone = b.bytes < kBatchPieces * kPlainPieceSize;
-    // An empty source still gives one (empty) piece; a source that ends on
-    // a piece boundary gives no empty piece after it.
-    if (b.bytes == 0 && result.pieces > 0) return false;
-    zeros.scan(offset, b.plain.data(), b.bytes);
-    offset += b.bytes;
-    b.end = offset;
-    b.pieces = b.bytes == 0 ? 1 : (b.bytes + kPlainPieceSize - 1) / kPlainPieceSize;
-    result.pieces += b.pieces;
-    return true;
-  };
-  auto startBatch = [&](Batch& b) {
-    b.job = [&b, &workers, type, stride](unsigned w, std::size_t i) {
-      const std::size_t start = i * kPlainPieceSize;
-      const std::size_t len = std::min(kPlainPieceSize, b.bytes - std::min(b.bytes, start));
-      b.codedLen[i] = workers.engine(w).SecEncode(type, b.plain.data() + start, len,
-                                                  b.coded.data() + i * stride);
-    };
-    workers.start(b.pieces, b.job);
-  };
-  std::vector<struct iovec> iov(kBatchPieces);
-  // Writes encoded pieces; the batch's plain buffer may already take the next read.
-  auto writeBatch = [&](Batch& b, std::size_t pieces) {
-    for (std::size_t i = 0; i < pieces; ++i) iov[i] = {b.coded.data() + i * stride, b.codedLen[i]};
-    out.writeBlocks(iov.data(), pieces);
-  };
+  PiecePipeline::Layout layout;
+  layout.pieceIn = kPlainPieceSize;
+  layout.outStride = stride;
+  layout.readBytes = slotPieces(stride) * kPlainPieceSize;
+  const unsigned threads =
+      options.threads ? options.threads : defaultWorkerCount(type, /*encrypt=*/true);
+  // An empty source still gives one (empty) piece; a source that ends on a
+  // piece boundary gives no empty piece after it.
+  PiecePipeline pipeline(layout, threads, /*oneEmptyPiece=*/true);
 
-  // Three stages at once on two batches.  A batch's plain bytes are free once
-  // they are encoded, so the next read goes into them (on a thread of its
-  // own) while the encoded bytes are written and the workers encode the
-  // other batch.
-  int cur = 0;
-  bool have = readBatch(batches[cur]);
-  if (have) startBatch(batches[cur]);
-  std::future<bool> reading;
-  if (have)
-    reading = std::async(std::launch::async, [&, n = 1 - cur] { return readBatch(batches[n]); });
-  while (have) {
-    Batch& now = batches[cur];
-    Batch& next = batches[1 - cur];
-    workers.wait();
-    const bool haveNext = reading.get();
-    if (haveNext) startBatch(next);
-    const std::size_t pieces = now.pieces;
-    const std::uint64_t done = now.end;
-    if (haveNext)
-      reading = std::async(std::launch::async, [&, n = cur] { return readBatch(batches[n]); });
-    writeBatch(now, pieces);
-    reportProgress(options.progress, done, result.inputBytes);
-    cur = 1 - cur;
-    have = haveNext;
-  }
-  workers.wait();
+  secfile::IntegrityHasher hash;
+  std::string record;
+  std::size_t recordSent = 0;
+  bool sourceDone = false;
+  std::uint64_t offset = 0;
+  auto read = [&](unsigned char* dst, std::size_t cap, bool& last) {
+    std::size_t n = 0;
+    if (!sourceDone) {
+      n = in.read(dst, cap);
+      sourceDone = n < cap;
+      hash.update(dst, n);
+      zeros.scan(offset, dst, n);
+      offset += n;
+      if (offset > identity.size()) identity.changed();
+      if (sourceDone) {
+        if (offset != identity.size()) identity.changed();
+        identity.checkUnchanged();
+        if (options.integrityRecord) record = hash.record();
+      }
+    }
+    if (sourceDone) {
+      // The record ends the content, in the last piece (or pieces).
+      const std::size_t take = std::min(cap - n, record.size() - recordSent);
+      std::memcpy(dst + n, record.data() + recordSent, take);
+      recordSent += take;
+      n += take;
+      last = recordSent == record.size();
+    }
+    return n;
+  };
+  auto code = [type](cipher::Engine& engine, const unsigned char* src, std::size_t n,
+                     unsigned char* dst) {
+    const std::size_t len = engine.SecEncode(type, src, n, dst);
+    proveEncoding(engine, type, src, n, dst, len);
+    return len;
+  };
+  std::vector<struct iovec> iov;
+  std::uint64_t plainDone = 0;
+  auto write = [&](PipelineSlot& slot) {
+    iov.clear();
+    for (const PipelinePiece& p : slot.pieces) {
+      iov.push_back({slot.out.data() + p.outAt, p.outLen});
+      plainDone += p.len;
+    }
+    out.writeBlocks(iov.data(), iov.size());
+    writeback.written(out.size());
+    result.pieces += slot.pieces.size();
+    reportProgress(options.progress, std::min(plainDone, result.inputBytes), result.inputBytes);
+  };
+  pipeline.run(read, code, write);
   result.outputBytes = out.size();
 
-  // Both files complete on disk before either name changes.  A new list goes
-  // in before the output, an old one goes after it: a crash in between
-  // leaves a list the decryption recognises as not its own.
   out.finish();
   zeros.finish();
   if (options.beforeCommit) options.beforeCommit();
-  if (zeros.found()) {
-    zeros.commit();
-    out.commit();
-  } else {
-    out.commit();
-    zeros.commit();
-  }
+  identity.checkUnchanged();
+  commitPair(out, zeros);
   result.zeroBytes = zeros.count();
   if (!options.keepInput) {
-    DeleteOptions del;
-    del.wipe = options.wipeDeletedInput;
-    del.withCompanion = false;  // "x.sec" in, "x.SEC" out: the list is the output's
-    FileDelete(input, del);
+    if (identity.nameStillLeadsHere()) {
+      DeleteOptions del;
+      del.wipe = options.wipeDeletedInput;
+      del.withCompanion = false;  // "x.sec" in, "x.SEC" out: the list is the output's
+      FileDelete(input, del);
+    } else {
+      result.inputReplaced = true;
+    }
   }
   return result;
 }

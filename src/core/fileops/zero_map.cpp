@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/base/atomic_output.h"
 #include "core/base/error.h"
 #include "core/fileops/posix_file.h"
 
@@ -111,9 +112,14 @@ void ZeroMapMake::scan(std::uint64_t at, unsigned char* data, std::size_t n) {
     auto* z = static_cast<unsigned char*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
     if (!z) break;
     *z = 0x01;
-    if (!out_)
-      out_ = std::make_unique<AtomicOutput>(
-          path_, "ゼロバイト一覧ファイル " + path_ + " を作成できません");
+    if (!out_) {
+      // A list is never written through a symbolic link: the link's file is
+      // not this conversion's.
+      base::OutputOptions o;
+      o.createMessage = "ゼロバイト一覧ファイル " + path_ + " を作成できません";
+      o.noFollow = true;
+      out_ = std::make_unique<AtomicOutput>(path_, o);
+    }
     enc_.add(at + static_cast<std::uint64_t>(z - data), buf_);
     ++count_;
     if (buf_.size() >= kListChunk) flush();
@@ -138,9 +144,9 @@ void ZeroMapMake::commit() {
     out_->commit();
     return;
   }
-  std::string target = writeTarget(path_);
-  if (::unlink(target.c_str()) != 0 && errno != ENOENT)
-    throwIo("ゼロバイト一覧ファイル " + path_ + " を削除できません", errno);
+  // The stale list of a replaced file goes; a link there is refused, never
+  // followed to delete another file.
+  base::removeRegularFile(path_, "ゼロバイト一覧ファイル");
 }
 
 // --- restoring during a decryption ---

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/base/error.h"
+#include "core/secfile/integrity.h"
 #include "core/text/cp932_cut.h"
 
 namespace rokuza::secfile {
@@ -50,13 +51,18 @@ std::string headerText(const HeaderFields& f) {
   t += f.description;
   t += kFieldSeparator;
   t += f.date;
+  if (f.integrity) {
+    t += kFieldSeparator;
+    t += kIntegrityTag;
+  }
   return t;
 }
 
 std::size_t maxDescriptionBytes(int type, std::string_view password, std::string_view sourceName,
-                                std::string_view date) {
+                                std::string_view date, bool integrity) {
   if (!cipher::validType(type)) return 0;
-  std::size_t fixed = password.size() + sourceName.size() + date.size() + 3;
+  std::size_t fixed = password.size() + sourceName.size() + date.size() + 3 +
+                      (integrity ? 1 + kIntegrityTag.size() : 0);
   if (!segmentFits(type, fixed)) return 0;
   // encodedBound grows with the length: search the largest length that fits.
   std::size_t lo = 0, hi = kMaxFieldBytes;
@@ -87,8 +93,9 @@ std::string makeHeaderSegment(int type, const HeaderFields& in, cipher::Engine& 
     throw UserError("ファイルの説明に使えない文字が含まれています");
   if (f.date.empty() || f.date.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.date))
     throw UserError("日付が正しくありません");
-  std::size_t maxDesc = maxDescriptionBytes(type, f.password, f.sourceName, f.date);
-  if (!segmentFits(type, f.password.size() + f.sourceName.size() + f.date.size() + 3))
+  std::size_t maxDesc = maxDescriptionBytes(type, f.password, f.sourceName, f.date, f.integrity);
+  if (!segmentFits(type, f.password.size() + f.sourceName.size() + f.date.size() + 3 +
+                             (f.integrity ? 1 + kIntegrityTag.size() : 0)))
     throw UserError("元ﾌｧｲﾙ名が長すぎて、ファイルの説明を記録できません");
   if (f.description.size() > maxDesc) throw UserError(descriptionTooLongMessage(maxDesc));
 

@@ -23,6 +23,9 @@ struct HeaderFields {
   std::string sourceName;
   std::string description;
   std::string date;
+  // Announces the integrity record that ends the body (core/secfile/integrity.h):
+  // a fourth 0xFF and "RZI1" after the date.
+  bool integrity = false;
   friend bool operator==(const HeaderFields&, const HeaderFields&) = default;
 };
 
@@ -37,14 +40,15 @@ std::string dateText(Date d);  // 1997-5-3: no leading zeros
 // The source name is only a label: cut to 255 bytes at a character boundary.
 std::string cutSourceName(std::string_view cp932Name);
 
-// The header text, fields joined by 0xFF (no terminating separator).
+// The header text, fields joined by 0xFF (no terminating separator), then
+// 0xFF "RZI1" when the record is announced.
 std::string headerText(const HeaderFields& f);
 
 // The longest description (in CP932 bytes, at most 255) that still keeps the
 // segment inside the reader's window in the worst case of the type, given the
 // other fields (sourceName as it will be written, i.e. after cutSourceName).
 std::size_t maxDescriptionBytes(int type, std::string_view password, std::string_view sourceName,
-                                std::string_view date);
+                                std::string_view date, bool integrity = false);
 
 // Builds the segment.  The source name is cut with cutSourceName; everything
 // else is written as given.  Throws UserError (Japanese message) when the

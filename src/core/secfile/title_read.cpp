@@ -10,6 +10,7 @@
 
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
+#include "core/secfile/integrity.h"
 
 namespace rokuza::secfile {
 
@@ -23,7 +24,8 @@ HeaderReadResult damaged(HeaderReadResult r) {
   return r;
 }
 
-// Field i of the decoded text split at its first three 0xFF bytes.
+// The decoded text split at its first three 0xFF bytes; a fourth one after
+// the date starts the announcements of later writers.
 HeaderFields splitFields(std::string_view text) {
   std::string_view parts[4];
   for (int i = 0; i < 3; ++i) {
@@ -36,9 +38,17 @@ HeaderFields splitFields(std::string_view text) {
     parts[i] = text.substr(0, sep);
     text.remove_prefix(sep + 1);
   }
+  bool integrity = false;
+  if (std::size_t sep = text.find(kFieldSeparator); sep != std::string_view::npos) {
+    std::string_view rest = text.substr(sep + 1);
+    integrity = rest.substr(0, rest.find(kFieldSeparator)) == kIntegrityTag;
+    text = text.substr(0, sep);
+  }
   if (!text.empty()) parts[3] = text;
   auto field = [](std::string_view s) { return std::string(s.substr(0, kMaxFieldBytes)); };
-  return {field(parts[0]), field(parts[1]), field(parts[2]), field(parts[3])};
+  HeaderFields f{field(parts[0]), field(parts[1]), field(parts[2]), field(parts[3])};
+  f.integrity = integrity;
+  return f;
 }
 
 }  // namespace

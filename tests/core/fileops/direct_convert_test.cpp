@@ -6,6 +6,7 @@
 #include "core/fileops/zero_map.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
+#include "core/secfile/integrity.h"
 #include "fixture.h"
 
 using namespace rokuza;
@@ -40,9 +41,11 @@ std::size_t ceilDiv(std::size_t a, std::size_t b) {
 }
 
 // Reads an encrypted file without the code under test: the header by its
-// tags, the body decoded in one run, and the pieces counted by their last
-// blocks (types 3 to 8) or by their encoded lengths (types 1 and 2).
-void checkIndependently(const std::string& file, int type, const std::string& plain) {
+// tags, the body decoded in one run (the content, then its integrity
+// record), and the pieces counted by their last blocks (types 3 to 8) or by
+// their encoded lengths (types 1 and 2).
+void checkIndependently(const std::string& file, int type, const std::string& plainIn) {
+  const std::string plain = plainIn + secfile::integrityRecord(plainIn);
   std::string bytes = readFile(file);
   ASSERT_GE(bytes.size(), 9u);
   ASSERT_EQ(bytes[0], static_cast<char>(type));
@@ -99,11 +102,12 @@ TEST(DirectConvert, RoundTripsEveryTypeSizeAndContent) {
         EncryptResult er = directEncrypt(d / "in.bin", d / "c.SEC", enc(type, threads));
         const bool zeros = plain.find('\0') != std::string::npos;
         EXPECT_EQ(fs::exists(d / "c.SCX"), zeros);
-        EXPECT_EQ(er.pieces, plain.empty() ? 1 : ceilDiv(plain.size(), 3500));
+        EXPECT_EQ(er.pieces, ceilDiv(plain.size() + secfile::integrityRecord(plain).size(), 3500));
         checkIndependently(d / "c.SEC", type, plain);
         DecryptResult dr = directDecrypt(d / "c.SEC", d / "out.bin", dec(threads));
         EXPECT_TRUE(readFile(d / "out.bin") == plain) << type << " " << plain.size();
         EXPECT_TRUE(dr.hadHeader);
+        EXPECT_TRUE(dr.integrityChecked);
         EXPECT_FALSE(dr.recordCut);  // a header file ending in 0xFF stays whole
         EXPECT_EQ(dr.header.description, "desc");
       }
@@ -112,22 +116,51 @@ TEST(DirectConvert, RoundTripsEveryTypeSizeAndContent) {
   EXPECT_EQ(d.names(), (std::set<std::string>{"in.bin", "c.SEC", "c.SCX", "out.bin"}));
 }
 
+// Bodies of several slots: pieces cut by the end of a slot go on in the
+// next, and every thread count gives the content back (repeated, since the
+// hand-offs between slots are where timing matters).
+TEST(DirectConvert, BodiesOfManySlotsRoundTripAtEveryThreadCount) {
+  TempDir d;
+  std::string plain = randomBytes(5u << 20, 12);
+  writeFile(d / "in.bin", plain);
+  for (int type : {1, 3, 6}) {
+    directEncrypt(d / "in.bin", d / "c.SEC", enc(type, 5));
+    for (unsigned threads : {1u, 3u, 16u})
+      for (int round = 0; round < 3; ++round) {
+        directDecrypt(d / "c.SEC", d / "out.bin", dec(threads));
+        ASSERT_TRUE(readFile(d / "out.bin") == plain) << type << " " << threads;
+      }
+  }
+}
+
 TEST(DirectConvert, ListMustStayBesideAndBelongToTheFile) {
   TempDir d;
   std::string plain = "a\0b\0\0c" + randomBytes(5000, 9);
   writeFile(d / "in.bin", plain);
-  directEncrypt(d / "in.bin", d / "c.SEC", enc(6));
-  // Without the list the zero bytes come back as 0x01.
-  fs::rename(d / "c.SCX", d / "keep.SCX");
-  directDecrypt(d / "c.SEC", d / "out.bin", dec());
   std::string expected = plain;
   for (char& c : expected)
     if (c == 0) c = 1;
+  // A file of before, without integrity record: without the list the zero
+  // bytes come back as 0x01.
+  EncryptOptions old = enc(6);
+  old.integrityRecord = false;
+  directEncrypt(d / "in.bin", d / "old.SEC", old);
+  fs::remove(d / "old.SCX");
+  directDecrypt(d / "old.SEC", d / "out.bin", dec());
   EXPECT_TRUE(readFile(d / "out.bin") == expected);
-  // Another file's list is refused; the old output stays.
-  writeFile(d / "c.SCX", encodeZeroMap({7}));
-  EXPECT_THROW(directDecrypt(d / "c.SEC", d / "out.bin", dec()), UserError);
-  EXPECT_TRUE(readFile(d / "out.bin") == expected);
+  // With the record a missing, emptied or foreign list is refused, even one
+  // whose offsets fall on 0x01 bytes; the old output stays.
+  directEncrypt(d / "in.bin", d / "c.SEC", enc(6));
+  fs::rename(d / "c.SCX", d / "keep.SCX");
+  for (const std::string& list :
+       {std::string("none"), std::string(), encodeZeroMap({1}), encodeZeroMap({1, 3})}) {
+    if (list != "none") writeFile(d / "c.SCX", list);
+    EXPECT_THROW(directDecrypt(d / "c.SEC", d / "out.bin", dec()), UserError) << list.size();
+    EXPECT_TRUE(readFile(d / "out.bin") == expected);
+  }
+  fs::rename(d / "keep.SCX", d / "c.SCX");
+  directDecrypt(d / "c.SEC", d / "out.bin", dec());
+  EXPECT_TRUE(readFile(d / "out.bin") == plain);
   // An encryption without zero bytes removes the old list.
   writeFile(d / "in2.bin", "no zeros");
   directEncrypt(d / "in2.bin", d / "c.SEC", enc(2));

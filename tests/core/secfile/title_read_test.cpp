@@ -109,7 +109,7 @@ TEST(SecTitleRead, RecordedPasswordMustBeInTheList) {
   EXPECT_FALSE(PassKnownChk(kCurrent, passwords::PasswordList()));
 }
 
-TEST(SecTitleRead, SplitsAtTheFirstThreeSeparators) {
+TEST(SecTitleRead, SplitsAtTheSeparatorsAndReadsTheAnnouncement) {
   auto& e = cipher::engine();
   auto read = [&](const std::string& text) {
     return SecTitleRead(1, "QKFR" + e.SecEncode(1, text) + "QKTO", kList).fields;
@@ -119,9 +119,20 @@ TEST(SecTitleRead, SplitsAtTheFirstThreeSeparators) {
                  "b\xFF"
                  "c\xFF"
                  "d"),
-            (HeaderFields{"", "a", "b",
-                          "c\xFF"
-                          "d"}));
+            (HeaderFields{"", "a", "b", "c"}));
+  // A fourth separator starts the announcements: "RZI1" is the integrity record's.
+  HeaderFields announced = read(
+      "\xFF"
+      "a\xFF"
+      "b\xFF"
+      "2026-1-2\xFF"
+      "RZI1");
+  EXPECT_EQ(announced.date, "2026-1-2");
+  EXPECT_TRUE(announced.integrity);
+  HeaderFields built{"", "a", "b", "2026-1-2"};
+  built.integrity = true;
+  EXPECT_EQ(announced, built);
+  EXPECT_EQ(read(headerText(built)), built);
   EXPECT_EQ(read("\xFF"
                  "only"),
             (HeaderFields{"", "only", "", ""}));

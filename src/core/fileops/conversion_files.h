@@ -1,0 +1,61 @@
+#pragma once
+// What a direct conversion watches on its files besides their bytes: that
+// the input stays the file it is reading, and that the output's pages go to
+// the disk as they are written, so the final flush is short.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace rokuza::base {
+class AtomicOutput;
+}
+
+namespace rokuza::fileops {
+
+using base::AtomicOutput;
+class InputFile;
+
+inline constexpr const char* kInputChangedSuffix =
+    " が変換中に変更されました。変換を中止します(出力は作成されていません)";
+
+// The input as it was when the conversion opened it.
+class InputIdentity {
+ public:
+  explicit InputIdentity(const InputFile& in);
+  ~InputIdentity();
+  InputIdentity(const InputIdentity&) = delete;
+  InputIdentity& operator=(const InputIdentity&) = delete;
+  std::uint64_t size() const { return size_; }
+  // Throws UserError when the open file's size or modification time changed.
+  void checkUnchanged() const;
+  // True when the name still leads to the same, unchanged file: the only
+  // case in which the input may be deleted.
+  bool nameStillLeadsHere() const;
+  [[noreturn]] void changed() const;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  std::uint64_t size_ = 0;
+  struct timespec mtime_ {};
+};
+
+// Starts writeback of what an AtomicOutput has written, in large steps.
+class OutputWriteback {
+ public:
+  explicit OutputWriteback(const AtomicOutput& out);
+  ~OutputWriteback();
+  OutputWriteback(const OutputWriteback&) = delete;
+  OutputWriteback& operator=(const OutputWriteback&) = delete;
+  // The output has `end` bytes now.
+  void written(std::uint64_t end);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t started_ = 0;
+};
+
+}  // namespace rokuza::fileops

@@ -1,0 +1,87 @@
+#pragma once
+// The read / code / write pipeline of a direct conversion, for both
+// directions.  One reader thread fills a ring of slots, long-lived workers
+// code the pieces of each slot with engines of their own, and the calling
+// thread writes the slots out in order.  Hand-offs happen once per slot
+// (several MiB), never per piece.
+//
+// Pieces are found in one of two ways:
+//  - Fixed: every piece but the last of the input is `pieceIn` bytes.  Piece
+//    i of a slot goes to worker (i % kAssignPeriod) % workers, in order, so
+//    the same worker count gives the same random draws, hence the same
+//    output, every run.
+//  - Walk (the bodies of types 3 to 8): the workers themselves find the
+//    pieces of a slot by walking its blocks: whoever holds the slot's scan
+//    token walks on by some 64 KiB and publishes what it found, and every
+//    worker takes published pieces one by one without a lock.  A piece cut
+//    by the end of a slot is carried to the front of the next one.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/cipher/cipher.h"
+
+namespace rokuza::fileops {
+
+// Workers for a type when the user did not choose: the cheap types gain
+// nothing from more threads than the reader and writer can feed.
+unsigned defaultWorkerCount(int type, bool encrypt);
+unsigned defaultWorkerCount();  // one per processor, at most kMaxWorkers
+inline constexpr unsigned kMaxWorkers = 16;
+
+struct PipelinePiece {
+  std::size_t at = 0, len = 0;        // in the slot's input
+  std::size_t outAt = 0, outLen = 0;  // in the slot's output
+};
+
+struct PipelineSlot {
+  std::vector<unsigned char> in;   // [0, prefix) carry room, then the read area
+  std::vector<unsigned char> out;  // coded pieces, each at its outAt
+  std::vector<PipelinePiece> pieces;
+  std::size_t bodyAt = 0;   // first input byte of this slot's pieces
+  std::size_t bodyEnd = 0;  // end of the bytes read
+  bool last = false;        // nothing follows in the input
+  std::uint64_t index = 0;
+};
+
+class PiecePipeline {
+ public:
+  struct Layout {
+    bool walk = false;            // types 3 to 8 in decryption
+    int type = 0;                 // for the walk
+    std::size_t pieceIn = 0;      // Fixed: input bytes of a full piece
+    std::size_t outStride = 0;    // Fixed: output room of each piece
+    std::size_t readBytes = 0;    // read area of a slot
+    std::size_t prefixBytes = 0;  // Walk: carry room before it
+    std::size_t outBytes = 0;     // Walk: output room of a slot
+    unsigned slots = 3;
+  };
+  // Reader thread: fills dst[0, cap) and returns how many bytes it put
+  // there; sets last when the input has nothing more.  May be called again
+  // after last only never.
+  using ReadFn = std::function<std::size_t(unsigned char* dst, std::size_t cap, bool& last)>;
+  // A worker: codes one piece into dst (room: the layout's stride or the
+  // type's bound) and returns the coded length; throws to fail the run.
+  using CodeFn = std::function<std::size_t(cipher::Engine&, const unsigned char* src, std::size_t n,
+                                           unsigned char* dst)>;
+  // The calling thread: writes a coded slot (its pieces in order).
+  using WriteFn = std::function<void(PipelineSlot&)>;
+
+  PiecePipeline(const Layout& layout, unsigned workers, bool oneEmptyPiece);
+  // Runs to the end of the input; rethrows the first failure of any thread
+  // after all of them have stopped.  With one worker its engine starts from
+  // the program-wide engine's state and hands it back, so the draws are the
+  // ones a single-threaded run makes.
+  void run(const ReadFn& read, const CodeFn& code, const WriteFn& write);
+
+  unsigned workers() const { return workers_; }
+
+ private:
+  struct Shared;
+  Layout layout_;
+  unsigned workers_;
+  bool oneEmptyPiece_;
+};
+
+}  // namespace rokuza::fileops

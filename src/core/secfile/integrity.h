@@ -1,0 +1,84 @@
+#pragma once
+// The integrity record of a plain text: 0xFF, "RZI1", the text's length in
+// decimal, ":", the XXH3-128 checksum of the text in 32 lowercase hex digits,
+// 0xFF.  It is appended to the plain text before encoding, so it ends the
+// decoded body; a header that announces it (see HeaderFields::integrity)
+// makes it required.  It holds no zero byte and no inner 0xFF.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rokuza::secfile {
+
+inline constexpr std::string_view kIntegrityTag = "RZI1";
+// 0xFF, tag, at most 20 digits, ":", 32 hex digits, 0xFF.
+inline constexpr std::size_t kMaxIntegrityRecordBytes = 1 + 4 + 20 + 1 + 32 + 1;
+
+inline constexpr const char* kIntegrityMissingMessage =
+    "ファイルが不正です(整合性情報がありません)。ファイルが途中で切れているか壊れています";
+inline constexpr const char* kIntegrityMismatchMessage =
+    "ファイルが不正です(内容が整合性情報と一致しません)。ファイルが壊れているか、"
+    "ゼロバイト一覧ファイル(.SCX)がこのファイルのものではありません";
+
+struct Checksum128 {
+  std::uint64_t high = 0, low = 0;
+  friend bool operator==(const Checksum128&, const Checksum128&) = default;
+};
+
+// The checksum of a text fed in order, in slices of any size.
+class IntegrityHasher {
+ public:
+  IntegrityHasher();
+  ~IntegrityHasher();
+  IntegrityHasher(const IntegrityHasher&) = delete;
+  IntegrityHasher& operator=(const IntegrityHasher&) = delete;
+  void update(const void* data, std::size_t n);
+  std::uint64_t length() const { return length_; }
+  Checksum128 digest() const;
+  // The record of everything fed so far.
+  std::string record() const;
+
+ private:
+  void* state_;
+  std::uint64_t length_ = 0;
+};
+
+// The record of a whole text (for a writer that holds it in memory).
+std::string integrityRecord(std::string_view plain);
+
+struct IntegrityRecord {
+  std::uint64_t length = 0;
+  Checksum128 checksum;
+  std::size_t bytes = 0;  // the record's own length
+};
+
+// The record that ends `tail` (the last bytes of a decoded body), or nullopt
+// when it does not end with a well-formed one.
+std::optional<IntegrityRecord> parseIntegrityRecordAtEnd(std::string_view tail);
+
+// For a reader holding the whole decoded body (zero bytes restored): the
+// content without its record, or nullopt when the record is missing or the
+// length or checksum differ.
+std::optional<std::string_view> checkIntegrity(std::string_view decodedBody);
+
+// Feeds a decoded body in order and checks its record at the end, holding
+// back the last bytes from the checksum until it is known where the content
+// ends.  O(1) memory.
+class IntegrityVerifier {
+ public:
+  void update(const unsigned char* data, std::size_t n);
+  struct Outcome {
+    bool present = false;  // the body ends with a well-formed record
+    bool matches = false;  // and its length and checksum are the content's
+    std::uint64_t contentLength = 0;
+  };
+  Outcome finish();
+
+ private:
+  IntegrityHasher hash_;
+  std::string held_;  // the last bytes seen, not yet hashed
+};
+
+}  // namespace rokuza::secfile

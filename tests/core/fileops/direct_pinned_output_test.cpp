@@ -1,0 +1,67 @@
+// The bytes a conversion writes for fixed inputs, thread counts and date are
+// part of what users have on disk: a faster pipeline must not change them.
+// The hashes below were taken from the two-slot code this pipeline replaced.
+#include <cstdint>
+#include <cstdio>
+
+#include "core/cipher/cipher.h"
+#include "core/fileops/direct_convert.h"
+#include "fixture.h"
+
+using namespace rokuza;
+using namespace rokuza::fileops;
+using namespace fotest;
+
+namespace {
+
+std::uint64_t fnv1a(const std::string& s) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+// Random bytes with runs of zeros, over several batches and a short last piece.
+std::string pinnedInput() {
+  std::string s = randomBytes(3500 * 700 + 1234, 17);
+  for (std::size_t i = 0; i < s.size(); i += 997) s[i] = 0;
+  return s;
+}
+
+struct Pin {
+  int type;
+  unsigned threads;
+  std::uint64_t sec;
+  std::uint64_t scx;
+};
+
+}  // namespace
+
+// threads 1 uses the program-wide engine: it starts here from the state a
+// fresh process has and the cases run in one fixed order, so the draws are
+// the same every run.
+TEST(DirectPinnedOutput, SameBytesAsBeforeForEachTypeAndThreadCount) {
+  cipher::engine() = cipher::Engine();
+  const Pin pins[] = {
+#include "direct_pinned_output.inc"
+  };
+  TempDir dir;
+  writeFile(dir / "in.bin", pinnedInput());
+  std::string table;
+  for (const Pin& p : pins) {
+    EncryptOptions o;
+    o.type = p.type;
+    o.threads = p.threads;
+    o.header = {"RZ1$pinned-verifier", "in.bin", "pinned", "2026-12-20"};
+    o.integrityRecord = false;  // the files of before
+    directEncrypt(dir / "in.bin", dir / "out.SEC", o);
+    const std::uint64_t sec = fnv1a(readFile(dir / "out.SEC"));
+    const std::uint64_t scx = fnv1a(readFile(dir / "out.SCX"));
+    char line[96];
+    std::snprintf(line, sizeof line, "{%d, %u, 0x%016llxull, 0x%016llxull},\n", p.type, p.threads,
+                  static_cast<unsigned long long>(sec), static_cast<unsigned long long>(scx));
+    table += line;
+    EXPECT_EQ(sec, p.sec) << "type " << p.type << " threads " << p.threads;
+    EXPECT_EQ(scx, p.scx) << "type " << p.type << " threads " << p.threads;
+  }
+  if (::testing::Test::HasFailure()) std::fputs(table.c_str(), stdout);
+}
