@@ -122,6 +122,9 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
   OutputWriteback writeback(out);
   TailWatch tail;
   secfile::IntegrityVerifier verify;
+  // A record held in the header: the whole body is the content.
+  const bool recordInHeader = integrity && !result.header.integrityRecordText.empty();
+  secfile::IntegrityHasher whole;
 
   PiecePipeline::Layout layout;
   layout.type = type;
@@ -172,7 +175,9 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
     for (const PipelinePiece& p : slot.pieces) {
       unsigned char* d = slot.out.data() + p.outAt;
       zeros.apply(at, d, p.outLen);
-      if (integrity)
+      if (recordInHeader)
+        whole.update(d, p.outLen);
+      else if (integrity)
         verify.update(d, p.outLen);
       else if (!result.hadHeader)
         tail.see(at, d, p.outLen);
@@ -194,7 +199,13 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
   }
 
   std::uint64_t length = out.size();
-  if (integrity) {
+  if (recordInHeader) {
+    if (!secfile::matchesHeaderRecord(result.header.integrityRecordText, whole.length(),
+                                      whole.digest())) {
+      if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
+      throw UserError(secfile::kIntegrityMismatchMessage);
+    }
+  } else if (integrity) {
     const secfile::IntegrityVerifier::Outcome o = verify.finish();
     if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
     if (!o.matches) {

@@ -53,16 +53,24 @@ std::string headerText(const HeaderFields& f) {
   t += f.date;
   if (f.integrity) {
     t += kFieldSeparator;
-    t += kIntegrityTag;
+    t += f.integrityRecordText.empty() ? std::string(kIntegrityTag) : f.integrityRecordText;
   }
   return t;
 }
 
+namespace {
+// The fourth field in its longest form (a record held in the header), so one
+// limit serves both forms.
+std::size_t integrityFieldRoom(bool integrity) {
+  return integrity ? 1 + kMaxIntegrityRecordBytes - 2 : 0;
+}
+}  // namespace
+
 std::size_t maxDescriptionBytes(int type, std::string_view password, std::string_view sourceName,
                                 std::string_view date, bool integrity) {
   if (!cipher::validType(type)) return 0;
-  std::size_t fixed = password.size() + sourceName.size() + date.size() + 3 +
-                      (integrity ? 1 + kIntegrityTag.size() : 0);
+  std::size_t fixed =
+      password.size() + sourceName.size() + date.size() + 3 + integrityFieldRoom(integrity);
   if (!segmentFits(type, fixed)) return 0;
   // encodedBound grows with the length: search the largest length that fits.
   std::size_t lo = 0, hi = kMaxFieldBytes;
@@ -95,7 +103,7 @@ std::string makeHeaderSegment(int type, const HeaderFields& in, cipher::Engine& 
     throw UserError("日付が正しくありません");
   std::size_t maxDesc = maxDescriptionBytes(type, f.password, f.sourceName, f.date, f.integrity);
   if (!segmentFits(type, f.password.size() + f.sourceName.size() + f.date.size() + 3 +
-                             (f.integrity ? 1 + kIntegrityTag.size() : 0)))
+                             integrityFieldRoom(f.integrity)))
     throw UserError("元ﾌｧｲﾙ名が長すぎて、ファイルの説明を記録できません");
   if (f.description.size() > maxDesc) throw UserError(descriptionTooLongMessage(maxDesc));
 

@@ -26,6 +26,10 @@ struct HeaderFields {
   // Announces the integrity record that ends the body (core/secfile/integrity.h):
   // a fourth 0xFF and "RZI1" after the date.
   bool integrity = false;
+  // A text small enough to be held whole (the editor's) keeps its record in
+  // the header instead: "RZI1<length>:<checksum>" as the fourth field, and
+  // the body is the content alone.  Empty: the record ends the body.
+  std::string integrityRecordText = {};
   friend bool operator==(const HeaderFields&, const HeaderFields&) = default;
 };
 
@@ -41,7 +45,8 @@ std::string dateText(Date d);  // 1997-5-3: no leading zeros
 std::string cutSourceName(std::string_view cp932Name);
 
 // The header text, fields joined by 0xFF (no terminating separator), then
-// 0xFF "RZI1" when the record is announced.
+// 0xFF "RZI1" (or the whole record held in the header) when the record is
+// announced.
 std::string headerText(const HeaderFields& f);
 
 // The longest description (in CP932 bytes, at most 255) that still keeps the

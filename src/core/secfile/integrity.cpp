@@ -95,6 +95,20 @@ std::optional<IntegrityRecord> parseIntegrityRecordAtEnd(std::string_view tail) 
   return r;
 }
 
+std::string headerRecordText(std::string_view plain) {
+  std::string r = integrityRecord(plain);
+  return r.substr(1, r.size() - 2);
+}
+
+bool matchesHeaderRecord(std::string_view recordText, std::uint64_t length,
+                         const Checksum128& checksum) {
+  std::string framed(1, '\xFF');
+  framed += recordText;
+  framed += '\xFF';
+  auto rec = parseIntegrityRecordAtEnd(framed);
+  return rec && rec->bytes == framed.size() && rec->length == length && rec->checksum == checksum;
+}
+
 std::optional<std::string_view> checkIntegrity(std::string_view body) {
   const std::string_view tail =
       body.substr(body.size() - std::min(body.size(), kMaxIntegrityRecordBytes));

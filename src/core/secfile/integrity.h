@@ -47,6 +47,12 @@ class IntegrityHasher {
 
 // The record of a whole text (for a writer that holds it in memory).
 std::string integrityRecord(std::string_view plain);
+// The same record without its two 0xFF, as a header holds it.
+std::string headerRecordText(std::string_view plain);
+// Whether a record held in a header is that of this content (length and
+// checksum).
+bool matchesHeaderRecord(std::string_view recordText, std::uint64_t length,
+                         const Checksum128& checksum);
 
 struct IntegrityRecord {
   std::uint64_t length = 0;

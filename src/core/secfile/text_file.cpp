@@ -5,6 +5,7 @@
 
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
+#include "core/secfile/integrity.h"
 #include "core/secfile/tail_pass.h"
 #include "core/secfile/title_read.h"
 
@@ -64,6 +65,23 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
 
   TextFileContents c;
   c.text.assign(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
+  if (head.hasHeader() && head.fields.integrity) {
+    // The record is in the header (the editor's files) or ends the body (a
+    // direct conversion of a small file).
+    bool sound = false;
+    if (!head.fields.integrityRecordText.empty()) {
+      IntegrityHasher h;
+      h.update(c.text.data(), c.text.size());
+      sound = matchesHeaderRecord(head.fields.integrityRecordText, h.length(), h.digest());
+    } else if (auto content = checkIntegrity(c.text)) {
+      sound = true;
+      c.text.resize(content->size());
+    }
+    if (!sound) {
+      std::fill(c.text.begin(), c.text.end(), '\0');
+      return failed(TextFileStatus::DamagedBody, kIntegrityMismatchMessage);
+    }
+  }
   TailCheckResult tail = SecTailPassChk(c.text, list, head.hasHeader());
   if (!tail.ok) {
     std::fill(c.text.begin(), c.text.end(), '\0');
@@ -81,7 +99,11 @@ std::string buildTextFile(int type, const HeaderFields& fields, std::string_view
   if (!cipher::validType(type)) throw UserError(badTypeMessage(type));
   if (auto refusal = cipher::inputLimitMessage(type, text.size())) throw UserError(*refusal);
   if (text.size() > kMaxTextBytes) throw UserError("テキストが長すぎるため暗号化できません");
-  std::string segment = makeHeaderSegment(type, fields);
+  // The record goes into the header, so the text keeps every limit it had.
+  HeaderFields withRecord = fields;
+  withRecord.integrity = true;
+  withRecord.integrityRecordText = headerRecordText(text);
+  std::string segment = makeHeaderSegment(type, withRecord);
   cipher::WorkBuffers local;
   cipher::WorkBuffers& buf = buffers ? *buffers : local;
   std::size_t n = text.size();

@@ -39,15 +39,25 @@ HeaderFields splitFields(std::string_view text) {
     text.remove_prefix(sep + 1);
   }
   bool integrity = false;
+  std::string_view recordText;
   if (std::size_t sep = text.find(kFieldSeparator); sep != std::string_view::npos) {
     std::string_view rest = text.substr(sep + 1);
-    integrity = rest.substr(0, rest.find(kFieldSeparator)) == kIntegrityTag;
+    const std::string_view fourth = rest.substr(0, rest.find(kFieldSeparator));
+    if (fourth == kIntegrityTag) {
+      integrity = true;
+    } else if (fourth.starts_with(kIntegrityTag) &&
+               parseIntegrityRecordAtEnd(std::string(1, kFieldSeparator) + std::string(fourth) +
+                                         kFieldSeparator)) {
+      integrity = true;
+      recordText = fourth;
+    }
     text = text.substr(0, sep);
   }
   if (!text.empty()) parts[3] = text;
   auto field = [](std::string_view s) { return std::string(s.substr(0, kMaxFieldBytes)); };
   HeaderFields f{field(parts[0]), field(parts[1]), field(parts[2]), field(parts[3])};
   f.integrity = integrity;
+  f.integrityRecordText = std::string(recordText);
   return f;
 }
 

@@ -114,7 +114,8 @@ bool FileOperations::startEncryption() {
   o.header.sourceName = secfile::cutSourceName(labelToCp932(in));
   o.header.date = secfile::dateText(secfile::today());
   const std::size_t limit =
-      secfile::maxDescriptionBytes(type, o.header.password, o.header.sourceName, o.header.date);
+      secfile::maxDescriptionBytes(type, o.header.password, o.header.sourceName, o.header.date,
+                                   /*integrity=*/true);
   std::optional<std::string> description =
       hooks_.describe ? hooks_.describe(in, limit) : std::optional<std::string>(std::string());
   if (!description) return false;  // cancelled: nothing is written

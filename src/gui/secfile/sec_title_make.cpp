@@ -39,8 +39,9 @@ std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dlg,
   fields.date = secfile::dateText(secfile::today());
   // A Type9 header is written under Type8.
   const bool keyed = type == cipher::kKeyedType;
+  // Types 1 to 8 carry the integrity record in the header too.
   dlg.setDescriptionLimit(secfile::maxDescriptionBytes(keyed ? 8 : type, fields.password,
-                                                       fields.sourceName, fields.date));
+                                                       fields.sourceName, fields.date, !keyed));
   dlg.setReadableNoteShown(keyed);
   {
     NormalCursor arrow;  // whatever the flow showed before

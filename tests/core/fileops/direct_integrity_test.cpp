@@ -11,6 +11,7 @@
 #include "core/fileops/piece_walker.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/integrity.h"
+#include "core/secfile/text_file.h"
 #include "core/secfile/title_read.h"
 #include "fixture.h"
 
@@ -145,6 +146,24 @@ TEST(DirectIntegrity, RecordOfAWholeTextForOtherWriters) {
   EXPECT_FALSE(secfile::checkIntegrity(text));
   EXPECT_FALSE(secfile::checkIntegrity("abd\xFF" + rec));
   EXPECT_FALSE(secfile::checkIntegrity(text.substr(1) + rec));
+}
+
+// The editor's files hold their record in the header; direct decryption
+// checks it over the whole body.
+TEST(DirectIntegrity, EditorFilesAreCheckedByTheRecordInTheirHeader) {
+  TempDir d;
+  const std::string text = "memo line\r\nsecond line\r\n";
+  for (int type : {1, 3, 8}) {
+    const std::string sec = secfile::buildTextFile(type, {"RZ1$v", "m.TXT", "d", "2026-1-1"}, text);
+    writeFile(d / "m.SEC", sec);
+    DecryptResult r = directDecrypt(d / "m.SEC", d / "out.txt", dec());
+    EXPECT_TRUE(r.integrityChecked) << type;
+    EXPECT_EQ(readFile(d / "out.txt"), text) << type;
+    std::string bad = sec;
+    bad.back() = static_cast<char>(bad.back() ^ 0x02);
+    if (bad.back() == '\0') bad.back() = '\x05';
+    EXPECT_TRUE(refused(d, bad)) << type;
+  }
 }
 
 TEST(DirectIntegrity, AnInputThatChangesDuringTheRunCommitsNothing) {

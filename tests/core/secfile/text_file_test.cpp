@@ -4,6 +4,7 @@
 
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
+#include "core/secfile/integrity.h"
 #include "core/secfile/title_read.h"
 
 using namespace rokuza;
@@ -41,8 +42,44 @@ TEST(TextFile, EveryTypeReadsBackTextFieldsAndPassword) {
       EXPECT_EQ(c.fields.sourceName, fields(pw).sourceName);
       EXPECT_EQ(c.fields.description, fields(pw).description);
       EXPECT_EQ(c.fields.date, "2024-5-3");
+      // The header holds the text's integrity record.
+      EXPECT_TRUE(c.fields.integrity);
+      EXPECT_EQ(c.fields.integrityRecordText, headerRecordText(text));
     }
   }
+}
+
+// A change that still decodes is caught by the record in the header; a
+// record ending the body (a small file from direct conversion) is taken off.
+TEST(TextFile, IntegrityRecordCatchesChangesAndIsTakenOff) {
+  const std::string text = "secret text\r\n";
+  for (int type : {1, 2, 5}) {
+    std::string bytes = buildTextFile(type, fields(kOld), text);
+    std::string flipped = bytes;
+    flipped.back() = static_cast<char>(flipped.back() ^ 0x04);
+    if (flipped.back() == '\0') flipped.back() = '\x01';
+    TextFileContents c = readTextFile(flipped, kList);
+    if (c.status != TextFileStatus::DamagedBody) {
+      ADD_FAILURE() << type << ": a changed body opened as " << c.text;
+      continue;
+    }
+    EXPECT_TRUE(c.text.empty());
+    std::string cut = bytes.substr(0, bytes.size() - 1);
+    EXPECT_FALSE(readTextFile(cut, kList).ok()) << type;
+  }
+
+  HeaderFields f = fields(kOld);
+  f.integrity = true;  // record at the end of the body
+  std::string file(1, '\x03');
+  file += makeHeaderSegment(3, f);
+  file += cipher::engine().SecEncode(3, text + integrityRecord(text));
+  TextFileContents c = readTextFile(file, kList);
+  ASSERT_TRUE(c.ok()) << c.message;
+  EXPECT_EQ(c.text, text);
+  std::string noRecord(1, '\x03');
+  noRecord += makeHeaderSegment(3, f);
+  noRecord += cipher::engine().SecEncode(3, text);
+  EXPECT_EQ(readTextFile(noRecord, kList).status, TextFileStatus::DamagedBody);
 }
 
 TEST(TextFile, RefusalsSayWhyAndHoldNoText) {
