@@ -47,11 +47,12 @@ printf '\003QKFRsomething' >"$work/x.SEC"
 cp "$work/x.SEC" "$work/x.sec"
 cp "$work/x.SEC" "$work/noname"
 printf '\011QKFRsomething' >"$work/ninth"
+printf '\012QKFRsomething' >"$work/tenth"
 printf '\000QKFRsomething' >"$work/zeroth"
-for f in x.SEC x.sec noname; do
+for f in x.SEC x.sec noname ninth; do
   [ "$(type_of "$work/$f")" = application/x-rokuza-sec ] || fail "$f is $(type_of "$work/$f")"
 done
-for f in ninth zeroth; do
+for f in tenth zeroth; do
   [ "$(type_of "$work/$f")" != application/x-rokuza-sec ] || fail "$f taken for a .SEC file"
 done
 grep -qx "application/x-rokuza-sec=$app.desktop;" "$data/applications/mimeinfo.cache" ||
