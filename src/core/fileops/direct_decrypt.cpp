@@ -145,7 +145,7 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
 
   auto read = [&](unsigned char* dst, std::size_t cap, bool& last) {
     std::size_t n = std::min(cap, pending.size());
-    std::memcpy(dst, pending.data(), n);
+    if (n) std::memcpy(dst, pending.data(), n);
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
     if (n < cap) {
       const std::size_t got = in.read(dst + n, cap - n);
