@@ -5,9 +5,13 @@
 
 #include "core/cipher/block_frame.h"
 #include "core/cipher/cipher.h"
+#include "core/cipher/cpu_avx512.h"
 #include "core/cipher/cpu_path.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if ROKUZA_CIPHER_AVX512
+#include <immintrin.h>
 #endif
 
 namespace rokuza::cipher {
@@ -21,14 +25,17 @@ constexpr std::size_t kLastBelow = 249;  // a remainder this short is the last b
 // at: the lowest free slot >= j, or else the lowest free slot of all.
 class FreeSlots {
  public:
+  // Word k of the set of a block of length len, all slots 2..len free
+  // (len <= 249 < 256).
+  static std::uint64_t allFree(std::size_t len, std::size_t k) {
+    const std::size_t lo = std::max<std::size_t>(2, 64 * k), hi = std::min(len, 64 * k + 63);
+    return lo > hi
+               ? 0
+               : (~std::uint64_t{0} >> (63 - (hi - 64 * k))) & (~std::uint64_t{0} << (lo - 64 * k));
+  }
+
   explicit FreeSlots(std::size_t len) {
-    // Slots 2..len are free (len <= 249 < 256).
-    for (std::size_t k = 0; k < 4; ++k) {
-      const std::size_t lo = std::max<std::size_t>(2, 64 * k), hi = std::min(len, 64 * k + 63);
-      words_[k] = lo > hi ? 0
-                          : (~std::uint64_t{0} >> (63 - (hi - 64 * k))) &
-                                (~std::uint64_t{0} << (lo - 64 * k));
-    }
+    for (std::size_t k = 0; k < 4; ++k) words_[k] = allFree(len, k);
     // After the word holding slot len the probe goes on at word 0 (slot 2).
     const std::size_t last = len >> 6;
     for (std::size_t k = 0; k < 4; ++k) next_[k] = static_cast<std::uint8_t>(k < last ? k + 1 : 0);
@@ -98,26 +105,39 @@ class Blocks {
   bool more() const { return !done_; }
   std::size_t written() const { return o_; }
 
-  // Makes every draw of the next block, in the order of one block after
-  // the other, writes its frame bytes and sets the lane up for its values.
-  void start(Lane& lane) {
+  // The next block: where it goes and where its data comes from.
+  struct Next {
+    std::size_t len;
+    std::uint8_t* block;
+    const std::uint8_t* data;
+  };
+  // Makes every draw of the next block (len - 1 of them into drawn), in the
+  // order of one block after the other, and writes its frame bytes.
+  Next next(std::uint8_t* drawn) {
     const auto [len, marker] = frame::nextHead(rng_, n_ - consumed_, kLastBelow, 150, 100);
-    rng_.fill(static_cast<std::uint32_t>(len), len - 1, lane.drawn);
+    rng_.fill(static_cast<std::uint32_t>(len), len - 1, drawn);
     std::uint8_t* blk = dst_ + o_;
     blk[0] = static_cast<std::uint8_t>(len + frame::kLengthBias);
     blk[len] = marker;
-    lane.slots = FreeSlots(len);
-    lane.at = 0;
-    lane.end = len - 1;
-    // Slot j is position byte j - 1, which belongs to data byte j - 1; value
-    // v goes to offset len + v - 1.
-    lane.position = blk;
-    lane.shuffled = blk + len + 1;
-    lane.data = src_ + consumed_;
-    lane.value = 2;
+    const Next b{len, blk, src_ + consumed_};
     o_ += 2 * len;
     consumed_ += len - 1;
     done_ = consumed_ >= n_;
+    return b;
+  }
+
+  // The next block, with the lane set up for its values.
+  void start(Lane& lane) {
+    const Next b = next(lane.drawn);
+    lane.slots = FreeSlots(b.len);
+    lane.at = 0;
+    lane.end = b.len - 1;
+    // Slot j is position byte j - 1, which belongs to data byte j - 1; value
+    // v goes to offset len + v - 1.
+    lane.position = b.block;
+    lane.shuffled = b.block + b.len + 1;
+    lane.data = b.data;
+    lane.value = 2;
   }
 
  private:
@@ -201,9 +221,171 @@ ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, 
 }
 #endif
 
+#if ROKUZA_CIPHER_AVX512
+// Eight blocks at once, one in each 64-bit lane: register k holds word k of
+// the free slots of all eight, so one probe of every block is a handful of
+// vector steps with no branch and no load of slot words.  Lanes run in step;
+// each step gathers the eight draws from the lanes' own draws and keeps the
+// eight slots taken in slotRing[step % 256] (a block has at most 248 steps).
+// The position and data bytes of a block are written when it is complete.
+class WideShuffle {
+ public:
+  WideShuffle(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst)
+      : blocks_(rng, src, n, dst) {
+    // The gather reads eight bytes from a draw on: never unset ones.
+    std::memset(drawn_, 0, sizeof drawn_);
+  }
+
+  ROKUZA_TARGET_AVX512 std::size_t run() {
+    // Lanes without a block gather nothing and run on with an empty set; what
+    // they take is never read.
+    words_[0] = words_[1] = words_[2] = words_[3] = _mm512_setzero_si512();
+    // The first block is always written, even for an empty input.
+    for (unsigned k = 0; k < kWide && blocks_.more(); ++k) start(k);
+    while (live_ != 0) {
+      std::uint32_t steps = ~std::uint32_t{0};
+      for (unsigned k = 0; k < kWide; ++k)
+        if (live_ >> k & 1) steps = std::min(steps, lanes_[k].end - step_);
+      probe(steps);
+      for (unsigned k = 0; k < kWide; ++k) {
+        if ((live_ >> k & 1) == 0 || lanes_[k].end != step_) continue;
+        finish(k);
+        if (blocks_.more())
+          start(k);
+        else
+          live_ &= ~(1u << k);
+      }
+    }
+    return blocks_.written();
+  }
+
+ private:
+  static constexpr unsigned kWide = 8;
+  static constexpr unsigned kDrawRoom = 256;  // 248 draws and the gather's seven bytes past
+
+  struct WideLane {
+    std::uint8_t* position;    // position[j - 1] is the byte of slot j
+    const std::uint8_t* data;  // data[j - 2] is the data byte of slot j
+    std::uint32_t first, end;  // the block's steps
+    std::uint32_t len;
+  };
+
+  ROKUZA_TARGET_AVX512 void start(unsigned k) {
+    const Blocks::Next b = blocks_.next(drawn_[k]);
+    const auto len = static_cast<std::uint32_t>(b.len);
+    lanes_[k] = {b.block, b.data, step_, step_ + len - 1, len};
+    nextDraw_[k] = static_cast<std::int32_t>(k * kDrawRoom);
+    // The block's bytes are written in one burst when it is complete, in no
+    // order: have their lines at hand by then.
+    for (std::uint32_t at = 0; at < 2 * len; at += 64) __builtin_prefetch(b.block + at, 1);
+    for (std::uint32_t at = 0; at < len; at += 64) __builtin_prefetch(b.data + at, 0);
+    const auto lane = static_cast<__mmask8>(1u << k);
+    for (std::size_t w = 0; w < 4; ++w)
+      words_[w] = _mm512_mask_mov_epi64(
+          words_[w], lane, _mm512_set1_epi64(static_cast<long long>(FreeSlots::allFree(len, w))));
+    live_ |= 1u << k;
+  }
+
+  // Value v of the block took slot j: position byte j - 1 is v, and data
+  // byte j - 1 goes to offset len + v - 1.
+  void finish(unsigned k) {
+    const WideLane l = lanes_[k];
+    std::uint8_t* shuffled = l.position + l.len + 1;
+    const std::uint8_t* column = &slotRing_[0][k];
+    for (std::uint32_t t = 0, at = l.first; t + 1 < l.len; ++t, ++at) {
+      const unsigned j = column[(at & 255) * kWide];
+      l.position[j - 1] = static_cast<std::uint8_t>(t + 2);
+      shuffled[t] = l.data[j - 2];
+    }
+  }
+
+  // One probe of every lane per step: the lowest free slot from draw + 1
+  // upwards, or else the lowest free slot of all.
+  ROKUZA_TARGET_AVX512 void probe(std::uint32_t steps) {
+    // Every lane: the unmasked forms leave GCC 12 seeing an unset register.
+    const __mmask8 all = 0xFF, live = static_cast<__mmask8>(live_);
+    const __m512i ones = _mm512_set1_epi64(-1), zero = _mm512_setzero_si512();
+    const __m512i aboveFirst = _mm512_set1_epi64(-2), byte = _mm512_set1_epi64(0xFF);
+    const __m512i off1 = _mm512_set1_epi64(63), off2 = _mm512_set1_epi64(127),
+                  off3 = _mm512_set1_epi64(191);
+    // 64 k + 63 for word k: less the leading zeros of a one-bit word, its slot.
+    const __m512i top0 = _mm512_set1_epi64(63), top1 = _mm512_set1_epi64(127),
+                  top2 = _mm512_set1_epi64(191), top3 = _mm512_set1_epi64(255);
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nextDraw_));
+    __m512i w0 = words_[0], w1 = words_[1], w2 = words_[2], w3 = words_[3];
+    for (std::uint32_t s = step_, end = step_ + steps; s != end; ++s) {
+      const __m512i d = _mm512_and_si512(
+          _mm512_mask_i32gather_epi64(zero, live, at, static_cast<const void*>(drawn_), 1), byte);
+      at = _mm256_add_epi32(at, one);
+      // The slots > d in each word.  The shift counts are d + 1 - 64 k, held
+      // at zero from below (in the low 16 bits; the rest of each lane is
+      // zero); a count of 64 or more clears the word.
+      const __m512i m0 = _mm512_and_si512(w0, _mm512_maskz_sllv_epi64(all, aboveFirst, d));
+      const __m512i m1 =
+          _mm512_and_si512(w1, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off1)));
+      const __m512i m2 =
+          _mm512_and_si512(w2, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off2)));
+      const __m512i m3 =
+          _mm512_and_si512(w3, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off3)));
+      const __mmask8 t0 = _mm512_test_epi64_mask(m0, m0), t1 = _mm512_test_epi64_mask(m1, m1),
+                     t2 = _mm512_test_epi64_mask(m2, m2), t3 = _mm512_test_epi64_mask(m3, m3);
+      const __mmask8 up = t0 | t1 | t2 | t3;  // a free slot above d: no wrap
+      // Wrapped lanes search the whole set.
+      const __mmask8 a0 = t0 | (_mm512_test_epi64_mask(w0, w0) & ~up),
+                     a1 = t1 | (_mm512_test_epi64_mask(w1, w1) & ~up),
+                     a2 = t2 | (_mm512_test_epi64_mask(w2, w2) & ~up),
+                     a3 = t3 | (_mm512_test_epi64_mask(w3, w3) & ~up);
+      const __m512i x0 = _mm512_mask_blend_epi64(up, w0, m0),
+                    x1 = _mm512_mask_blend_epi64(up, w1, m1),
+                    x2 = _mm512_mask_blend_epi64(up, w2, m2),
+                    x3 = _mm512_mask_blend_epi64(up, w3, m3);
+      // The first word with a candidate, and its lowest candidate.
+      const __mmask8 a01 = a0 | a1;
+      const __m512i x = _mm512_mask_blend_epi64(a01, _mm512_mask_blend_epi64(a2, x3, x2),
+                                                _mm512_mask_blend_epi64(a0, x1, x0));
+      const __mmask8 s1 = a1 & ~a0, s2 = a2 & ~a01, s3 = a3 & ~(a01 | a2);
+      __m512i top = _mm512_mask_mov_epi64(top0, s1, top1);
+      top = _mm512_mask_mov_epi64(top, s2, top2);
+      top = _mm512_mask_mov_epi64(top, s3, top3);
+      const __m512i low = _mm512_and_si512(x, _mm512_sub_epi64(zero, x));
+      const __m512i slot = _mm512_sub_epi64(top, _mm512_lzcnt_epi64(low));
+      w0 = _mm512_mask_xor_epi64(w0, a0, w0, low);
+      w1 = _mm512_mask_xor_epi64(w1, s1, w1, low);
+      w2 = _mm512_mask_xor_epi64(w2, s2, w2, low);
+      w3 = _mm512_mask_xor_epi64(w3, s3, w3, low);
+      _mm512_mask_cvtepi64_storeu_epi8(slotRing_[s & 255], all, slot);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nextDraw_), at);
+    words_[0] = w0, words_[1] = w1, words_[2] = w2, words_[3] = w3;
+    step_ += steps;
+  }
+
+  Blocks blocks_;
+  __m512i words_[4];
+  WideLane lanes_[kWide];
+  std::uint32_t step_ = 0;
+  unsigned live_ = 0;                  // bit k: lane k has a block
+  std::int32_t nextDraw_[kWide] = {};  // offset in drawn_ of each lane's next draw
+  alignas(64) std::uint8_t slotRing_[256][kWide];
+  alignas(64) std::uint8_t drawn_[kWide][kDrawRoom];
+};
+
+ROKUZA_TARGET_AVX512 std::size_t encodeAvx512(Random& rng, const std::uint8_t* src, std::size_t n,
+                                              std::uint8_t* dst) {
+  WideShuffle wide(rng, src, n, dst);
+  const std::size_t written = wide.run();
+  dst[written] = 0;
+  return written;
+}
+#endif
+
 }  // namespace
 
 std::size_t ShuffleEnc(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+#if ROKUZA_CIPHER_AVX512
+  if (cpu::useAvx512()) return encodeAvx512(rng, src, n, dst);
+#endif
 #if ROKUZA_CIPHER_AVX2
   if (cpu::useAvx2()) return encodeAvx2(rng, src, n, dst);
 #endif
