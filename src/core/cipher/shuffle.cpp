@@ -311,13 +311,18 @@ class WideShuffle {
     // 64 k + 63 for word k: less the leading zeros of a one-bit word, its slot.
     const __m512i top0 = _mm512_set1_epi64(63), top1 = _mm512_set1_epi64(127),
                   top2 = _mm512_set1_epi64(191), top3 = _mm512_set1_epi64(255);
-    const __m256i one = _mm256_set1_epi32(1);
     __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nextDraw_));
     __m512i w0 = words_[0], w1 = words_[1], w2 = words_[2], w3 = words_[3];
+    __m512i ahead = zero;  // each lane's next draws, lowest byte first
     for (std::uint32_t s = step_, end = step_ + steps; s != end; ++s) {
-      const __m512i d = _mm512_and_si512(
-          _mm512_mask_i32gather_epi64(zero, live, at, static_cast<const void*>(drawn_), 1), byte);
-      at = _mm256_add_epi32(at, one);
+      // One gather brings eight draws of each lane; a lane whose block ends
+      // sooner never uses those past its end.
+      if ((s - step_) % 8 == 0) {
+        ahead = _mm512_mask_i32gather_epi64(zero, live, at, static_cast<const void*>(drawn_), 1);
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(8));
+      }
+      const __m512i d = _mm512_and_si512(ahead, byte);
+      ahead = _mm512_maskz_srli_epi64(all, ahead, 8);
       // The slots > d in each word.  The shift counts are d + 1 - 64 k, held
       // at zero from below (in the low 16 bits; the rest of each lane is
       // zero); a count of 64 or more clears the word.
@@ -354,9 +359,13 @@ class WideShuffle {
       w1 = _mm512_mask_xor_epi64(w1, s1, w1, low);
       w2 = _mm512_mask_xor_epi64(w2, s2, w2, low);
       w3 = _mm512_mask_xor_epi64(w3, s3, w3, low);
-      _mm512_mask_cvtepi64_storeu_epi8(slotRing_[s & 255], all, slot);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(slotRing_[s & 255]),
+                       _mm512_maskz_cvtepi64_epi8(all, slot));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nextDraw_), at);
+    // Back to the first draw not used.
+    const auto unused = static_cast<int>((8 - steps % 8) % 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nextDraw_),
+                        _mm256_sub_epi32(at, _mm256_set1_epi32(unused)));
     words_[0] = w0, words_[1] = w1, words_[2] = w2, words_[3] = w3;
     step_ += steps;
   }
