@@ -1,13 +1,13 @@
 #pragma once
 // A third path for loops that work on eight 64-bit words at once with
-// per-word masks: AVX-512 (F, BW, CD, VL, DQ) on top of the AVX2 path.  It
+// per-word masks: AVX-512 (F, BW, CD, VL, DQ, VBMI) on top of the AVX2 path.  It
 // makes the same bytes as the other two.
 #include "core/cipher/cpu_path.h"
 
 #if ROKUZA_CIPHER_AVX2
 #define ROKUZA_CIPHER_AVX512 1
 #define ROKUZA_TARGET_AVX512 \
-  __attribute__((target("avx2,bmi,bmi2,avx512f,avx512bw,avx512cd,avx512vl,avx512dq")))
+  __attribute__((target("avx2,bmi,bmi2,avx512f,avx512bw,avx512cd,avx512vl,avx512dq,avx512vbmi")))
 #else
 #define ROKUZA_CIPHER_AVX512 0
 #define ROKUZA_TARGET_AVX512

@@ -288,15 +288,44 @@ class WideShuffle {
 
   // Value v of the block took slot j: position byte j - 1 is v, and data
   // byte j - 1 goes to offset len + v - 1.
-  void finish(unsigned k) {
+  ROKUZA_TARGET_AVX512 void finish(unsigned k) {
     const WideLane l = lanes_[k];
-    std::uint8_t* shuffled = l.position + l.len + 1;
-    const std::uint8_t* column = &slotRing_[0][k];
-    for (std::uint32_t t = 0, at = l.first; t + 1 < l.len; ++t, ++at) {
-      const unsigned j = column[(at & 255) * kWide];
-      l.position[j - 1] = static_cast<std::uint8_t>(t + 2);
-      shuffled[t] = l.data[j - 2];
+    const std::uint32_t count = l.len - 1;
+    // The lane's slots in a row, from the ring eight rows at a time (a run of
+    // eight aligned rows never wraps): slots[lead + t] is that of value t + 2.
+    alignas(64) std::uint8_t slots[kLastBelow + 8 + 64];
+    const std::uint32_t lead = l.first % 8;
+    const __m512i column =
+        _mm512_add_epi8(_mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0x3830282018100800LL),
+                        _mm512_set1_epi8(static_cast<char>(k)));
+    for (std::uint32_t at = 0; at < lead + count; at += 8) {
+      const __m512i rows = _mm512_load_si512(slotRing_[(l.first - lead + at) & 255]);
+      _mm512_mask_storeu_epi8(slots + at, 0xFF,
+                              _mm512_maskz_permutexvar_epi8(~__mmask64{0}, column, rows));
     }
+    const std::uint8_t* slot = slots + lead;
+    for (std::uint32_t t = 0; t < count; ++t)
+      l.position[slot[t] - 1] = static_cast<std::uint8_t>(t + 2);
+    // The data bytes by table look-up: 256 bytes in four registers, picked by
+    // the low seven bits of j - 2 from a pair and by bit 7 between pairs.
+    __m512i d[4];
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      const std::uint32_t from = 64 * i, n = count > from ? std::min(count - from, 64u) : 0;
+      d[i] = _mm512_maskz_loadu_epi8(lowBytes(n), l.data + from);
+    }
+    std::uint8_t* shuffled = l.position + l.len + 1;
+    for (std::uint32_t from = 0; from < count; from += 64) {
+      const __m512i j = _mm512_sub_epi8(_mm512_loadu_si512(slot + from), _mm512_set1_epi8(2));
+      const __m512i low = _mm512_permutex2var_epi8(d[0], j, d[1]);
+      const __m512i high = _mm512_permutex2var_epi8(d[2], j, d[3]);
+      _mm512_mask_storeu_epi8(shuffled + from, lowBytes(std::min(count - from, 64u)),
+                              _mm512_mask_blend_epi8(_mm512_movepi8_mask(j), low, high));
+    }
+  }
+
+  // The lowest n of 64 bytes (n <= 64).
+  static __mmask64 lowBytes(std::uint32_t n) {
+    return n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
   }
 
   // One probe of every lane per step: the lowest free slot from draw + 1
