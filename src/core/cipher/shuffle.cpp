@@ -300,8 +300,11 @@ class WideShuffle {
                         _mm512_set1_epi8(static_cast<char>(k)));
     for (std::uint32_t at = 0; at < lead + count; at += 8) {
       const __m512i rows = _mm512_load_si512(slotRing_[(l.first - lead + at) & 255]);
-      _mm512_mask_storeu_epi8(slots + at, 0xFF,
-                              _mm512_maskz_permutexvar_epi8(~__mmask64{0}, column, rows));
+      // A plain store: a masked one does not pass its bytes on to the loads
+      // just after it.
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(slots + at),
+                       _mm512_maskz_extracti32x4_epi32(
+                           0xF, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, column, rows), 0));
     }
     const std::uint8_t* slot = slots + lead;
     for (std::uint32_t t = 0; t < count; ++t)
