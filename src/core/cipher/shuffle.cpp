@@ -225,15 +225,19 @@ ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, 
 // Eight blocks at once, one in each 64-bit lane: register k holds word k of
 // the free slots of all eight, so one probe of every block is a handful of
 // vector steps with no branch and no load of slot words.  Lanes run in step;
-// each step gathers the eight draws from the lanes' own draws and keeps the
-// eight slots taken in slotRing[step % 256] (a block has at most 248 steps).
-// The position and data bytes of a block are written when it is complete.
+// one gather brings the next eight draws of every lane, and the eight slots
+// taken in a step are kept in slotRing[step % 256] (a block has at most 248
+// steps).  The position and data bytes of a block are written when it is
+// complete, the data bytes by table look-up.
 class WideShuffle {
  public:
   WideShuffle(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst)
       : blocks_(rng, src, n, dst) {
-    // The gather reads eight bytes from a draw on: never unset ones.
+    // The gather reads eight bytes from a draw on, and a finished block's
+    // slots are read eight rows at a time: never unset bytes, even where
+    // they go unused.
     std::memset(drawn_, 0, sizeof drawn_);
+    std::memset(slotRing_, 0, sizeof slotRing_);
   }
 
   ROKUZA_TARGET_AVX512 std::size_t run() {
@@ -307,8 +311,17 @@ class WideShuffle {
                            0xF, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, column, rows), 0));
     }
     const std::uint8_t* slot = slots + lead;
-    for (std::uint32_t t = 0; t < count; ++t)
-      l.position[slot[t] - 1] = static_cast<std::uint8_t>(t + 2);
+    // Eight slots per load: a byte load after each store would wait to be
+    // sure the store did not write its byte.
+    std::uint8_t* position = l.position - 1;
+    std::uint32_t t = 0;
+    for (; t + 8 <= count; t += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, slot + t, 8);
+      for (std::uint32_t i = 0; i < 8; ++i, eight >>= 8)
+        position[eight & 0xFF] = static_cast<std::uint8_t>(t + i + 2);
+    }
+    for (; t < count; ++t) position[slot[t]] = static_cast<std::uint8_t>(t + 2);
     // The data bytes by table look-up: 256 bytes in four registers, picked by
     // the low seven bits of j - 2 from a pair and by bit 7 between pairs.
     __m512i d[4];
@@ -365,32 +378,30 @@ class WideShuffle {
           _mm512_and_si512(w2, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off2)));
       const __m512i m3 =
           _mm512_and_si512(w3, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off3)));
+      // The probe's candidates are the first nonzero of m0 m1 m2 m3 and, when
+      // all four are empty (the probe wraps), of w0 w1 w2 w3.  Both searches
+      // run as trees side by side, and so does the one for word k's 64 k + 63.
       const __mmask8 t0 = _mm512_test_epi64_mask(m0, m0), t1 = _mm512_test_epi64_mask(m1, m1),
                      t2 = _mm512_test_epi64_mask(m2, m2), t3 = _mm512_test_epi64_mask(m3, m3);
-      const __mmask8 up = t0 | t1 | t2 | t3;  // a free slot above d: no wrap
-      // Wrapped lanes search the whole set.
-      const __mmask8 a0 = t0 | (_mm512_test_epi64_mask(w0, w0) & ~up),
-                     a1 = t1 | (_mm512_test_epi64_mask(w1, w1) & ~up),
-                     a2 = t2 | (_mm512_test_epi64_mask(w2, w2) & ~up),
-                     a3 = t3 | (_mm512_test_epi64_mask(w3, w3) & ~up);
-      const __m512i x0 = _mm512_mask_blend_epi64(up, w0, m0),
-                    x1 = _mm512_mask_blend_epi64(up, w1, m1),
-                    x2 = _mm512_mask_blend_epi64(up, w2, m2),
-                    x3 = _mm512_mask_blend_epi64(up, w3, m3);
-      // The first word with a candidate, and its lowest candidate.
-      const __mmask8 a01 = a0 | a1;
-      const __m512i x = _mm512_mask_blend_epi64(a01, _mm512_mask_blend_epi64(a2, x3, x2),
-                                                _mm512_mask_blend_epi64(a0, x1, x0));
-      const __mmask8 s1 = a1 & ~a0, s2 = a2 & ~a01, s3 = a3 & ~(a01 | a2);
-      __m512i top = _mm512_mask_mov_epi64(top0, s1, top1);
-      top = _mm512_mask_mov_epi64(top, s2, top2);
-      top = _mm512_mask_mov_epi64(top, s3, top3);
+      const __mmask8 u0 = _mm512_test_epi64_mask(w0, w0), u1 = _mm512_test_epi64_mask(w1, w1),
+                     u2 = _mm512_test_epi64_mask(w2, w2);
+      const __mmask8 t01 = t0 | t1, up = t01 | t2 | t3, u01 = u0 | u1;
+      const __m512i above = _mm512_mask_blend_epi64(t01, _mm512_mask_blend_epi64(t2, m3, m2),
+                                                    _mm512_mask_blend_epi64(t0, m1, m0));
+      const __m512i wrapped = _mm512_mask_blend_epi64(u01, _mm512_mask_blend_epi64(u2, w3, w2),
+                                                      _mm512_mask_blend_epi64(u0, w1, w0));
+      const __m512i x = _mm512_mask_blend_epi64(up, wrapped, above);
+      const __m512i topAbove = _mm512_mask_blend_epi64(t01, _mm512_mask_blend_epi64(t2, top3, top2),
+                                                       _mm512_mask_blend_epi64(t0, top1, top0));
+      const __m512i topWrapped = _mm512_mask_blend_epi64(
+          u01, _mm512_mask_blend_epi64(u2, top3, top2), _mm512_mask_blend_epi64(u0, top1, top0));
+      const __m512i top = _mm512_mask_blend_epi64(up, topWrapped, topAbove);
       const __m512i low = _mm512_and_si512(x, _mm512_sub_epi64(zero, x));
       const __m512i slot = _mm512_sub_epi64(top, _mm512_lzcnt_epi64(low));
-      w0 = _mm512_mask_xor_epi64(w0, a0, w0, low);
-      w1 = _mm512_mask_xor_epi64(w1, s1, w1, low);
-      w2 = _mm512_mask_xor_epi64(w2, s2, w2, low);
-      w3 = _mm512_mask_xor_epi64(w3, s3, w3, low);
+      w0 = _mm512_mask_xor_epi64(w0, _mm512_cmpeq_epi64_mask(top, top0), w0, low);
+      w1 = _mm512_mask_xor_epi64(w1, _mm512_cmpeq_epi64_mask(top, top1), w1, low);
+      w2 = _mm512_mask_xor_epi64(w2, _mm512_cmpeq_epi64_mask(top, top2), w2, low);
+      w3 = _mm512_mask_xor_epi64(w3, _mm512_cmpeq_epi64_mask(top, top3), w3, low);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(slotRing_[s & 255]),
                        _mm512_maskz_cvtepi64_epi8(all, slot));
     }
