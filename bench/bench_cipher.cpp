@@ -10,6 +10,8 @@
 
 #include "core/cipher/bounds.h"
 #include "core/cipher/cipher.h"
+#include "core/cipher/cpu_avx512.h"
+#include "core/cipher/cpu_path.h"
 
 namespace {
 
@@ -155,6 +157,20 @@ void BM_ShuffleEnc(benchmark::State& state) {
                [&](auto s, auto n, auto d) { return ShuffleEnc(rng, s, n, d); });
 }
 BENCHMARK(BM_ShuffleEnc);
+
+// ShuffleEnc on each code path in one run, so that a busy machine slows
+// them alike: 0 the widest the processor has, 1 at most AVX2, 2 portable.
+void BM_ShuffleEncPath(benchmark::State& state) {
+  const auto path = state.range(0);
+  cpu::limitToAvx2(path == 1);
+  cpu::forcePortable(path == 2);
+  Random rng;
+  runTransform(state, text(), bounds::shuffleEncoded(kSize),
+               [&](auto s, auto n, auto d) { return ShuffleEnc(rng, s, n, d); });
+  cpu::limitToAvx2(false);
+  cpu::forcePortable(false);
+}
+BENCHMARK(BM_ShuffleEncPath)->DenseRange(0, 2);
 
 void BM_ShuffleDec(benchmark::State& state) {
   Random rng;

@@ -1,14 +1,15 @@
 // Encoded files are a stored format: the same draws must give the same
 // bytes in every later version.  These hashes were taken from the first
 // version and must never change; a faster path that moves one of them is
-// wrong, however well it round-trips.  Every test here runs on both code
-// paths: the processor's own and the portable one.
+// wrong, however well it round-trips.  Every test here runs on each code
+// path: the processor's widest, the AVX2 one and the portable one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "core/cipher/bounds.h"
+#include "core/cipher/cpu_avx512.h"
 #include "core/cipher/cpu_path.h"
 #include "reference.h"
 #include "util.h"
@@ -42,10 +43,20 @@ std::vector<Source> sources() {
   return {{"fixed", Random()}, {"seed 7", Random(7)}, {"seed DEADBEEF", Random(0xDEADBEEF)}};
 }
 
-class PinnedOutputTest : public ::testing::TestWithParam<bool> {
+// The widest path the processor has, the AVX2 one (the widest where there is
+// no AVX-512) and the portable one.
+enum class Path { Native, Avx2, Portable };
+
+class PinnedOutputTest : public ::testing::TestWithParam<Path> {
  protected:
-  void SetUp() override { cpu::forcePortable(GetParam()); }
-  void TearDown() override { cpu::forcePortable(false); }
+  void SetUp() override {
+    cpu::forcePortable(GetParam() == Path::Portable);
+    cpu::limitToAvx2(GetParam() == Path::Avx2);
+  }
+  void TearDown() override {
+    cpu::forcePortable(false);
+    cpu::limitToAvx2(false);
+  }
 };
 
 TEST_P(PinnedOutputTest, RandomDraws) {
@@ -151,8 +162,35 @@ TEST_P(PinnedOutputTest, BlockEncodersMatchTheReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, PinnedOutputTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Portable" : "Native"; });
+// Draws that always start the probe at slot 1, at slot L (so that nearly
+// every probe wraps past the end) or in the middle.
+TEST_P(PinnedOutputTest, ShuffleEncMatchesTheReferenceForExtremeDraws) {
+  for (std::uint16_t chunk :
+       {std::uint16_t{0x0001}, std::uint16_t{0xFFFF}, std::uint16_t{0x8001}}) {
+    Random rng = Random::repeating(chunk);
+    for (std::size_t n :
+         {std::size_t{0}, std::size_t{1}, std::size_t{248}, std::size_t{249}, std::size_t{5000}}) {
+      const Bytes in = textLike(n, chunk);
+      Random a = rng, b = rng;
+      Bytes out(bounds::shuffleEncoded(n) + 1);
+      out.resize(ShuffleEnc(a, in.data(), n, out.data()));
+      ASSERT_EQ(out, ref::shuffleEnc(b, in)) << "chunk " << chunk << " n " << n;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, PinnedOutputTest,
+                         ::testing::Values(Path::Native, Path::Avx2, Path::Portable),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Path::Native:
+                               return "Native";
+                             case Path::Avx2:
+                               return "Avx2";
+                             default:
+                               return "Portable";
+                           }
+                         });
 
 }  // namespace
 }  // namespace rokuza::cipher
