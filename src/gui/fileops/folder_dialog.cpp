@@ -1,0 +1,182 @@
+#include "gui/fileops/folder_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "gui/fileops/search_texts.h"
+
+namespace rokuza::gui {
+
+namespace {
+
+bool isPseudoFileSystem(const QByteArray& type) {
+  static const QSet<QByteArray> pseudo = {
+      "proc",     "sysfs",       "devtmpfs",       "devpts",     "tmpfs",    "cgroup",
+      "cgroup2",  "securityfs",  "pstore",         "bpf",        "tracefs",  "debugfs",
+      "configfs", "fusectl",     "mqueue",         "hugetlbfs",  "autofs",   "binfmt_misc",
+      "efivarfs", "nsfs",        "ramfs",          "rpc_pipefs", "squashfs", "overlay",
+      "nfsd",     "fuse.portal", "fuse.gvfsd-fuse"};
+  return pseudo.contains(type);
+}
+
+bool isSystemMountPoint(const QString& root) {
+  for (const char* p : {"/proc", "/sys", "/dev", "/run", "/snap", "/boot/efi", "/var/lib/docker"})
+    if (root == QLatin1String(p) || root.startsWith(QLatin1String(p) + '/')) {
+      // Removable media mount under /run/media/<user>.
+      if (root.startsWith(QLatin1String("/run/media/"))) return false;
+      return true;
+    }
+  return false;
+}
+
+QString cleanDir(const QString& dir) {
+  return QDir::cleanPath(QDir::fromNativeSeparators(dir));
+}
+
+}  // namespace
+
+QList<FolderPlace> folderPlaces() {
+  using namespace searchtext;
+  QList<FolderPlace> places;
+  QSet<QString> seen;
+  const QString home = cleanDir(QDir::homePath());
+  places << FolderPlace{QString::fromUtf8(kPlaceHome) + " (" + home + ")", home};
+  places << FolderPlace{QString::fromUtf8(kPlaceRoot) + " (/)", QStringLiteral("/")};
+  seen << home << QStringLiteral("/");
+  QList<FolderPlace> mounted;
+  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+    const QString root = cleanDir(v.rootPath());
+    if (!v.isValid() || !v.isReady() || seen.contains(root)) continue;
+    if (isPseudoFileSystem(v.fileSystemType()) || isSystemMountPoint(root)) continue;
+    const QFileInfo info(root);
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) continue;
+    seen << root;
+    const QString name = v.displayName();
+    mounted << FolderPlace{name.isEmpty() || name == root ? root : name + " (" + root + ")", root};
+  }
+  std::sort(mounted.begin(), mounted.end(),
+            [](const FolderPlace& a, const FolderPlace& b) { return a.path < b.path; });
+  places << mounted;
+  return places;
+}
+
+FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
+  using namespace searchtext;
+  setObjectName("DirSelDlg");
+  setWindowTitle(QString::fromUtf8(kFolderCaption));
+  setModal(true);
+  setProperty("helpContext", kHelpContext);
+
+  DrivelstLabel = new QLabel(QString::fromUtf8(kPlaceLabel), this);
+  Drivelst = new QComboBox(this);
+  Drivelst->setObjectName("Drivelst");
+  DrivelstLabel->setBuddy(Drivelst);
+  DirLstLabel = new QLabel(QString::fromUtf8(kDirectoryLabel), this);
+
+  model_ = new QFileSystemModel(this);
+  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  model_->setReadOnly(true);
+  DirLst = new QTreeView(this);
+  DirLst->setObjectName("DirLst");
+  DirLst->setModel(model_);
+  DirLst->setHeaderHidden(true);
+  for (int c = 1; c < model_->columnCount(); ++c) DirLst->hideColumn(c);
+  DirLst->setSelectionMode(QAbstractItemView::SingleSelection);
+  DirLstLabel->setBuddy(DirLst);
+
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setObjectName("OKBtn");
+  OKBtn->setDefault(true);
+  CancelBtn = new QPushButton(QString::fromUtf8(kFolderCancel), this);
+  CancelBtn->setObjectName("CancelBtn");
+  CancelBtn->setAutoDefault(false);
+  connect(OKBtn, &QPushButton::clicked, this, &FolderDialog::OKBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &FolderDialog::CancelBtnClick);
+  connect(Drivelst, &QComboBox::activated, this, &FolderDialog::DrivelstChange);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(DrivelstLabel);
+  top->addWidget(Drivelst);
+  top->addWidget(DirLstLabel);
+  top->addWidget(DirLst, 1);
+  top->addLayout(buttons);
+  resize(420, 460);
+
+  refreshPlaces();
+  DrivelstChange(0);
+}
+
+void FolderDialog::refreshPlaces() {
+  const QString current = Drivelst->currentIndex() >= 0 ? Drivelst->currentData().toString() : "";
+  places_ = folderPlaces();
+  Drivelst->clear();
+  for (const FolderPlace& p : places_) Drivelst->addItem(p.label, p.path);
+  const int keep = Drivelst->findData(current);
+  Drivelst->setCurrentIndex(keep >= 0 ? keep : 0);
+}
+
+void FolderDialog::DrivelstChange(int index) {
+  if (index < 0 || index >= places_.size()) return;
+  if (Drivelst->currentIndex() != index) Drivelst->setCurrentIndex(index);
+  const QString root = places_[index].path;
+  DirLst->setRootIndex(model_->setRootPath(root));
+  DirLst->setCurrentIndex({});
+  DirLst->clearSelection();
+}
+
+QString FolderDialog::currentDirectory() const {
+  const QModelIndex i = DirLst->currentIndex();
+  if (i.isValid()) return model_->filePath(i);
+  return Drivelst->currentData().toString();
+}
+
+void FolderDialog::setCurrentDirectory(const QString& dirIn) {
+  const QString dir = cleanDir(dirIn);
+  if (places_.isEmpty()) return;
+  // The deepest place that holds the directory.
+  int best = -1;
+  for (int i = 0; i < places_.size(); ++i) {
+    const QString& p = places_[i].path;
+    const bool holds = dir == p || dir.startsWith(p == "/" ? p : p + '/');
+    if (holds && (best < 0 || p.size() > places_[best].path.size())) best = i;
+  }
+  DrivelstChange(best < 0 ? 0 : best);
+  if (best < 0 || dir == places_[best].path || !QFileInfo(dir).isDir()) return;
+  const QModelIndex i = model_->index(dir);
+  if (!i.isValid()) return;
+  DirLst->setCurrentIndex(i);
+  DirLst->scrollTo(i);
+}
+
+void FolderDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  setResult(0);
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  DirLst->setFocus(Qt::OtherFocusReason);
+}
+
+void FolderDialog::OKBtnClick() {
+  accept();
+}
+
+void FolderDialog::CancelBtnClick() {
+  reject();
+}
+
+}  // namespace rokuza::gui

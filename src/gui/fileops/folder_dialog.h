@@ -1,0 +1,61 @@
+#pragma once
+// The folder choice of the search: a place (the home directory, the root,
+// each mounted file system the user can read, removable media among them)
+// and the directory tree of that place.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace rokuza::gui {
+
+class Ui;
+
+struct FolderPlace {
+  QString label;  // as the list shows it
+  QString path;   // the directory the tree starts at
+};
+
+// Home, root, then the readable mounted file systems by path; pseudo file
+// systems (proc, sysfs, tmpfs and the like) and mounts of single files are
+// left out.
+QList<FolderPlace> folderPlaces();
+
+class FolderDialog : public QDialog {
+  Q_OBJECT
+ public:
+  FolderDialog(Ui& ui, QWidget* parent = nullptr);
+
+  QLabel* DrivelstLabel;
+  QComboBox* Drivelst;
+  QLabel* DirLstLabel;
+  QTreeView* DirLst;
+  QPushButton *OKBtn, *CancelBtn;
+
+  const QList<FolderPlace>& places() const { return places_; }
+  // The directory chosen in the tree, or the place itself.
+  QString currentDirectory() const;
+  // Picks the place that holds the directory and shows it chosen in the tree.
+  void setCurrentDirectory(const QString& dir);
+  // Reads the places again (media come and go).
+  void refreshPlaces();
+
+ public slots:
+  void DrivelstChange(int index);
+  void OKBtnClick();
+  void CancelBtnClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QFileSystemModel* model_;
+  QList<FolderPlace> places_;
+};
+
+}  // namespace rokuza::gui

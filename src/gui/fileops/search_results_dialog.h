@@ -1,0 +1,75 @@
+#pragma once
+// The results of the last search: one row per hit, from which a file is
+// opened, converted directly or deleted.  The rows stay between showings
+// until the next search replaces them.  Opening and converting are the main
+// window's flows: this dialog asks for them with signals.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "gui/fileops/search_results_model.h"
+
+class QPushButton;
+class QTableView;
+
+namespace rokuza::gui {
+
+class Ui;
+
+class SearchResultsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // How the dialog ends after "ﾀﾞｲﾚｸﾄ変換(&V)".
+  static constexpr int kAbortResult = 3;
+  // Column widths and the row height of the grid.
+  static constexpr int kColumnWidths[SearchResultsModel::kColumns] = {204, 188, 191, 85};
+  static constexpr int kRowHeight = 20;
+
+  // Deletes a file after asking; true when it is gone.
+  using DeleteFn = std::function<bool(const QString& path)>;
+
+  SearchResultsDialog(Ui& ui, QWidget* parent = nullptr);
+
+  QTableView* HitGrid;
+  QPushButton *OKBtn, *DirectBtn, *DelBtn, *CancelBtn, *HelpBtn;
+
+  SearchResultsModel& model() { return model_; }
+  // A new search: its rows in the order found, the first one selected.
+  void showNewResults(std::vector<SearchResultRow> rows);
+  // The selected row, or -1.
+  int selectedRow() const;
+  void selectRow(int row);
+  void setDeleteHandler(DeleteFn fn) { deleteFile_ = std::move(fn); }
+
+ signals:
+  // Open into a new editor: as an encrypted text when `encrypted`.
+  void openRequested(const QString& path, bool encrypted);
+  // Direct conversion through the file-pair dialog: mode 0 encrypts,
+  // mode 1 decrypts; `output` is the marker that makes it propose a name.
+  void convertRequested(const QString& input, const QString& output, int mode);
+
+ public slots:
+  void OKBtnClick();
+  void DirectBtnClick();
+  void DelBtnClick();
+  void CancelBtnClick();
+  void HelpBtnClick();
+  void HitRowRemove(int row);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void sortByHeader(int column);
+  // The selected path, or empty after telling the user to select one.
+  QString selectedPathOrNotice();
+
+  Ui& ui_;
+  SearchResultsModel model_;
+  DeleteFn deleteFile_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};
+
+}  // namespace rokuza::gui
