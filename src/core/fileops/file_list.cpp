@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "core/base/error.h"
@@ -74,14 +76,43 @@ void listDirectory(const std::string& dirIn, std::string_view pattern, int mask,
 
 namespace {
 
+// The kernel's views of processes, devices and the like hold no user files:
+// a search from "/" does not go down into them, unless it starts there.
+bool isKernelFileSystem(long type) {
+  switch (type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+      return true;
+  }
+  return false;
+}
+
+long fileSystemType(int fd) {
+  struct statfs fs {};
+  return ::fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+}
+
 // One directory of the search: its matches go to the list, its
 // subdirectories (with a trailing "/") to `subdirs` in listing order.
 void listForSearch(const std::string& dir, std::string_view pattern, bool withSubdirs,
                    std::vector<std::string>& list, std::vector<std::string>& subdirs,
-                   SearchControl* control) {
+                   SearchControl* control, long startType) {
   DirCloser dc{::opendir(dir.c_str())};
   if (!dc.d) return;
   const int dirFd = ::dirfd(dc.d);
+  if (startType != -1) {
+    const long type = fileSystemType(dirFd);
+    if (type != startType && isKernelFileSystem(type)) return;
+  }
   std::uint64_t seen = 0;
   while (const struct dirent* e = ::readdir(dc.d)) {
     std::string_view name(e->d_name);
@@ -124,14 +155,21 @@ bool findMatchingFiles(const std::string& dirIn, std::string_view pattern, bool 
   // its subdirectories with everything below it before the next sibling.
   // Every directory is read once and no descriptor stays open while the walk
   // goes deeper, so any depth is fine.
+  long startType = 0;
+  if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    startType = fileSystemType(fd);
+    ::close(fd);
+  }
   std::vector<std::string> pending{dir};
   std::vector<std::string> subdirs;
+  bool first = true;
   while (!pending.empty()) {
     if (control && control->cancelled()) break;
     std::string current = std::move(pending.back());
     pending.pop_back();
     subdirs.clear();
-    listForSearch(current, pattern, withSubdirs, list, subdirs, control);
+    listForSearch(current, pattern, withSubdirs, list, subdirs, control, first ? -1 : startType);
+    first = false;
     for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) pending.push_back(std::move(*it));
   }
   return true;

@@ -117,9 +117,8 @@ FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
   top->addWidget(DirLst, 1);
   top->addLayout(buttons);
   resize(420, 460);
-
-  refreshPlaces();
-  DrivelstChange(0);
+  // The places are read when the dialog is about to be shown: a stale
+  // network mount must not hold up the program's start.
 }
 
 void FolderDialog::refreshPlaces() {
@@ -128,7 +127,7 @@ void FolderDialog::refreshPlaces() {
   Drivelst->clear();
   for (const FolderPlace& p : places_) Drivelst->addItem(p.label, p.path);
   const int keep = Drivelst->findData(current);
-  Drivelst->setCurrentIndex(keep >= 0 ? keep : 0);
+  DrivelstChange(keep >= 0 ? keep : 0);
 }
 
 void FolderDialog::DrivelstChange(int index) {

@@ -42,7 +42,8 @@ class FolderDialog : public QDialog {
   QString currentDirectory() const;
   // Picks the place that holds the directory and shows it chosen in the tree.
   void setCurrentDirectory(const QString& dir);
-  // Reads the places again (media come and go).
+  // Reads the places (media come and go); the search reads them before
+  // each showing.
   void refreshPlaces();
 
  public slots:

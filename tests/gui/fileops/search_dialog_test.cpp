@@ -260,6 +260,7 @@ TEST_F(SearchTest, FolderDialogChoosesTheDirectoryToSearch) {
   writeSec(root / "SUB/B.SEC");
   FolderDialog& f = dialog->folderDialog();
   EXPECT_EQ(f.windowTitle(), u("ディレクトリ選択ダイアログ"));
+  f.refreshPlaces();
   ASSERT_GE(f.places().size(), 2);
   EXPECT_EQ(f.places()[0].path, QDir::cleanPath(QDir::homePath()));
   EXPECT_EQ(f.places()[1].path, "/");
