@@ -105,6 +105,10 @@ FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
   connect(OKBtn, &QPushButton::clicked, this, &FolderDialog::OKBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &FolderDialog::CancelBtnClick);
   connect(Drivelst, &QComboBox::activated, this, &FolderDialog::DrivelstChange);
+  // The tree fills in the background: keep the chosen directory in view.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (DirLst->currentIndex().isValid()) DirLst->scrollTo(DirLst->currentIndex());
+  });
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -20,6 +21,18 @@ namespace {
 bool isSecExactly(const QString& path) {
   return text::extensionIsExact(path.toStdString(), text::kSecExt);
 }
+
+// A long path loses its middle, so the file's name stays readable.
+class PathDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideMiddle;
+  }
+};
 
 }  // namespace
 
@@ -37,7 +50,7 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   HitGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   HitGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   HitGrid->setWordWrap(false);
-  HitGrid->setTextElideMode(Qt::ElideMiddle);  // the file's name stays readable
+  HitGrid->setItemDelegateForColumn(0, new PathDelegate(HitGrid));
   HitGrid->verticalHeader()->hide();
   // Fixed row heights keep any number of rows cheap to lay out.
   HitGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
