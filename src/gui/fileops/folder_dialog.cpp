@@ -79,46 +79,47 @@ FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
   setModal(true);
   setProperty("helpContext", kHelpContext);
 
-  DrivelstLabel = new QLabel(QString::fromUtf8(kPlaceLabel), this);
-  Drivelst = new QComboBox(this);
-  Drivelst->setObjectName("Drivelst");
-  DrivelstLabel->setBuddy(Drivelst);
-  DirLstLabel = new QLabel(QString::fromUtf8(kDirectoryLabel), this);
+  placeLabel = new QLabel(QString::fromUtf8(kPlaceLabel), this);
+  placeCombo = new QComboBox(this);
+  placeCombo->setObjectName("Drivelst");
+  placeLabel->setBuddy(placeCombo);
+  directoryLabel = new QLabel(QString::fromUtf8(kDirectoryLabel), this);
 
   model_ = new QFileSystemModel(this);
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   model_->setReadOnly(true);
-  DirLst = new QTreeView(this);
-  DirLst->setObjectName("DirLst");
-  DirLst->setModel(model_);
-  DirLst->setHeaderHidden(true);
-  for (int c = 1; c < model_->columnCount(); ++c) DirLst->hideColumn(c);
-  DirLst->setSelectionMode(QAbstractItemView::SingleSelection);
-  DirLstLabel->setBuddy(DirLst);
+  directoryTree = new QTreeView(this);
+  directoryTree->setObjectName("DirLst");
+  directoryTree->setModel(model_);
+  directoryTree->setHeaderHidden(true);
+  for (int c = 1; c < model_->columnCount(); ++c) directoryTree->hideColumn(c);
+  directoryTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  directoryLabel->setBuddy(directoryTree);
 
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setObjectName("OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(QString::fromUtf8(kFolderCancel), this);
-  CancelBtn->setObjectName("CancelBtn");
-  CancelBtn->setAutoDefault(false);
-  connect(OKBtn, &QPushButton::clicked, this, &FolderDialog::OKBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &FolderDialog::CancelBtnClick);
-  connect(Drivelst, &QComboBox::activated, this, &FolderDialog::DrivelstChange);
+  okButton = new QPushButton(QStringLiteral("OK"), this);
+  okButton->setObjectName("OKBtn");
+  okButton->setDefault(true);
+  cancelButton = new QPushButton(QString::fromUtf8(kFolderCancel), this);
+  cancelButton->setObjectName("CancelBtn");
+  cancelButton->setAutoDefault(false);
+  connect(okButton, &QPushButton::clicked, this, &FolderDialog::okClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &FolderDialog::cancelClicked);
+  connect(placeCombo, &QComboBox::activated, this, &FolderDialog::showPlace);
   // The tree fills in the background: keep the chosen directory in view.
   connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (DirLst->currentIndex().isValid()) DirLst->scrollTo(DirLst->currentIndex());
+    if (directoryTree->currentIndex().isValid())
+      directoryTree->scrollTo(directoryTree->currentIndex());
   });
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
   auto* top = new QVBoxLayout(this);
-  top->addWidget(DrivelstLabel);
-  top->addWidget(Drivelst);
-  top->addWidget(DirLstLabel);
-  top->addWidget(DirLst, 1);
+  top->addWidget(placeLabel);
+  top->addWidget(placeCombo);
+  top->addWidget(directoryLabel);
+  top->addWidget(directoryTree, 1);
   top->addLayout(buttons);
   resize(420, 460);
   // The places are read when the dialog is about to be shown: a stale
@@ -126,27 +127,28 @@ FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
 }
 
 void FolderDialog::refreshPlaces() {
-  const QString current = Drivelst->currentIndex() >= 0 ? Drivelst->currentData().toString() : "";
+  const QString current =
+      placeCombo->currentIndex() >= 0 ? placeCombo->currentData().toString() : "";
   places_ = folderPlaces();
-  Drivelst->clear();
-  for (const FolderPlace& p : places_) Drivelst->addItem(p.label, p.path);
-  const int keep = Drivelst->findData(current);
-  DrivelstChange(keep >= 0 ? keep : 0);
+  placeCombo->clear();
+  for (const FolderPlace& p : places_) placeCombo->addItem(p.label, p.path);
+  const int keep = placeCombo->findData(current);
+  showPlace(keep >= 0 ? keep : 0);
 }
 
-void FolderDialog::DrivelstChange(int index) {
+void FolderDialog::showPlace(int index) {
   if (index < 0 || index >= places_.size()) return;
-  if (Drivelst->currentIndex() != index) Drivelst->setCurrentIndex(index);
+  if (placeCombo->currentIndex() != index) placeCombo->setCurrentIndex(index);
   const QString root = places_[index].path;
-  DirLst->setRootIndex(model_->setRootPath(root));
-  DirLst->setCurrentIndex({});
-  DirLst->clearSelection();
+  directoryTree->setRootIndex(model_->setRootPath(root));
+  directoryTree->setCurrentIndex({});
+  directoryTree->clearSelection();
 }
 
 QString FolderDialog::currentDirectory() const {
-  const QModelIndex i = DirLst->currentIndex();
+  const QModelIndex i = directoryTree->currentIndex();
   if (i.isValid()) return model_->filePath(i);
-  return Drivelst->currentData().toString();
+  return placeCombo->currentData().toString();
 }
 
 void FolderDialog::setCurrentDirectory(const QString& dirIn) {
@@ -159,26 +161,26 @@ void FolderDialog::setCurrentDirectory(const QString& dirIn) {
     const bool holds = dir == p || dir.startsWith(p == "/" ? p : p + '/');
     if (holds && (best < 0 || p.size() > places_[best].path.size())) best = i;
   }
-  DrivelstChange(best < 0 ? 0 : best);
+  showPlace(best < 0 ? 0 : best);
   if (best < 0 || dir == places_[best].path || !QFileInfo(dir).isDir()) return;
   const QModelIndex i = model_->index(dir);
   if (!i.isValid()) return;
-  DirLst->setCurrentIndex(i);
-  DirLst->scrollTo(i);
+  directoryTree->setCurrentIndex(i);
+  directoryTree->scrollTo(i);
 }
 
 void FolderDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   setResult(0);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  DirLst->setFocus(Qt::OtherFocusReason);
+  directoryTree->setFocus(Qt::OtherFocusReason);
 }
 
-void FolderDialog::OKBtnClick() {
+void FolderDialog::okClicked() {
   accept();
 }
 
-void FolderDialog::CancelBtnClick() {
+void FolderDialog::cancelClicked() {
   reject();
 }
 

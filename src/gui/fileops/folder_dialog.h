@@ -31,12 +31,6 @@ class FolderDialog : public QDialog {
  public:
   FolderDialog(Ui& ui, QWidget* parent = nullptr);
 
-  QLabel* DrivelstLabel;
-  QComboBox* Drivelst;
-  QLabel* DirLstLabel;
-  QTreeView* DirLst;
-  QPushButton *OKBtn, *CancelBtn;
-
   const QList<FolderPlace>& places() const { return places_; }
   // The directory chosen in the tree, or the place itself.
   QString currentDirectory() const;
@@ -47,14 +41,20 @@ class FolderDialog : public QDialog {
   void refreshPlaces();
 
  public slots:
-  void DrivelstChange(int index);
-  void OKBtnClick();
-  void CancelBtnClick();
+  // The tree of the place at this index of the list, from its top.
+  void showPlace(int index);
+  void okClicked();
+  void cancelClicked();
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
+  QLabel* placeLabel;
+  QComboBox* placeCombo;
+  QLabel* directoryLabel;
+  QTreeView* directoryTree;
+  QPushButton *okButton, *cancelButton;
   QFileSystemModel* model_;
   QList<FolderPlace> places_;
 };

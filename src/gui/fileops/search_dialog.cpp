@@ -51,24 +51,24 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
   folder_ = new FolderDialog(ui, owner);
 
   auto* fileLabel = new QLabel(QString::fromUtf8(kFileNameLabel), this);
-  FileName = new QLineEdit(QString::fromUtf8(kDefaultPattern), this);
-  FileName->setObjectName("FileName");
-  fileLabel->setBuddy(FileName);
+  patternEdit = new QLineEdit(QString::fromUtf8(kDefaultPattern), this);
+  patternEdit->setObjectName("FileName");
+  fileLabel->setBuddy(patternEdit);
   auto* pathLabel = new QLabel(QString::fromUtf8(kPathNameLabel), this);
   // The program's own directory holds no user files on Linux: start at home.
-  PathName = new QLineEdit(withTrailingSlash(QDir::homePath()), this);
-  PathName->setObjectName("PathName");
-  PathName->setMinimumWidth(360);
-  pathLabel->setBuddy(PathName);
-  SansyouBtn = new QPushButton(QString::fromUtf8(kBrowse), this);
-  SansyouBtn->setObjectName("SansyouBtn");
-  SansyouBtn->setAutoDefault(false);
-  SubShChk = new QCheckBox(QString::fromUtf8(kSubdirs), this);
-  SubShChk->setObjectName("SubShChk");
-  SubShChk->setChecked(true);
-  ProgressLabel = new QLabel(this);
-  ProgressLabel->setObjectName("ProgressLabel");
-  ProgressLabel->setTextFormat(Qt::PlainText);
+  directoryEdit = new QLineEdit(withTrailingSlash(QDir::homePath()), this);
+  directoryEdit->setObjectName("PathName");
+  directoryEdit->setMinimumWidth(360);
+  pathLabel->setBuddy(directoryEdit);
+  browseButton = new QPushButton(QString::fromUtf8(kBrowse), this);
+  browseButton->setObjectName("SansyouBtn");
+  browseButton->setAutoDefault(false);
+  subdirsCheck = new QCheckBox(QString::fromUtf8(kSubdirs), this);
+  subdirsCheck->setObjectName("SubShChk");
+  subdirsCheck->setChecked(true);
+  progressLabel = new QLabel(this);
+  progressLabel->setObjectName("ProgressLabel");
+  progressLabel->setTextFormat(Qt::PlainText);
 
   auto button = [this](const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
@@ -76,31 +76,32 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
     b->setAutoDefault(false);
     return b;
   };
-  OKBtn = button("OKBtn", kStart);
-  OKBtn->setDefault(true);
-  OldDspBtn = button("OldDspBtn", kRedisplay);
-  CancelBtn = button("CancelBtn", kCancel);
-  HelpBtn = button("HelpBtn", kHelp);
-  connect(OKBtn, &QPushButton::clicked, this, &SearchDialog::OKBtnClick);
-  connect(OldDspBtn, &QPushButton::clicked, this, &SearchDialog::OldDspBtnClick);
-  connect(SansyouBtn, &QPushButton::clicked, this, &SearchDialog::SansyouBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &SearchDialog::CancelBtnClick);
-  connect(HelpBtn, &QPushButton::clicked, this, &SearchDialog::HelpBtnClick);
+  startButton = button("OKBtn", kStart);
+  startButton->setDefault(true);
+  redisplayButton = button("OldDspBtn", kRedisplay);
+  cancelButton = button("CancelBtn", kCancel);
+  helpButton = button("HelpBtn", kHelp);
+  connect(startButton, &QPushButton::clicked, this, &SearchDialog::startSearch);
+  connect(redisplayButton, &QPushButton::clicked, this, &SearchDialog::showLastResults);
+  connect(browseButton, &QPushButton::clicked, this, &SearchDialog::browse);
+  connect(cancelButton, &QPushButton::clicked, this, &SearchDialog::cancelClicked);
+  connect(helpButton, &QPushButton::clicked, this, &SearchDialog::helpClicked);
 
   auto* fields = new QGridLayout;
   fields->addWidget(fileLabel, 0, 0);
-  fields->addWidget(FileName, 0, 1, 1, 2);
+  fields->addWidget(patternEdit, 0, 1, 1, 2);
   fields->addWidget(pathLabel, 1, 0);
-  fields->addWidget(PathName, 1, 1);
-  fields->addWidget(SansyouBtn, 1, 2);
-  fields->addWidget(SubShChk, 2, 1, 1, 2);
+  fields->addWidget(directoryEdit, 1, 1);
+  fields->addWidget(browseButton, 1, 2);
+  fields->addWidget(subdirsCheck, 2, 1, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  for (QPushButton* b : {OKBtn, OldDspBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
+  for (QPushButton* b : {startButton, redisplayButton, cancelButton, helpButton})
+    buttons->addWidget(b);
   buttons->addStretch(1);
   auto* top = new QVBoxLayout(this);
   top->addLayout(fields);
-  top->addWidget(ProgressLabel);
+  top->addWidget(progressLabel);
   top->addLayout(buttons);
   top->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -109,38 +110,60 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
   connect(&job_, &SearchJob::finished, this, &SearchDialog::searchEnded);
 }
 
+QString SearchDialog::pattern() const {
+  return patternEdit->text();
+}
+void SearchDialog::setPattern(const QString& p) {
+  patternEdit->setText(p);
+}
+QString SearchDialog::directory() const {
+  return directoryEdit->text();
+}
+void SearchDialog::setDirectory(const QString& d) {
+  directoryEdit->setText(d);
+}
+bool SearchDialog::withSubdirectories() const {
+  return subdirsCheck->isChecked();
+}
+void SearchDialog::setWithSubdirectories(bool on) {
+  subdirsCheck->setChecked(on);
+}
+QString SearchDialog::progressText() const {
+  return progressLabel->text();
+}
+
 void SearchDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  FormActivate();
+  handleActivation();
 }
 
-void SearchDialog::FormActivate() {
-  if (!searching_) ProgressLabel->clear();
-  PathName->setFocus(Qt::OtherFocusReason);
+void SearchDialog::handleActivation() {
+  if (!searching_) progressLabel->clear();
+  directoryEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchDialog::setSearchingLook(bool on) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{FileName, PathName, SansyouBtn, SubShChk, OKBtn, OldDspBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{patternEdit, directoryEdit, browseButton,
+                                                    subdirsCheck, startButton, redisplayButton})
     w->setEnabled(!on);
-  CancelBtn->setText(QString::fromUtf8(on ? searchtext::kStopSearch : searchtext::kCancel));
+  cancelButton->setText(QString::fromUtf8(on ? searchtext::kStopSearch : searchtext::kCancel));
   if (on) {
     setCursor(Qt::BusyCursor);
-    CancelBtn->setFocus(Qt::OtherFocusReason);
+    cancelButton->setFocus(Qt::OtherFocusReason);
   } else {
     unsetCursor();
   }
 }
 
-void SearchDialog::OKBtnClick() {
+void SearchDialog::startSearch() {
   if (searching_) return;
   searching_ = true;
   setSearchingLook(true);
   SearchRequest request;
-  request.directory = expandHome(PathName->text());
-  request.pattern = FileName->text();
-  request.withSubdirs = SubShChk->isChecked();
+  request.directory = expandHome(directoryEdit->text());
+  request.pattern = patternEdit->text();
+  request.withSubdirs = subdirsCheck->isChecked();
   request.passwords = session_.passwords.list;
   job_.start(std::move(request));
   showProgress();
@@ -150,7 +173,7 @@ void SearchDialog::OKBtnClick() {
 void SearchDialog::showProgress() {
   const QLocale c = QLocale::c();
   const std::uint64_t total = job_.headersTotal();
-  ProgressLabel->setText(total == 0
+  progressLabel->setText(total == 0
                              ? QString::fromUtf8(searchtext::kWalking)
                                    .arg(c.toString(static_cast<qulonglong>(job_.entriesSeen())))
                              : QString::fromUtf8(searchtext::kReadingHeaders)
@@ -165,10 +188,10 @@ void SearchDialog::searchEnded() {
   if (r.cancelled) {
     // The user stopped it: the fields stay for another try.
     searching_ = false;
-    ProgressLabel->setText(QString::fromUtf8(searchtext::kSearchStopped));
+    progressLabel->setText(QString::fromUtf8(searchtext::kSearchStopped));
     return;
   }
-  ProgressLabel->clear();
+  progressLabel->clear();
   if (!r.error.isEmpty()) {
     ui_.notice(r.error);
   } else if (!r.directoryExists) {
@@ -200,21 +223,21 @@ void SearchDialog::reportDamaged(const std::vector<SearchResultRow>& rows) {
   ui_.notice(text);
 }
 
-void SearchDialog::OldDspBtnClick() {
+void SearchDialog::showLastResults() {
   if (searching_) return;
   ui_.execDialog(*results_);
   accept();
 }
 
-void SearchDialog::SansyouBtnClick() {
+void SearchDialog::browse() {
   if (searching_) return;
   folder_->refreshPlaces();
-  folder_->setCurrentDirectory(expandHome(PathName->text()));
+  folder_->setCurrentDirectory(expandHome(directoryEdit->text()));
   if (ui_.execDialog(*folder_) == QDialog::Accepted)
-    PathName->setText(withTrailingSlash(folder_->currentDirectory()));
+    directoryEdit->setText(withTrailingSlash(folder_->currentDirectory()));
 }
 
-void SearchDialog::CancelBtnClick() {
+void SearchDialog::cancelClicked() {
   reject();
 }
 
@@ -226,7 +249,7 @@ void SearchDialog::reject() {
   QDialog::reject();
 }
 
-void SearchDialog::HelpBtnClick() {
+void SearchDialog::helpClicked() {
   showHelp(searchtext::kHelpContext);
 }
 

@@ -27,12 +27,15 @@ class SearchDialog : public QDialog {
   // (of this dialog when there is none).
   SearchDialog(Session& session, Ui& ui, QWidget* parent = nullptr);
 
-  QLineEdit* FileName;
-  QLineEdit* PathName;
-  QPushButton* SansyouBtn;
-  QCheckBox* SubShChk;
-  QPushButton *OKBtn, *OldDspBtn, *CancelBtn, *HelpBtn;
-  QLabel* ProgressLabel;  // how far a running search got
+  // The fields: the name pattern, the directory, with subdirectories.
+  QString pattern() const;
+  void setPattern(const QString& p);
+  QString directory() const;
+  void setDirectory(const QString& d);
+  bool withSubdirectories() const;
+  void setWithSubdirectories(bool on);
+  // How far a running search got, or that it was stopped.
+  QString progressText() const;
 
   SearchResultsDialog& resultsDialog() { return *results_; }
   FolderDialog& folderDialog() { return *folder_; }
@@ -40,11 +43,15 @@ class SearchDialog : public QDialog {
   bool searching() const { return searching_; }
 
  public slots:
-  void OKBtnClick();  // starts the search
-  void OldDspBtnClick();
-  void SansyouBtnClick();
-  void CancelBtnClick();
-  void HelpBtnClick();
+  // "検索開始(&G)": the search on a worker thread; its end shows a notice
+  // or the results and closes this dialog.
+  void startSearch();
+  // "結果再表示(&R)": the results dialog with the rows it holds.
+  void showLastResults();
+  // "参照(&S)": the directory from the folder dialog.
+  void browse();
+  void cancelClicked();
+  void helpClicked();
   // Esc, Cancel and the window's close button stop a running search first.
   void reject() override;
 
@@ -52,13 +59,19 @@ class SearchDialog : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  void FormActivate();
+  void handleActivation();
   void searchEnded();
   void showProgress();
   void setSearchingLook(bool on);
   // One notice for every damaged header of the search.
   void reportDamaged(const std::vector<SearchResultRow>& rows);
 
+  QLineEdit* patternEdit;
+  QLineEdit* directoryEdit;
+  QPushButton* browseButton;
+  QCheckBox* subdirsCheck;
+  QPushButton *startButton, *redisplayButton, *cancelButton, *helpButton;
+  QLabel* progressLabel;
   Session& session_;
   Ui& ui_;
   SearchResultsDialog* results_;

@@ -43,28 +43,28 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   setModal(true);
   setProperty("helpContext", kHelpContext);
 
-  HitGrid = new QTableView(this);
-  HitGrid->setObjectName("HitGrid");
-  HitGrid->setModel(&model_);
-  HitGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  HitGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  HitGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  HitGrid->setWordWrap(false);
-  HitGrid->setItemDelegateForColumn(0, new PathDelegate(HitGrid));
-  HitGrid->verticalHeader()->hide();
+  hitGrid = new QTableView(this);
+  hitGrid->setObjectName("HitGrid");
+  hitGrid->setModel(&model_);
+  hitGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  hitGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  hitGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  hitGrid->setWordWrap(false);
+  hitGrid->setItemDelegateForColumn(0, new PathDelegate(hitGrid));
+  hitGrid->verticalHeader()->hide();
   // Fixed row heights keep any number of rows cheap to lay out.
-  HitGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  HitGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  QHeaderView* header = HitGrid->horizontalHeader();
+  hitGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  hitGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  QHeaderView* header = hitGrid->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
   for (int c = 0; c < SearchResultsModel::kColumns; ++c)
-    HitGrid->setColumnWidth(c, kColumnWidths[c]);
+    hitGrid->setColumnWidth(c, kColumnWidths[c]);
   header->setSectionsClickable(true);
   header->setSortIndicatorShown(false);
   connect(header, &QHeaderView::sectionClicked, this, &SearchResultsDialog::sortByHeader);
-  connect(HitGrid, &QTableView::doubleClicked, this, &SearchResultsDialog::OKBtnClick);
+  connect(hitGrid, &QTableView::doubleClicked, this, &SearchResultsDialog::openSelected);
 
   auto button = [this](const char* name, const char* caption) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
@@ -72,27 +72,28 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
     b->setAutoDefault(false);
     return b;
   };
-  OKBtn = button("OKBtn", kOpen);
-  OKBtn->setDefault(true);
-  DirectBtn = button("DirectBtn", kDirect);
-  DelBtn = button("DelBtn", kDelete);
-  CancelBtn = button("CancelBtn", kCancel);
-  HelpBtn = button("HelpBtn", kHelp);
-  connect(OKBtn, &QPushButton::clicked, this, &SearchResultsDialog::OKBtnClick);
-  connect(DirectBtn, &QPushButton::clicked, this, &SearchResultsDialog::DirectBtnClick);
-  connect(DelBtn, &QPushButton::clicked, this, &SearchResultsDialog::DelBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &SearchResultsDialog::CancelBtnClick);
-  connect(HelpBtn, &QPushButton::clicked, this, &SearchResultsDialog::HelpBtnClick);
+  openButton = button("OKBtn", kOpen);
+  openButton->setDefault(true);
+  convertButton = button("DirectBtn", kDirect);
+  deleteButton = button("DelBtn", kDelete);
+  cancelButton = button("CancelBtn", kCancel);
+  helpButton = button("HelpBtn", kHelp);
+  connect(openButton, &QPushButton::clicked, this, &SearchResultsDialog::openSelected);
+  connect(convertButton, &QPushButton::clicked, this, &SearchResultsDialog::convertSelected);
+  connect(deleteButton, &QPushButton::clicked, this, &SearchResultsDialog::deleteSelected);
+  connect(cancelButton, &QPushButton::clicked, this, &SearchResultsDialog::cancelClicked);
+  connect(helpButton, &QPushButton::clicked, this, &SearchResultsDialog::helpClicked);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  for (QPushButton* b : {OKBtn, DirectBtn, DelBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
+  for (QPushButton* b : {openButton, convertButton, deleteButton, cancelButton, helpButton})
+    buttons->addWidget(b);
   buttons->addStretch(1);
   auto* top = new QVBoxLayout(this);
-  top->addWidget(HitGrid, 1);
+  top->addWidget(hitGrid, 1);
   top->addLayout(buttons);
 
-  int gridWidth = 2 * HitGrid->frameWidth() + 20;  // room for the vertical scroll bar
+  int gridWidth = 2 * hitGrid->frameWidth() + 20;  // room for the vertical scroll bar
   for (int w : kColumnWidths) gridWidth += w;
   const QMargins m = top->contentsMargins();
   setFixedSize(gridWidth + m.left() + m.right(), 420);
@@ -102,20 +103,20 @@ void SearchResultsDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   setResult(0);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-  HitGrid->setFocus(Qt::OtherFocusReason);
+  hitGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchResultsDialog::showNewResults(std::vector<SearchResultRow> rows) {
   sortColumn_ = -1;
   sortOrder_ = Qt::AscendingOrder;
-  HitGrid->horizontalHeader()->setSortIndicatorShown(false);
+  hitGrid->horizontalHeader()->setSortIndicatorShown(false);
   model_.setRows(std::move(rows));
-  HitGrid->scrollToTop();
+  hitGrid->scrollToTop();
   selectRow(0);
 }
 
 int SearchResultsDialog::selectedRow() const {
-  const QModelIndexList rows = HitGrid->selectionModel()->selectedRows();
+  const QModelIndexList rows = hitGrid->selectionModel()->selectedRows();
   if (rows.isEmpty()) return -1;
   int top = rows.first().row();
   for (const QModelIndex& i : rows) top = std::min(top, i.row());
@@ -124,11 +125,11 @@ int SearchResultsDialog::selectedRow() const {
 
 void SearchResultsDialog::selectRow(int row) {
   if (row < 0 || row >= model_.rowCount()) {
-    HitGrid->clearSelection();
+    hitGrid->clearSelection();
     return;
   }
-  HitGrid->selectRow(row);
-  HitGrid->setCurrentIndex(model_.index(row, 0));
+  hitGrid->selectRow(row);
+  hitGrid->setCurrentIndex(model_.index(row, 0));
 }
 
 void SearchResultsDialog::sortByHeader(int column) {
@@ -136,12 +137,12 @@ void SearchResultsDialog::sortByHeader(int column) {
   sortOrder_ = column == sortColumn_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                          : Qt::AscendingOrder;
   sortColumn_ = column;
-  QHeaderView* header = HitGrid->horizontalHeader();
+  QHeaderView* header = hitGrid->horizontalHeader();
   header->setSortIndicator(column, sortOrder_);
   header->setSortIndicatorShown(true);
   model_.sort(column, sortOrder_);
   const int row = selectedRow();
-  if (row >= 0) HitGrid->scrollTo(model_.index(row, 0));
+  if (row >= 0) hitGrid->scrollTo(model_.index(row, 0));
 }
 
 QString SearchResultsDialog::selectedPathOrNotice() {
@@ -153,13 +154,13 @@ QString SearchResultsDialog::selectedPathOrNotice() {
   return model_.hit(row).path;
 }
 
-void SearchResultsDialog::OKBtnClick() {
+void SearchResultsDialog::openSelected() {
   const QString path = selectedPathOrNotice();
   if (!path.isEmpty()) emit openRequested(path, isSecExactly(path));
   accept();
 }
 
-void SearchResultsDialog::DirectBtnClick() {
+void SearchResultsDialog::convertSelected() {
   const QString path = selectedPathOrNotice();
   if (!path.isEmpty())
     emit convertRequested(path, QString::fromUtf8(searchtext::kDirectOutputMarker),
@@ -167,25 +168,25 @@ void SearchResultsDialog::DirectBtnClick() {
   done(kAbortResult);
 }
 
-void SearchResultsDialog::DelBtnClick() {
+void SearchResultsDialog::deleteSelected() {
   const int row = selectedRow();
   const QString path = selectedPathOrNotice();
   if (path.isEmpty() || !deleteFile_) return;
-  if (deleteFile_(path)) HitRowRemove(row);
+  if (deleteFile_(path)) removeHitRow(row);
 }
 
-void SearchResultsDialog::HitRowRemove(int row) {
+void SearchResultsDialog::removeHitRow(int row) {
   if (row < 0 || row >= model_.rowCount()) return;
   model_.removeHit(row);
   // The selection stays where it was: on the next hit, or the new last one.
   selectRow(std::min(row, model_.rowCount() - 1));
 }
 
-void SearchResultsDialog::CancelBtnClick() {
+void SearchResultsDialog::cancelClicked() {
   reject();
 }
 
-void SearchResultsDialog::HelpBtnClick() {
+void SearchResultsDialog::helpClicked() {
   showHelp(searchtext::kHelpContext);
 }
 

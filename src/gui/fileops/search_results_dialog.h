@@ -31,9 +31,6 @@ class SearchResultsDialog : public QDialog {
 
   SearchResultsDialog(Ui& ui, QWidget* parent = nullptr);
 
-  QTableView* HitGrid;
-  QPushButton *OKBtn, *DirectBtn, *DelBtn, *CancelBtn, *HelpBtn;
-
   SearchResultsModel& model() { return model_; }
   // A new search: its rows in the order found, the first one selected.
   void showNewResults(std::vector<SearchResultRow> rows);
@@ -50,12 +47,16 @@ class SearchResultsDialog : public QDialog {
   void convertRequested(const QString& input, const QString& output, int mode);
 
  public slots:
-  void OKBtnClick();
-  void DirectBtnClick();
-  void DelBtnClick();
-  void CancelBtnClick();
-  void HelpBtnClick();
-  void HitRowRemove(int row);
+  // "開く(&R)" (and a double click): open the selected file, then close.
+  void openSelected();
+  // "ﾀﾞｲﾚｸﾄ変換(&V)": convert the selected file, then close (kAbortResult).
+  void convertSelected();
+  // "削除(&D)": delete the selected file; its row goes only when it is gone.
+  void deleteSelected();
+  void cancelClicked();
+  void helpClicked();
+  // One row less; the selection stays at the same place.
+  void removeHitRow(int row);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -65,6 +66,8 @@ class SearchResultsDialog : public QDialog {
   // The selected path, or empty after telling the user to select one.
   QString selectedPathOrNotice();
 
+  QTableView* hitGrid;
+  QPushButton *openButton, *convertButton, *deleteButton, *cancelButton, *helpButton;
   Ui& ui_;
   SearchResultsModel model_;
   DeleteFn deleteFile_;

@@ -29,17 +29,18 @@ void record(SearchResultsDialog& r, QList<QVariantList>& opened, QList<QVariantL
 
 TEST_F(SearchTest, DialogStartsWithThePatternTheHomeDirectoryAndSubdirectories) {
   EXPECT_EQ(dialog->windowTitle(), u("暗号化ﾌｧｲﾙ検索・表示ダイアログ"));
-  EXPECT_EQ(dialog->FileName->text(), "*.SEC");
-  EXPECT_EQ(dialog->PathName->text(), QDir::homePath() + "/");
-  EXPECT_TRUE(dialog->SubShChk->isChecked());
-  EXPECT_EQ(dialog->OldDspBtn->text(), u("結果再表示(&R)"));
+  EXPECT_EQ(dialog->pattern(), "*.SEC");
+  EXPECT_EQ(dialog->directory(), QDir::homePath() + "/");
+  EXPECT_TRUE(dialog->withSubdirectories());
+  EXPECT_EQ(dialog->findChild<QPushButton*>("OldDspBtn")->text(), u("結果再表示(&R)"));
   EXPECT_EQ(dialog->property("helpContext").toInt(), 3001);
   // Before the first search the list is empty and the first column says so.
   auto& r = dialog->resultsDialog();
   EXPECT_EQ(r.model().rowCount(), 0);
   EXPECT_EQ(r.model().headerData(0, Qt::Horizontal).toString(), u("対象ファイル"));
   for (int c = 0; c < 4; ++c)
-    EXPECT_EQ(r.HitGrid->columnWidth(c), SearchResultsDialog::kColumnWidths[c]);
+    EXPECT_EQ(r.findChild<QTableView*>("HitGrid")->columnWidth(c),
+              SearchResultsDialog::kColumnWidths[c]);
 }
 
 TEST_F(SearchTest, DirectoryFirstThenItsSubdirectoryWithOrWithoutSubdirectories) {
@@ -145,10 +146,10 @@ TEST_F(SearchTest, OpenAndConvertChooseByTheExactExtensionAndClose) {
   for (int i = 0; i < 3; ++i) {
     const bool sec = rows[i].endsWith(".SEC");
     r.selectRow(i);
-    r.OKBtnClick();
+    r.openSelected();
     EXPECT_EQ(r.result(), QDialog::Accepted);
     r.selectRow(i);
-    r.DirectBtnClick();
+    r.convertSelected();
     EXPECT_EQ(r.result(), SearchResultsDialog::kAbortResult);
     ASSERT_EQ(opened.size(), i + 1);
     EXPECT_EQ(opened[i], (QVariantList{rows[i], sec}));
@@ -168,9 +169,9 @@ TEST_F(SearchTest, EveryButtonWithoutASelectionAsksForOne) {
   struct Case {
     void (SearchResultsDialog::*press)();
     int result;
-  } cases[] = {{&SearchResultsDialog::OKBtnClick, QDialog::Accepted},
-               {&SearchResultsDialog::DirectBtnClick, SearchResultsDialog::kAbortResult},
-               {&SearchResultsDialog::DelBtnClick, 0}};
+  } cases[] = {{&SearchResultsDialog::openSelected, QDialog::Accepted},
+               {&SearchResultsDialog::convertSelected, SearchResultsDialog::kAbortResult},
+               {&SearchResultsDialog::deleteSelected, 0}};
   for (const Case& c : cases) {
     sui.clear();
     r.setResult(0);
@@ -197,14 +198,14 @@ TEST_F(SearchTest, DeleteRemovesTheRowOnlyWhenDoneAndRedisplayShowsTheRest) {
   scriptResults([&](SearchResultsDialog& d) {
     d.selectRow(1);
     const QString second = d.model().hit(1).path;
-    d.DelBtnClick();  // declined: the row stays
+    d.deleteSelected();  // declined: the row stays
     agree = true;
-    d.DelBtnClick();
+    d.deleteSelected();
     EXPECT_EQ(asked, (QStringList{second, second}));
     EXPECT_FALSE(rowsOf(d).contains(second));
     EXPECT_EQ(d.selectedRow(), 1);  // on the next hit
     EXPECT_TRUE(d.isVisible());     // delete leaves the dialog open
-    d.CancelBtnClick();
+    d.cancelClicked();
   });
   runSearchCommand(session, sui, *dialog);
   ASSERT_EQ(shownRows.size(), 3);
@@ -215,12 +216,12 @@ TEST_F(SearchTest, DeleteRemovesTheRowOnlyWhenDoneAndRedisplayShowsTheRest) {
   QStringList again;
   sui.dialog([](QDialog& d) {
     auto& s = dynamic_cast<SearchDialog&>(d);
-    s.OldDspBtnClick();
+    s.showLastResults();
     return s.result();
   });
   scriptResults([&](SearchResultsDialog& d) {
     again = rowsOf(d);
-    d.CancelBtnClick();
+    d.cancelClicked();
   });
   runSearchCommand(session, sui, *dialog);
   QStringList expected = shownRows;
@@ -245,7 +246,7 @@ TEST_F(SearchTest, AColumnClickSortsAndTheNextTurnsItRound) {
     return out;
   };
   r.selectRow(static_cast<int>(found.indexOf(path("c.SEC"))));
-  QHeaderView* header = r.HitGrid->horizontalHeader();
+  QHeaderView* header = r.findChild<QTableView*>("HitGrid")->horizontalHeader();
   emit header->sectionClicked(3);
   EXPECT_EQ(dates(), (QStringList{"1997-5-3", "1997-12-1", "2001-1-1"}));
   EXPECT_EQ(r.model().hit(r.selectedRow()).path, path("c.SEC"));  // the selection follows
@@ -270,26 +271,26 @@ TEST_F(SearchTest, FolderDialogChoosesTheDirectoryToSearch) {
   EXPECT_FALSE(paths.contains("/proc") || paths.contains("/sys"));
 
   // Cancel keeps the field; OK takes the directory chosen in the tree.
-  const QString before = dialog->PathName->text();
+  const QString before = dialog->directory();
   sui.dialog([](QDialog& d) {
     auto& fd = dynamic_cast<FolderDialog&>(d);
-    fd.CancelBtnClick();
+    fd.cancelClicked();
     return fd.result();
   });
-  dialog->SansyouBtnClick();
-  EXPECT_EQ(dialog->PathName->text(), before);
+  dialog->browse();
+  EXPECT_EQ(dialog->directory(), before);
   sui.dialog([this](QDialog& d) {
     auto& fd = dynamic_cast<FolderDialog&>(d);
     fd.setCurrentDirectory(path("SUB"));
-    fd.OKBtnClick();
+    fd.okClicked();
     return fd.result();
   });
-  dialog->SansyouBtnClick();
-  EXPECT_EQ(dialog->PathName->text(), path("SUB") + "/");
-  EXPECT_EQ(searchPaths(dialog->PathName->text()), QStringList{path("SUB/B.SEC")});
+  dialog->browse();
+  EXPECT_EQ(dialog->directory(), path("SUB") + "/");
+  EXPECT_EQ(searchPaths(dialog->directory()), QStringList{path("SUB/B.SEC")});
 
   // Choosing a place shows it from its top.
-  f.DrivelstChange(1);
+  f.showPlace(1);
   EXPECT_EQ(f.currentDirectory(), "/");
 }
 

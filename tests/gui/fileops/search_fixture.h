@@ -93,10 +93,10 @@ class SearchTest : public ::testing::Test {
   void scriptSearch(const QString& where, const QString& pattern = "*.SEC", bool subdirs = true) {
     sui.dialog([=, this](QDialog& d) {
       auto& s = dynamic_cast<SearchDialog&>(d);
-      s.PathName->setText(where);
-      s.FileName->setText(pattern);
-      s.SubShChk->setChecked(subdirs);
-      s.OKBtnClick();
+      s.setDirectory(where);
+      s.setPattern(pattern);
+      s.setWithSubdirectories(subdirs);
+      s.startSearch();
       waitForSearch(s);
       return s.result();
     });
@@ -114,7 +114,7 @@ class SearchTest : public ::testing::Test {
   QStringList searchPaths(const QString& where, const QString& pattern = "*.SEC",
                           bool subdirs = true) {
     scriptSearch(where, pattern, subdirs);
-    scriptResults([](SearchResultsDialog& r) { r.CancelBtnClick(); });
+    scriptResults([](SearchResultsDialog& r) { r.cancelClicked(); });
     runSearchCommand(session, sui, *dialog);
     EXPECT_TRUE(sui.scriptDone());
     return shownRows;
