@@ -127,6 +127,25 @@ TEST_F(SearchTest, MissingDirectoryOrNoMatchGivesItsNoticeAndCloses) {
   }
 }
 
+TEST_F(SearchTest, CancelStopsARunningSearchAndKeepsTheDialogOpen) {
+  // Enough directories that the walk is still going when Cancel comes.
+  for (int i = 0; i < 1000; ++i) writeBytes(root / ("D" + std::to_string(i)) / "a.SEC", "");
+  dialog->setDirectory(dir(root));
+  dialog->show();
+  dialog->startSearch();
+  ASSERT_TRUE(dialog->searching());
+  dialog->cancelClicked();
+  EXPECT_TRUE(dialog->isVisible());  // the first Cancel only stops the search
+  waitForSearch(*dialog);
+  EXPECT_EQ(dialog->progressText(), u("検索を中止しました"));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(sui.texts().isEmpty());
+  EXPECT_TRUE(sui.dialogTitles().isEmpty());
+  dialog->cancelClicked();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
 TEST_F(SearchTest, RefusedWhileThePasswordWasNotChecked) {
   session.passwords.StartPassChecked = false;
   runSearchCommand(session, sui, *dialog);
