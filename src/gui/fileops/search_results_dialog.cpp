@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -169,10 +170,25 @@ void SearchResultsDialog::convertSelected() {
 }
 
 void SearchResultsDialog::deleteSelected() {
-  const int row = selectedRow();
   const QString path = selectedPathOrNotice();
   if (path.isEmpty() || !deleteFile_) return;
-  if (deleteFile_(path)) removeHitRow(row);
+  deleteFile_(path, [self = QPointer<SearchResultsDialog>(this), path](bool deleted) {
+    if (deleted && self) self->removeHitPath(path);
+  });
+}
+
+void SearchResultsDialog::removeHitPath(const QString& path) {
+  const int selected = selectedRow();
+  if (selected >= 0 && model_.hit(selected).path == path) {
+    removeHitRow(selected);
+    return;
+  }
+  for (int row = 0; row < model_.rowCount(); ++row)
+    if (model_.hit(row).path == path) {
+      model_.removeHit(row);
+      if (selected >= 0) selectRow(selected > row ? selected - 1 : selected);
+      return;
+    }
 }
 
 void SearchResultsDialog::removeHitRow(int row) {

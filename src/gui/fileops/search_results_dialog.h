@@ -26,8 +26,10 @@ class SearchResultsDialog : public QDialog {
   static constexpr int kColumnWidths[SearchResultsModel::kColumns] = {204, 188, 191, 85};
   static constexpr int kRowHeight = 20;
 
-  // Deletes a file after asking; true when it is gone.
-  using DeleteFn = std::function<bool(const QString& path)>;
+  // Deletes a file after asking, and calls done(true) once it is gone,
+  // done(false) when it stays; a wipe may take a while, so done may come
+  // later.
+  using DeleteFn = std::function<void(const QString& path, std::function<void(bool deleted)> done)>;
 
   SearchResultsDialog(Ui& ui, QWidget* parent = nullptr);
 
@@ -57,6 +59,8 @@ class SearchResultsDialog : public QDialog {
   void helpClicked();
   // One row less; the selection stays at the same place.
   void removeHitRow(int row);
+  // The row of a deleted file, wherever sorting has put it by now.
+  void removeHitPath(const QString& path);
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -184,7 +184,10 @@ TEST_F(SearchTest, EveryButtonWithoutASelectionAsksForOne) {
   QList<QVariantList> opened, converted;
   record(r, opened, converted);
   int deletes = 0;
-  r.setDeleteHandler([&](const QString&) { return ++deletes, true; });
+  r.setDeleteHandler([&](const QString&, auto done) {
+    ++deletes;
+    done(true);
+  });
   struct Case {
     void (SearchResultsDialog::*press)();
     int result;
@@ -209,9 +212,9 @@ TEST_F(SearchTest, DeleteRemovesTheRowOnlyWhenDoneAndRedisplayShowsTheRest) {
   auto& r = dialog->resultsDialog();
   QStringList asked;
   bool agree = false;
-  r.setDeleteHandler([&](const QString& p) {
+  r.setDeleteHandler([&](const QString& p, auto done) {
     asked << p;
-    return agree && fs::remove(p.toStdString());
+    done(agree && fs::remove(p.toStdString()));
   });
   scriptSearch(dir(root), "*.SEC", false);
   scriptResults([&](SearchResultsDialog& d) {
@@ -251,6 +254,24 @@ TEST_F(SearchTest, DeleteRemovesTheRowOnlyWhenDoneAndRedisplayShowsTheRest) {
   // A new search replaces them.
   writeSec(root / "SUB/D.SEC");
   EXPECT_EQ(searchPaths(dir(root / "SUB")), QStringList{path("SUB/D.SEC")});
+}
+
+TEST_F(SearchTest, ADeleteThatEndsLaterRemovesItsOwnRowAfterASort) {
+  writeSec(root / "a.SEC", kKnown, "x", "2001-1-1");
+  writeSec(root / "b.SEC", kKnown, "y", "1999-1-1");
+  writeSec(root / "c.SEC", kKnown, "z", "2000-1-1");
+  searchPaths(dir(root));
+  auto& r = dialog->resultsDialog();
+  std::function<void(bool)> finish;
+  r.setDeleteHandler([&](const QString&, auto done) { finish = done; });
+  r.selectRow(static_cast<int>(rowsOf(r).indexOf(path("a.SEC"))));
+  r.deleteSelected();
+  ASSERT_TRUE(finish);
+  r.model().sort(3);  // the wipe is still running while the user sorts
+  r.selectRow(0);     // b.SEC
+  finish(true);
+  EXPECT_EQ(rowsOf(r), (QStringList{path("b.SEC"), path("c.SEC")}));
+  EXPECT_EQ(r.model().hit(r.selectedRow()).path, path("b.SEC"));
 }
 
 TEST_F(SearchTest, AColumnClickSortsAndTheNextTurnsItRound) {
