@@ -57,7 +57,7 @@ void BM_SearchWalkAndHeaders(benchmark::State& state) {
   Tree& t = tree();
   for (auto _ : state) {
     std::vector<std::string> paths;
-    fileops::SecSearch(t.dir.string(), "*.SEC", true, paths);
+    fileops::findMatchingFiles(t.dir.string(), "*.SEC", true, paths);
     auto hits = fileops::readHitHeaders(paths);
     if (hits.size() != t.files) state.SkipWithError("wrong hit count");
     benchmark::DoNotOptimize(hits.data());
@@ -69,7 +69,7 @@ void BM_SearchWalkOnly(benchmark::State& state) {
   Tree& t = tree();
   for (auto _ : state) {
     std::vector<std::string> paths;
-    fileops::SecSearch(t.dir.string(), "*.SEC", true, paths);
+    fileops::findMatchingFiles(t.dir.string(), "*.SEC", true, paths);
     benchmark::DoNotOptimize(paths.data());
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/file_list.h"
 #include "core/fileops/sec_search.h"
@@ -191,7 +192,8 @@ TEST_F(SearchTree, UnreadableFileMarksItsRowAndTheOthersAreStillRead) {
     EXPECT_TRUE(hits[i].sourceName.empty() && hits[i].date.empty());
     EXPECT_EQ(text::fromCp932(hits[i].description).value_or("").rfind("(読み込めません: ", 0), 0u);
   }
-  EXPECT_NE(text::fromCp932(hits[2].description)->find("存在しません"), std::string::npos);
+  EXPECT_EQ(*text::fromCp932(hits[2].description),
+            kUnreadableMarkStart + base::ioReason(ENOENT) + ")");
 }
 
 TEST_F(SearchTree, CountsWhatItSeesAndStopsWhenCancelled) {
