@@ -85,6 +85,9 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   connect(cancelButton, &QPushButton::clicked, this, &SearchResultsDialog::cancelClicked);
   connect(helpButton, &QPushButton::clicked, this, &SearchResultsDialog::helpClicked);
 
+  convertButton->setEnabled(false);  // until the main window hands the flows over
+  deleteButton->setEnabled(false);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {openButton, convertButton, deleteButton, cancelButton, helpButton})
@@ -98,6 +101,16 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   for (int w : kColumnWidths) gridWidth += w;
   const QMargins m = top->contentsMargins();
   setFixedSize(gridWidth + m.left() + m.right(), 420);
+}
+
+void SearchResultsDialog::setDeleteHandler(DeleteFn fn) {
+  deleteFile_ = std::move(fn);
+  deleteButton->setEnabled(bool(deleteFile_));
+}
+
+void SearchResultsDialog::setConvertHandler(ConvertFn fn) {
+  convertFile_ = std::move(fn);
+  convertButton->setEnabled(bool(convertFile_));
 }
 
 void SearchResultsDialog::showEvent(QShowEvent* e) {
@@ -163,9 +176,9 @@ void SearchResultsDialog::openSelected() {
 
 void SearchResultsDialog::convertSelected() {
   const QString path = selectedPathOrNotice();
-  if (!path.isEmpty())
-    emit convertRequested(path, QString::fromUtf8(searchtext::kDirectOutputMarker),
-                          isSecExactly(path) ? 1 : 0);
+  if (!path.isEmpty() && convertFile_)
+    convertFile_(path, QString::fromUtf8(searchtext::kDirectOutputMarker),
+                 isSecExactly(path) ? 1 : 0);
   done(kAbortResult);
 }
 

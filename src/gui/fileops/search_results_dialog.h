@@ -1,8 +1,8 @@
 #pragma once
 // The results of the last search: one row per hit, from which a file is
 // opened, converted directly or deleted.  The rows stay between showings
-// until the next search replaces them.  Opening and converting are the main
-// window's flows: this dialog asks for them with signals.
+// until the next search replaces them.  Opening, converting and deleting are
+// the main window's flows: this dialog asks for them.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -30,6 +30,9 @@ class SearchResultsDialog : public QDialog {
   // done(false) when it stays; a wipe may take a while, so done may come
   // later.
   using DeleteFn = std::function<void(const QString& path, std::function<void(bool deleted)> done)>;
+  // Direct conversion through the file-pair dialog: mode 0 encrypts, mode 1
+  // decrypts; `output` is the marker that makes that dialog propose a name.
+  using ConvertFn = std::function<void(const QString& input, const QString& output, int mode)>;
 
   SearchResultsDialog(Ui& ui, QWidget* parent = nullptr);
 
@@ -39,14 +42,14 @@ class SearchResultsDialog : public QDialog {
   // The selected row, or -1.
   int selectedRow() const;
   void selectRow(int row);
-  void setDeleteHandler(DeleteFn fn) { deleteFile_ = std::move(fn); }
+  // Delete and direct conversion are the main window's flows; their buttons
+  // are enabled once it hands them over.
+  void setDeleteHandler(DeleteFn fn);
+  void setConvertHandler(ConvertFn fn);
 
  signals:
   // Open into a new editor: as an encrypted text when `encrypted`.
   void openRequested(const QString& path, bool encrypted);
-  // Direct conversion through the file-pair dialog: mode 0 encrypts,
-  // mode 1 decrypts; `output` is the marker that makes it propose a name.
-  void convertRequested(const QString& input, const QString& output, int mode);
 
  public slots:
   // "開く(&R)" (and a double click): open the selected file, then close.
@@ -75,6 +78,7 @@ class SearchResultsDialog : public QDialog {
   Ui& ui_;
   SearchResultsModel model_;
   DeleteFn deleteFile_;
+  ConvertFn convertFile_;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

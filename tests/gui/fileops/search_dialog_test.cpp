@@ -21,10 +21,9 @@ void record(SearchResultsDialog& r, QList<QVariantList>& opened, QList<QVariantL
   QObject::connect(&r, &SearchResultsDialog::openRequested, [&](const QString& p, bool encrypted) {
     opened << QVariantList{p, encrypted};
   });
-  QObject::connect(&r, &SearchResultsDialog::convertRequested,
-                   [&](const QString& in, const QString& out, int mode) {
-                     converted << QVariantList{in, out, mode};
-                   });
+  r.setConvertHandler([&](const QString& in, const QString& out, int mode) {
+    converted << QVariantList{in, out, mode};
+  });
 }
 
 TEST_F(SearchTest, DialogStartsWithThePatternTheHomeDirectoryAndSubdirectories) {

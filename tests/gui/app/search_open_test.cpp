@@ -1,0 +1,83 @@
+// The search from the main window: the menu item, and a file opened from the
+// results into a new editor, decrypted or read as text by the exact extension.
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "core/secfile/text_file.h"
+#include "core/text/cp932.h"
+#include "gui/editor/editor_window.h"
+#include "gui/fileops/search_dialog.h"
+#include "gui/fileops/search_results_dialog.h"
+#include "shell_fixture.h"
+
+namespace rokuza::gui::testing {
+
+namespace {
+
+class SearchFromMainWindow : public ShellTest {
+ protected:
+  void writeTextSec(const fs::path& p, const char* text) {
+    secfile::HeaderFields f{verifierOf("pass"), "memo.txt", *rokuza::text::toCp932("説明"),
+                            "2026-12-20"};
+    std::ofstream(p, std::ios::binary)
+        << secfile::buildTextFile(3, f, *rokuza::text::toCp932(text));
+  }
+  // Searches `dir` from the menu item and opens the row of `name`.
+  void searchAndOpen(const fs::path& dir, const QString& name) {
+    sui.dialog([dir](QDialog& d) {
+      auto& s = dynamic_cast<SearchDialog&>(d);
+      s.setDirectory(QString::fromStdString(dir.string()));
+      s.setPattern("*.*");
+      s.startSearch();
+      QElapsedTimer t;
+      t.start();
+      while (s.searching() && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      return s.result();
+    });
+    sui.dialog([name](QDialog& d) {
+      auto& r = dynamic_cast<SearchResultsDialog&>(d);
+      for (int i = 0; i < r.model().rowCount(); ++i)
+        if (r.model().hit(i).path.endsWith("/" + name)) r.selectRow(i);
+      r.openSelected();
+      return r.result();
+    });
+    mainWindow()->findChild<QAction*>("Secdsp")->trigger();
+    EXPECT_TRUE(sui.scriptDone());
+  }
+};
+
+TEST_F(SearchFromMainWindow, OpensAnEncryptedTextAndASmallLetterNameAsText) {
+  startRunning();
+  const fs::path dir = home_ / "docs";
+  fs::create_directories(dir);
+  writeTextSec(dir / "A.SEC", "秘密の文");
+  std::ofstream(dir / "x.sec", std::ios::binary) << *rokuza::text::toCp932("平文のメモ");
+
+  searchAndOpen(dir, "A.SEC");
+  ASSERT_EQ(mainWindow()->editorCount(), 1);
+  EXPECT_EQ(mainWindow()->activeEditor()->plainText(), QString::fromUtf8("秘密の文"));
+
+  // x.sec is not ".SEC" exactly: it opens as a plain text, where the
+  // program's own open would try to decrypt it.
+  searchAndOpen(dir, "x.sec");
+  ASSERT_EQ(mainWindow()->editorCount(), 2) << sui.texts().join("|").toStdString();
+  EXPECT_EQ(mainWindow()->activeEditor()->plainText(), QString::fromUtf8("平文のメモ"));
+  EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join("|").toStdString();
+}
+
+TEST_F(SearchFromMainWindow, RefusedWithoutTheStartUpCheck) {
+  writeStore({"pass"});
+  ASSERT_EQ(start({"memo.txt"}), std::nullopt);  // a text on the command line skips the check
+  sui.clear();
+  mainWindow()->findChild<QAction*>("Secdsp")->trigger();
+  EXPECT_EQ(
+      sui.texts(),
+      QStringList{QString::fromUtf8("起動時パスワード未検査のため、暗号ファイルは開けません")});
+  EXPECT_TRUE(sui.dialogTitles().isEmpty());
+}
+
+}  // namespace
+
+}  // namespace rokuza::gui::testing
