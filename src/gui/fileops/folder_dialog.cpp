@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "gui/fileops/search_texts.h"
+#include "gui/platform/dialog_frame.h"
 
 namespace rokuza::gui {
 
@@ -122,6 +123,9 @@ FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
   top->addWidget(directoryTree, 1);
   top->addLayout(buttons);
   resize(420, 460);
+  // The tree may grow with the window: frame and Enter only.
+  setDialogFrame(this);
+  makeOnlyDefault(this, okButton);
   // The places are read when the dialog is about to be shown: a stale
   // network mount must not hold up the program's start.
 }

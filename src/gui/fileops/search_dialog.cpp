@@ -16,6 +16,7 @@
 #include "gui/fileops/folder_dialog.h"
 #include "gui/fileops/search_results_dialog.h"
 #include "gui/fileops/search_texts.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/help.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -103,7 +104,8 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
   top->addLayout(fields);
   top->addWidget(progressLabel);
   top->addLayout(buttons);
-  top->setSizeConstraint(QLayout::SetFixedSize);
+
+  setUpDialog(this, startButton);
 
   progressTimer_.setInterval(100);
   connect(&progressTimer_, &QTimer::timeout, this, &SearchDialog::showProgress);

@@ -12,6 +12,7 @@
 
 #include "core/text/filename.h"
 #include "gui/fileops/search_texts.h"
+#include "gui/platform/dialog_frame.h"
 #include "gui/platform/help.h"
 #include "gui/platform/ui.h"
 
@@ -101,6 +102,9 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   for (int w : kColumnWidths) gridWidth += w;
   const QMargins m = top->contentsMargins();
   setFixedSize(gridWidth + m.left() + m.right(), 420);
+  // The grid's width sets the size, not the layout: frame and Enter only.
+  setDialogFrame(this);
+  makeOnlyDefault(this, openButton);
 }
 
 void SearchResultsDialog::setDeleteHandler(DeleteFn fn) {
