@@ -35,6 +35,8 @@ const char* stateName(fileops::HitState s) {
       return "mismatch";
     case fileops::HitState::Damaged:
       return "damaged";
+    case fileops::HitState::Unreadable:
+      return "unreadable";
   }
   return "";
 }
@@ -71,6 +73,8 @@ int searchCmd(const std::vector<std::string>& argsIn) {
   for (const auto& h : r.hits)
     if (h.state == fileops::HitState::Damaged)
       printError(printable(h.path, false) + ": " + escapedText(h.message));
+    else if (h.state == fileops::HitState::Unreadable)
+      printError(escapedText(h.message));
   if (json) {
     std::cout << "[";
     for (std::size_t i = 0; i < r.hits.size(); ++i) {

@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "core/base/error.h"
@@ -72,8 +74,75 @@ void listDirectory(const std::string& dirIn, std::string_view pattern, int mask,
   }
 }
 
+namespace {
+
+// The kernel's views of processes, devices and the like hold no user files:
+// a search from "/" does not go down into them, unless it starts there.
+bool isKernelFileSystem(long type) {
+  switch (type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+      return true;
+  }
+  return false;
+}
+
+long fileSystemType(int fd) {
+  struct statfs fs {};
+  return ::fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+}
+
+// One directory of the search: its matches go to the list, its
+// subdirectories (with a trailing "/") to `subdirs` in listing order.
+void listForSearch(const std::string& dir, std::string_view pattern, bool withSubdirs,
+                   std::vector<std::string>& list, std::vector<std::string>& subdirs,
+                   SearchControl* control, long startType) {
+  DirCloser dc{::opendir(dir.c_str())};
+  if (!dc.d) return;
+  const int dirFd = ::dirfd(dc.d);
+  if (startType != -1) {
+    const long type = fileSystemType(dirFd);
+    if (type != startType && isKernelFileSystem(type)) return;
+  }
+  std::uint64_t seen = 0;
+  while (const struct dirent* e = ::readdir(dc.d)) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    ++seen;
+    const bool matches = wildcardMatch(pattern, name);
+    // Whatever the type says cannot be a directory needs no further look.
+    if (!matches && (!withSubdirs || (e->d_type != DT_DIR && e->d_type != DT_UNKNOWN))) continue;
+    const int bits = attributesOf(dirFd, e, attr::kSearchMask);
+    const bool isDir = bits & attr::kDirectory;
+    if (matches && (bits & attr::kSearchMask)) {
+      std::string full = dir;
+      full += name;
+      if (isDir) full += '/';
+      list.push_back(std::move(full));
+    }
+    if (withSubdirs && isDir) {
+      std::string sub = dir;
+      sub += name;
+      sub += '/';
+      subdirs.push_back(std::move(sub));
+    }
+  }
+  if (control) control->entriesSeen.fetch_add(seen, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 bool findMatchingFiles(const std::string& dirIn, std::string_view pattern, bool withSubdirs,
-                       std::vector<std::string>& list) {
+                       std::vector<std::string>& list, SearchControl* control) {
   if (pattern.find('/') != std::string_view::npos)
     throw UserError("ファイル名に \"/\" は使えません");
   if (dirIn.empty()) return false;
@@ -81,11 +150,28 @@ bool findMatchingFiles(const std::string& dirIn, std::string_view pattern, bool 
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (dir.back() != '/') dir += '/';
+  // Depth first in listing order: a directory's own matches, then each of
+  // its subdirectories with everything below it before the next sibling.
+  // Every directory is read once and no descriptor stays open while the walk
+  // goes deeper, so any depth is fine.
+  long startType = 0;
+  if (int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    startType = fileSystemType(fd);
+    ::close(fd);
+  }
+  std::vector<std::string> pending{dir};
   std::vector<std::string> subdirs;
-  if (withSubdirs) listDirectory(dir, "*.*", attr::kDirectory, true, subdirs, true);
-  listDirectory(dir, pattern, attr::kSearchMask, false, list, false);
-  for (const auto& sub : subdirs)
-    listDirectory(sub, pattern, attr::kSearchMask, false, list, false);
+  bool first = true;
+  while (!pending.empty()) {
+    if (control && control->cancelled()) break;
+    std::string current = std::move(pending.back());
+    pending.pop_back();
+    subdirs.clear();
+    listForSearch(current, pattern, withSubdirs, list, subdirs, control, first ? -1 : startType);
+    first = false;
+    for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) pending.push_back(std::move(*it));
+  }
   return true;
 }
 

@@ -11,11 +11,23 @@
 // have no bit at all: only the mask 63 lists them, the search (masks 16 and
 // 47) never finds them, and no walk enters them, so it cannot loop.  A
 // directory is a hit of the search only when it is hidden.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rokuza::fileops {
+
+// Shared with a thread that shows the search's progress: counts to read at
+// any time, and a stop to set.  A stopped walk returns what it had listed.
+struct SearchControl {
+  std::atomic<bool> cancel{false};
+  std::atomic<std::uint64_t> entriesSeen{0};  // directory entries looked at
+  std::atomic<std::uint64_t> headersRead{0};  // ".SEC" files whose header was read
+  std::atomic<std::uint64_t> headersTotal{0};
+  bool cancelled() const { return cancel.load(std::memory_order_relaxed); }
+};
 
 namespace attr {
 inline constexpr int kReadOnly = 1;
@@ -41,8 +53,8 @@ void listDirectory(const std::string& dir, std::string_view pattern, int mask, b
 // False when the directory does not exist (a trailing "/" is ignored).
 // Otherwise appends the matches of the pattern in the directory itself, then,
 // with subdirectories, in every subdirectory depth-first in listing order.
-// Throws UserError for a pattern holding "/".
+// Each directory is read once.  Throws UserError for a pattern holding "/".
 bool findMatchingFiles(const std::string& dir, std::string_view pattern, bool withSubdirs,
-                       std::vector<std::string>& list);
+                       std::vector<std::string>& list, SearchControl* control = nullptr);
 
 }  // namespace rokuza::fileops

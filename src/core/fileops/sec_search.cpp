@@ -28,8 +28,8 @@ const std::string& mismatchMarkCp932() {
   return mark;
 }
 
-// Reads the type byte and the 3000 bytes after it; on failure the hit's
-// message holds the error and false is returned.
+// Reads the type byte and the 3000 bytes after it; false with errno set on
+// failure.
 bool readFirstBytes(const std::string& path, char* buf, std::size_t size, std::size_t& n) {
   // Non-blocking: a FIFO put in place of the listed file must not hang the search.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -57,7 +57,10 @@ void readHeader(SearchHit& hit, cipher::Engine& engine) {
   std::array<char, 1 + secfile::kTitleWindow> buf{};
   std::size_t n = 0;
   if (!readFirstBytes(hit.path, buf.data(), buf.size(), n)) {
-    hit.message = "ファイル " + hit.path + " を読み込めません (" + ioReason(errno) + ")";
+    const std::string reason = ioReason(errno);
+    hit.state = HitState::Unreadable;
+    hit.message = "ファイル " + hit.path + " を読み込めません (" + reason + ")";
+    hit.description = text::toCp932(kUnreadableMarkStart + reason + ")").value_or(std::string());
     return;
   }
   const int type = n > 0 ? static_cast<unsigned char>(buf[0]) : 0;
@@ -93,16 +96,23 @@ void readHeader(SearchHit& hit, cipher::Engine& engine) {
 
 }  // namespace
 
-std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths) {
+std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths,
+                                      SearchControl* control) {
   std::vector<SearchHit> hits(paths.size());
-  std::vector<char> failed(paths.size(), 0);
+  if (control)
+    control->headersTotal.store(std::count_if(paths.begin(), paths.end(),
+                                              [](const std::string& p) {
+                                                return text::extensionIsExact(p, text::kSecExt);
+                                              }),
+                                std::memory_order_relaxed);
   auto readRange = [&](std::size_t from, std::size_t step) {
     cipher::Engine engine;  // decoding only: each thread its own stage buffer
     for (std::size_t i = from; i < paths.size(); i += step) {
       hits[i].path = paths[i];
       if (!text::extensionIsExact(paths[i], text::kSecExt)) continue;
+      if (control && control->cancelled()) continue;
       readHeader(hits[i], engine);
-      failed[i] = hits[i].state == HitState::Plain && !hits[i].message.empty();
+      if (control) control->headersRead.fetch_add(1, std::memory_order_relaxed);
     }
   };
   // Opening many small files is mostly waiting: a few threads share them.
@@ -113,9 +123,6 @@ std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths) {
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(readRange, t, threads);
   readRange(0, threads);
   for (auto& t : pool) t.join();
-  // The first file in list order that could not be read ends the search.
-  for (std::size_t i = 0; i < hits.size(); ++i)
-    if (failed[i]) throw UserError(hits[i].message);
   return hits;
 }
 
@@ -140,11 +147,11 @@ std::vector<SearchHit> readHitColumns(const std::vector<std::string>& paths,
 }
 
 SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view pattern,
-                                        bool withSubdirs) {
+                                        bool withSubdirs, SearchControl* control) {
   SearchOutcome out;
   std::vector<std::string> paths;
-  out.directoryExists = findMatchingFiles(dir, pattern, withSubdirs, paths);
-  if (out.directoryExists) out.hits = readHitHeaders(paths);
+  out.directoryExists = findMatchingFiles(dir, pattern, withSubdirs, paths, control);
+  if (out.directoryExists) out.hits = readHitHeaders(paths, control);
   return out;
 }
 

@@ -5,16 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fileops/file_list.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
 
 namespace rokuza::fileops {
 
 enum class HitState {
-  Plain,     // the name does not end in ".SEC" exactly: columns 1 to 3 empty
-  Header,    // header read (or none in the file): its fields
-  Mismatch,  // password not in the list: the mark, columns 1 and 3 empty
-  Damaged,   // header or type byte damaged: the mark, and `message` to show
+  Plain,       // the name does not end in ".SEC" exactly: columns 1 to 3 empty
+  Header,      // header read (or none in the file): its fields
+  Mismatch,    // password not in the list: the mark, columns 1 and 3 empty
+  Damaged,     // header or type byte damaged: the mark, and `message` to show
+  Unreadable,  // the file could not be read: the mark with the reason, `message`
 };
 
 struct SearchHit {
@@ -23,7 +25,7 @@ struct SearchHit {
   std::string description;  // column 2 (CP932): the description or the mark
   std::string date;         // column 3 (CP932)
   HitState state = HitState::Plain;
-  std::string message;  // UTF-8: the notice of a damaged header
+  std::string message;  // UTF-8: why a damaged or unreadable file has no fields
   // Between readHitHeaders() and checkHitPasswords(): the header of a file
   // whose recorded password the list has yet to judge.
   secfile::HeaderFields pending;
@@ -35,17 +37,21 @@ inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "
 inline constexpr const char* kMismatchMark = "(パスワード不一致)";
 inline constexpr const char* kNoDirectoryMessage = "ディレクトリが存在しません";
 inline constexpr const char* kNoMatchMessage = "対象ファイルが存在しません";
+// Column 2 of a file that could not be read: "(読み込めません: <reason>)".
+inline constexpr const char* kUnreadableMarkStart = "(読み込めません: ";
 
 // Columns 1 to 3 for each path.  Each ".SEC" file is opened once and only
-// its type byte and the 3000 bytes after it are read.  Throws UserError when
-// such a file cannot be read.
+// its type byte and the 3000 bytes after it are read.  A file that cannot be
+// read gets its row marked Unreadable, and the others are still read.
 std::vector<SearchHit> readHitColumns(const std::vector<std::string>& paths,
                                       const passwords::PasswordList& list);
 
 // readHitColumns in two steps, so the files can be read while the password is
 // still being checked: every recorded password is left Mismatch with its
 // header pending until checkHitPasswords() compares it with the list.
-std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths);
+// A cancel through the control leaves the rows not yet read Plain.
+std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths,
+                                      SearchControl* control = nullptr);
 void checkHitPasswords(std::vector<SearchHit>& hits, const passwords::PasswordList& list);
 
 struct SearchOutcome {
@@ -58,6 +64,6 @@ SearchOutcome searchEncryptedFiles(const std::string& dir, std::string_view patt
                                    bool withSubdirs, const passwords::PasswordList& list);
 // findMatchingFiles, then readHitHeaders: checkHitPasswords() must follow.
 SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view pattern,
-                                        bool withSubdirs);
+                                        bool withSubdirs, SearchControl* control = nullptr);
 
 }  // namespace rokuza::fileops

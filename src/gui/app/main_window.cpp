@@ -23,6 +23,8 @@
 #include "gui/editor/editor_keys.h"
 #include "gui/fileops/description_prompt.h"
 #include "gui/fileops/file_operations.h"
+#include "gui/fileops/search_dialog.h"
+#include "gui/fileops/search_results_dialog.h"
 #include "gui/platform/help.h"
 #include "gui/platform/idle_watch.h"
 #include "gui/platform/session.h"
@@ -78,6 +80,8 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
   fileOperations_ = new FileOperations(session_, ui_, this, std::move(hooks));
   fileOperations_->attachStatus(progressPanel, statusPanel);
   connectFileCommands();
+  searchDialog_ = new SearchDialog(session_, ui_, this);
+  connectSearch();
   initialise();
 }
 
@@ -208,8 +212,6 @@ void MainWindow::buildMenus() {
   connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
   connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
-  // Not yet available: search.
-  notYet(actionSearch);
   if (!editorFeaturesAvailable())
     for (QAction* a : {actionNew, actionOpen}) notYet(a);
 
@@ -315,7 +317,6 @@ void MainWindow::buildToolbar() {
   connect(copyButton, &QToolButton::clicked, this, &MainWindow::copyText);
   connect(pasteButton, &QToolButton::clicked, this, &MainWindow::pasteText);
 
-  notYet(searchButton);
   // Enabled while an editor is open.
   for (QToolButton* b : {printButton, cutButton, copyButton, pasteButton, pauseButton})
     b->setEnabled(false);

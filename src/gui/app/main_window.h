@@ -32,6 +32,7 @@ class EditorWindow;
 class IdleWatch;
 class ScreenPause;
 class FileOperations;
+class SearchDialog;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -49,6 +50,9 @@ class MainWindow : public QMainWindow {
   // Direct conversion, delete, copy and move, and the one job they run at a
   // time (the search results convert and delete through it too).
   FileOperations& fileOperations() const { return *fileOperations_; }
+  // The search dialog with its results and folder dialogs: they keep their
+  // fields and the last results for the whole run.
+  SearchDialog& searchDialog() const { return *searchDialog_; }
 
   // The editor the MDI area has current (null without one) and its file.
   EditorWindow* activeEditor() const;
@@ -57,6 +61,8 @@ class MainWindow : public QMainWindow {
   // a notice, when it cannot be opened).
   EditorWindow* newDocument();
   EditorWindow* openInNewEditor(const QString& path);
+  // With the choice between encrypted and plain text made by the caller.
+  EditorWindow* openInNewEditor(const QString& path, bool encrypted);
   // Files dropped on the window, each opened into a new editor.
   void openDroppedFiles(const QStringList& files);
 
@@ -146,6 +152,8 @@ class MainWindow : public QMainWindow {
   void buildToolbar();
   void buildStatusBar();
   void connectFileCommands();
+  void connectSearch();
+  EditorWindow* openEditorWith(const QString& path, std::optional<bool> encrypted);
   void fillWindowMenu();
   void runCommandLine(const QString& param);
   bool closeAllowed();
@@ -186,6 +194,7 @@ class MainWindow : public QMainWindow {
   ScreenPause* pause_ = nullptr;
   IdleWatch* idleWatch_ = nullptr;
   FileOperations* fileOperations_;
+  SearchDialog* searchDialog_;
   QPointer<EditorWindow> lastActivated_;
   QMdiArea* mdiArea_;
   QString startParameter_;

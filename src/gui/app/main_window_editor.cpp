@@ -83,10 +83,18 @@ EditorWindow* MainWindow::newDocument() {
 }
 
 EditorWindow* MainWindow::openInNewEditor(const QString& path) {
+  return openEditorWith(path, std::nullopt);
+}
+
+EditorWindow* MainWindow::openInNewEditor(const QString& path, bool encrypted) {
+  return openEditorWith(path, encrypted);
+}
+
+EditorWindow* MainWindow::openEditorWith(const QString& path, std::optional<bool> encrypted) {
   BusyCursor busy;
   EditorWindow* previous = activeEditor();
   EditorWindow* ed = createEditor();
-  if (!ed->open(path)) {
+  if (!(encrypted ? ed->open(path, *encrypted) : ed->open(path))) {
     delete ed->subWindow();  // never shown, nothing to ask
     lastActivated_.clear();
     // Removing the sub-window lets the area activate whichever editor it

@@ -20,6 +20,8 @@
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
 #include "gui/fileops/file_operations.h"
+#include "gui/fileops/search_dialog.h"
+#include "gui/fileops/search_results_dialog.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/clipboard_guard.h"
@@ -234,11 +236,21 @@ void MainWindow::quit() {
 }
 
 void MainWindow::search() {
-  if (!session_.passwords.StartPassChecked) {
-    ui_.notice(QString::fromUtf8(passwords::kNotCheckedMessage));
-    return;
-  }
-  // The search dialog comes with the search; the item stays disabled until then.
+  runSearchCommand(session_, ui_, *searchDialog_);
+}
+
+void MainWindow::connectSearch() {
+  SearchResultsDialog& results = searchDialog_->resultsDialog();
+  connect(&results, &SearchResultsDialog::openRequested, this,
+          [this](const QString& path, bool encrypted) { openInNewEditor(path, encrypted); });
+  // The file-pair dialog proposes the output itself and picks the mode by
+  // the exact extension, as the results do.
+  results.setConvertHandler([this](const QString& input, const QString&, int) {
+    fileOperations_->convertFromSearch(input);
+  });
+  results.setDeleteHandler([this](const QString& path, std::function<void(bool)> done) {
+    fileOperations_->deleteFile(path, std::move(done));
+  });
 }
 
 void MainWindow::showSettings() {

@@ -44,12 +44,15 @@ QString label(const std::string& cp932) {
 }  // namespace
 
 bool EditorWindow::open(const QString& givenPath) {
+  return open(givenPath, text::extensionIs(givenPath.toStdString(), text::kSecExt));
+}
+
+bool EditorWindow::open(const QString& givenPath, bool encrypted) {
   BusyCursor busy;
   QString path = givenPath.isEmpty() ? givenPath : QFileInfo(givenPath).absoluteFilePath();
   setRecordedPassword({});
   filePassword_.wipe();
-  bool ok =
-      text::extensionIs(path.toStdString(), text::kSecExt) ? openSecFile(path) : openTextFile(path);
+  bool ok = encrypted ? openSecFile(path) : openTextFile(path);
   if (ok) fileName_ = path;
   return ok;
 }

@@ -70,6 +70,9 @@ class EditorWindow : public QWidget {
   // Opens a file into this (new, empty) editor: ".SEC" names as encrypted
   // files, others as plain text.  False, after a notice, when it cannot.
   bool open(const QString& path);
+  // The same with the choice made by the caller (the search results compare
+  // the extension exactly, so x.sec opens as text there).
+  bool open(const QString& path, bool encrypted);
   bool openSecFile(const QString& fileName);
   bool openTextFile(const QString& fileName);
   // Writes the document; false after a refusal, a cancel or a failed write.

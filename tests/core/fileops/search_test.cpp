@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/error.h"
+#include "core/base/io_reason.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/file_list.h"
 #include "core/fileops/sec_search.h"
@@ -158,4 +159,60 @@ TEST_F(SearchTree, ManyHitsReadTogetherKeepTheirOrderAndHeaders) {
       EXPECT_EQ(hits[i].state, HitState::Mismatch) << i;
     }
   }
+}
+
+// Root reads any file whatever its mode; /proc/self/mem fails at offset 0 for
+// everyone, so it stands in for an unreadable file where chmod cannot.
+inline void makeUnreadable(const std::string& path) {
+  if (::geteuid() == 0) {
+    fs::create_symlink("/proc/self/mem", path);
+  } else {
+    writeFile(path, "\x03");
+    fs::permissions(path, fs::perms::none);
+  }
+}
+
+TEST_F(SearchTree, UnreadableFileMarksItsRowAndTheOthersAreStillRead) {
+  const std::string known = "RZ1$known-verifier";
+  passwords::PasswordList list({known});
+  secfile::HeaderFields f{known, "src", "desc", "2001-2-3"};
+  const std::string good = std::string(1, '\x02') + secfile::makeHeaderSegment(2, f) +
+                           cipher::engine().SecEncode(2, "x");
+  writeFile(d / "a.SEC", good);
+  makeUnreadable(d / "b.SEC");
+  writeFile(d / "c.SEC", good);
+  std::vector<std::string> paths{d / "a.SEC", d / "b.SEC", d / "gone.SEC", d / "c.SEC"};
+  auto hits = readHitColumns(paths, list);
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_EQ(hits[0].state, HitState::Header);
+  EXPECT_EQ(hits[3].state, HitState::Header);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(hits[i].state, HitState::Unreadable) << i;
+    EXPECT_NE(hits[i].message.find(paths[i]), std::string::npos) << hits[i].message;
+    EXPECT_TRUE(hits[i].sourceName.empty() && hits[i].date.empty());
+    EXPECT_EQ(text::fromCp932(hits[i].description).value_or("").rfind("(読み込めません: ", 0), 0u);
+  }
+  EXPECT_EQ(*text::fromCp932(hits[2].description),
+            kUnreadableMarkStart + base::ioReason(ENOENT) + ")");
+}
+
+TEST_F(SearchTree, CountsWhatItSeesAndStopsWhenCancelled) {
+  for (int i = 0; i < 5; ++i) {
+    fs::create_directory(d / ("D" + std::to_string(i)));
+    writeFile(d / ("D" + std::to_string(i) + "/x.SEC"), "");
+  }
+  SearchControl control;
+  std::vector<std::string> out;
+  ASSERT_TRUE(findMatchingFiles(d.path().string(), "*.SEC", true, out, &control));
+  EXPECT_EQ(out.size(), 5u);
+  EXPECT_EQ(control.entriesSeen.load(), 10u);  // five directories and five files
+  auto hits = readHitHeaders(out, &control);
+  EXPECT_EQ(control.headersTotal.load(), 5u);
+  EXPECT_EQ(control.headersRead.load(), 5u);
+
+  SearchControl stopped;
+  stopped.cancel = true;
+  out.clear();
+  EXPECT_TRUE(findMatchingFiles(d.path().string(), "*.SEC", true, out, &stopped));
+  EXPECT_TRUE(out.empty());
 }

@@ -59,11 +59,9 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
             QStringList({"目次(&C)", "ｷｰﾜｰﾄﾞで検索(&T)", "ﾍﾙﾌﾟの使い方(&H)", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
   EXPECT_TRUE(child<QAction>(f, "SecType0")->isChecked());
 
-  // Features not yet available are present and disabled; nothing pretends.
-  EXPECT_FALSE(child<QAction>(f, "Secdsp")->isEnabled());
   for (const char* name :
-       {"endsyori", "passup", "kankyouset", "hlpmokuji", "hlpversion", "itijisyoukyo", "CopySyori",
-        "MoveSyori", "delsyori", "directsec", "directmelt"})
+       {"Secdsp", "endsyori", "passup", "kankyouset", "hlpmokuji", "hlpversion", "itijisyoukyo",
+        "CopySyori", "MoveSyori", "delsyori", "directsec", "directmelt"})
     EXPECT_TRUE(child<QAction>(f, name)->isEnabled()) << name;
   EXPECT_EQ(child<QAction>(f, "sinkisyori")->isEnabled(), MainWindow::editorFeaturesAvailable());
 }

@@ -1,0 +1,62 @@
+#pragma once
+// One search at a time on a worker thread: the walk, the header reads and
+// the password check, with counts to show and a stop.  finished() comes on
+// the thread that owns the job, once the rows are ready.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "core/fileops/file_list.h"
+#include "core/passwords/password_list.h"
+#include "gui/fileops/search_results_model.h"
+
+namespace rokuza::gui {
+
+struct SearchRequest {
+  QString directory;
+  QString pattern;
+  bool withSubdirs = true;
+  passwords::PasswordList passwords;
+};
+
+struct SearchResult {
+  bool directoryExists = false;
+  bool cancelled = false;
+  QString error;  // a refused pattern or a failure of the walk itself
+  std::vector<SearchResultRow> rows;
+};
+
+class SearchJob : public QObject {
+  Q_OBJECT
+ public:
+  explicit SearchJob(QObject* parent = nullptr);
+  ~SearchJob() override;  // stops a running search and waits for it
+
+  // Ignored while a search runs.
+  void start(SearchRequest request);
+  bool running() const { return running_; }
+  void cancel();
+
+  std::uint64_t entriesSeen() const;
+  std::uint64_t headersRead() const;
+  std::uint64_t headersTotal() const;
+
+  // The result of the search that finished last.
+  SearchResult takeResult() { return std::move(result_); }
+
+ signals:
+  void finished();
+
+ private:
+  void run(SearchRequest request);
+  void joinWorker();
+
+  fileops::SearchControl control_;
+  std::thread worker_;
+  SearchResult result_;
+  bool running_ = false;
+};
+
+}  // namespace rokuza::gui

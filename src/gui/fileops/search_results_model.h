@@ -1,0 +1,52 @@
+#pragma once
+// The hits of a search as a table: any number of rows, sorted on request,
+// otherwise in the order the walk found them.
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+#include "core/fileops/sec_search.h"
+
+namespace rokuza::gui {
+
+struct SearchResultRow {
+  QString path;  // column 0
+  QString sourceName;
+  QString description;  // or the mark of a mismatch, damaged or unreadable file
+  QString date;
+  fileops::HitState state = fileops::HitState::Plain;
+  QString reason;  // why a damaged or unreadable file shows no fields
+  int found = 0;   // position in the walk's order
+};
+
+// The four columns of a core hit as the grid shows them.
+std::vector<SearchResultRow> resultRowsOf(const std::vector<fileops::SearchHit>& hits);
+
+class SearchResultsModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int kColumns = 4;
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // A new search: its rows in the order found; the first column's header
+  // becomes "暗号化ファイル".
+  void setRows(std::vector<SearchResultRow> rows);
+  const SearchResultRow& hit(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  // HitRowRemove.
+  void removeHit(int row);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  // A column below 0 restores the order found.  Texts compare as people
+  // read them: digits as numbers, so dates and numbered names line up.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+ private:
+  std::vector<SearchResultRow> rows_;
+  bool searched_ = false;
+};
+
+}  // namespace rokuza::gui
