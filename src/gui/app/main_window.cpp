@@ -43,13 +43,6 @@ QFont gothic(int pixelSize, bool bold = false) {
   return f;
 }
 
-// A feature not yet available: present with its caption, and disabled.
-void notYet(QObject* o) {
-  o->setProperty("featureReady", false);
-  if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(false);
-  if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(false);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
@@ -212,9 +205,6 @@ void MainWindow::buildMenus() {
   connect(actionHelpOnHelp, &QAction::triggered, this, &MainWindow::helpOnHelp);
   connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
-  if (!editorFeaturesAvailable())
-    for (QAction* a : {actionNew, actionOpen}) notYet(a);
-
   mergeEditorMenus();
 }
 
@@ -320,8 +310,6 @@ void MainWindow::buildToolbar() {
   // Enabled while an editor is open.
   for (QToolButton* b : {printButton, cutButton, copyButton, pasteButton, pauseButton})
     b->setEnabled(false);
-  if (!editorFeaturesAvailable())
-    for (QToolButton* b : {newButton, openButton, saveButton}) notYet(b);
   saveButton->setEnabled(false);
 }
 
@@ -347,12 +335,8 @@ void MainWindow::connectFileCommands() {
 }
 
 void MainWindow::setEditorButtonsEnabled(bool on) {
-  for (QToolButton* b :
-       {saveButton, cutButton, copyButton, pasteButton, printButton, pauseButton}) {
-    bool ready =
-        b->property("featureReady").isValid() ? b->property("featureReady").toBool() : true;
-    b->setEnabled(on && ready);
-  }
+  for (QToolButton* b : {saveButton, cutButton, copyButton, pasteButton, printButton, pauseButton})
+    b->setEnabled(on);
 }
 
 void MainWindow::setBarsVisible(bool toolBarShown, bool statusBarShown) {

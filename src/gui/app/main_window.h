@@ -100,7 +100,6 @@ class MainWindow : public QMainWindow {
   QRect restoreRect() const;
 
   // Editor features, defined in main_window_editor.cpp.
-  static bool editorFeaturesAvailable();
   bool closeEditorsForQuit();
   void openStartFile(const QString& path);
   void setActiveEditorType(int n);

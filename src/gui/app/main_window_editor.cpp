@@ -34,10 +34,6 @@ EditorWindow* editorOf(QMdiSubWindow* w) {
 }
 }  // namespace
 
-bool MainWindow::editorFeaturesAvailable() {
-  return true;
-}
-
 EditorWindow* MainWindow::activeEditor() const {
   if (EditorWindow* ed = editorOf(mdiArea_->currentSubWindow())) return ed;
   // Before its sub-window is shown, an editor that reported its activation.

@@ -61,9 +61,8 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndState) {
 
   for (const char* name :
        {"Secdsp", "endsyori", "passup", "kankyouset", "hlpmokuji", "hlpversion", "itijisyoukyo",
-        "CopySyori", "MoveSyori", "delsyori", "directsec", "directmelt"})
+        "CopySyori", "MoveSyori", "delsyori", "directsec", "directmelt", "sinkisyori", "readsyori"})
     EXPECT_TRUE(child<QAction>(f, name)->isEnabled()) << name;
-  EXPECT_EQ(child<QAction>(f, "sinkisyori")->isEnabled(), MainWindow::editorFeaturesAvailable());
 }
 
 TEST_F(MainWindowTest, ToolbarStatusBarAndTypeBox) {
@@ -148,7 +147,6 @@ TEST_F(MainWindowTest, VersionBoxShows21) {
 }
 
 TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
-  if (!MainWindow::editorFeaturesAvailable()) GTEST_SKIP() << "the editor is not built in yet";
   startRunning();
   mainWindow()->save();
   EXPECT_EQ(sui.texts(), QStringList({"ファイルが開かれていません"}));

@@ -107,16 +107,10 @@ TEST_F(CloseTest, ToolbarButtonsFromTheFirstEditorToTheLast) {
   EXPECT_FALSE(child<QToolButton>(f, "writebtn")->isEnabled());
   EditorWindow* a = mainWindow()->newDocument();
   EditorWindow* b = mainWindow()->newDocument();
-  // Buttons of features still to come stay off whatever the editors do.
-  auto ready = [](QToolButton* btn) {
-    QVariant r = btn->property("featureReady");
-    return !r.isValid() || r.toBool();
-  };
-  EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
   for (QToolButton* btn : {child<QToolButton>(f, "writebtn"), child<QToolButton>(f, "cutbtn"),
                            child<QToolButton>(f, "copybtn"), child<QToolButton>(f, "pastebtn"),
                            child<QToolButton>(f, "printbtn"), child<QToolButton>(f, "dsppause")})
-    EXPECT_EQ(btn->isEnabled(), ready(btn));
+    EXPECT_TRUE(btn->isEnabled()) << btn->objectName().toStdString();
   b->closeDocument();
   flush();
   EXPECT_TRUE(child<QToolButton>(f, "writebtn")->isEnabled());
