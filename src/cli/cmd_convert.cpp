@@ -333,7 +333,9 @@ const bool registeredEncrypt = registerCommand(
          " IN OUT\n"
          "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
          "      (--type 9 はパスワードを鍵にして暗号化します。パスワードなしでは誰も読めません)\n"
-         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
+         "      (IN に - を指定すると標準入力を暗号化します。元ﾌｧｲﾙは「(標準入力)」、\n"
+         "      .SCX は OUT の隣にできます。パスワードは --password-file か端末から)",
      encryptCmd});
 
 const bool registeredDecrypt = registerCommand(
@@ -343,7 +345,10 @@ const bool registeredDecrypt = registerCommand(
          "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
          "      (Type9 のファイルが以前のパスワードのものなら、そのパスワードを尋ねます。3 "
          "回まで)\n"
-         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
+         "      (OUT に - を指定すると内容を標準出力に書き、ファイルは作りません。パスワードは\n"
+         "      書き出す前に確かめます。末尾で壊れていると分かったときはメッセージを出して\n"
+         "      終了コード 1。元のファイルは常に残します)",
      decryptCmd});
 
 }  // namespace
