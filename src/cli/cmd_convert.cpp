@@ -13,6 +13,7 @@
 #include "cli/cmd_type9.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
+#include "cli/std_streams.h"
 #include "cli/terminal_text.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
@@ -55,16 +56,6 @@ bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::stri
   }
   return true;
 }
-
-// "-" in place of a file name: standard input or output, as gpg and age take it.
-constexpr const char* kStdStream = "-";
-constexpr const char* kStdinLabel = "標準入力";
-constexpr const char* kStdoutLabel = "標準出力";
-// The header's source name of a file encrypted from standard input.
-constexpr const char* kStdinSourceName = "(標準入力)";
-
-constexpr const char* kType9NoStream =
-    "Type9 のファイルでは \"-\" (標準入力・標準出力) は使えません。ファイル名を指定してください";
 
 // The checks of the named side when the other is a stream.
 bool streamPairAccepted(fileops::PairMode mode, const std::string& in, const std::string& out,
@@ -209,8 +200,7 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
                 : !pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force")))
     return kFailed;
   if (type == cipher::kKeyedType) {
-    if (fromStdin) throw UsageError{kType9NoStream};
-    return encryptType9(a, popts, in, out, sourceLabel(in),
+    return encryptType9(a, popts, in, out, sourceLabel(fromStdin ? kStdinSourceName : in),
                         toCp932OrFail(a.value("--description").value_or(""), "説明"));
   }
   PasswordInput input(popts);
@@ -275,7 +265,6 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
                : !pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force")))
     return kFailed;
   if (fileops::isKeyedFile(in)) {
-    if (toStdout) throw UsageError{kType9NoStream};
     return decryptType9(a, popts, in, out);
   }
   PasswordInput input(popts);

@@ -118,10 +118,9 @@ TEST_F(CliPipes, DecryptToStdoutRestoresZerosAndWritesNoFile) {
   std::string zeros = randomBytes(3 * 3500 + 1, 1);
   zeros[0] = zeros[3499] = zeros[3500] = zeros.back() = '\0';
   const Case cases[] = {
-      {1, ""},
-      {4, zeros},
-      {8, zeros},
-      {5, randomBytes(3 << 20, 2)},  // several slots: pieces carried between them
+      {1, ""},    {4, zeros},
+      {8, zeros}, {5, randomBytes(3 << 20, 2)},  // several slots: pieces carried between them
+      {9, zeros},                                // keyed: zero bytes travel in the stream
   };
   for (const Case& c : cases) {
     put(work / "in.bin", c.plain);
@@ -135,21 +134,24 @@ TEST_F(CliPipes, DecryptToStdoutRestoresZerosAndWritesNoFile) {
     EXPECT_TRUE(d.out == c.plain) << c.type << ": " << d.out.size() << " of " << c.plain.size();
     EXPECT_EQ(names(work), before) << c.type;
   }
-  EXPECT_TRUE(fs::exists(work / "in.SCX"));  // the last case's source held zeros
+  EXPECT_FALSE(fs::exists(work / "in.SCX"));  // Type9 replaced the list of the case before
 }
 
 TEST_F(CliPipes, EncryptFromStdinRoundTripsAndNamesItsSource) {
   std::string plain = randomBytes(100000, 3);
   plain[10] = '\0';
-  CliRun e = piped({"encrypt", "--type", "7", "-", w("p.SEC")}, plain);
-  ASSERT_EQ(e.status, 0) << e.err;
-  EXPECT_TRUE(contains(e.out, "100000 バイト")) << e.out;
-  EXPECT_TRUE(fs::exists(work / "p.SCX"));  // the list goes beside the output
-  CliRun info = piped({"info", w("p.SEC")});
-  EXPECT_TRUE(contains(info.out, "元ﾌｧｲﾙ: (標準入力)")) << info.out;
-  CliRun d = piped({"decrypt", w("p.SEC"), w("p.bin")});
-  ASSERT_EQ(d.status, 0) << d.err;
-  EXPECT_TRUE(slurp(work / "p.bin") == plain);
+  for (const char* type : {"7", "9"}) {
+    CliRun e = piped({"encrypt", "--type", type, "--force", "-", w("p.SEC")}, plain);
+    ASSERT_EQ(e.status, 0) << type << e.err;
+    EXPECT_TRUE(contains(e.out, "100000 バイト")) << e.out;
+    // The list goes beside the output; Type9 needs none.
+    EXPECT_EQ(fs::exists(work / "p.SCX"), std::string(type) == "7") << type;
+    CliRun info = piped({"info", w("p.SEC")});
+    EXPECT_TRUE(contains(info.out, "元ﾌｧｲﾙ: (標準入力)")) << info.out;
+    CliRun d = piped({"decrypt", "--force", w("p.SEC"), w("p.bin")});
+    ASSERT_EQ(d.status, 0) << type << d.err;
+    EXPECT_TRUE(slurp(work / "p.bin") == plain) << type;
+  }
   // An empty stream is a sound empty source.
   ASSERT_EQ(piped({"encrypt", "--type", "2", "-", w("e.SEC")}).status, 0);
   CliRun empty = piped({"decrypt", w("e.SEC"), "-"});
@@ -164,11 +166,12 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
     std::size_t size;
     std::function<void(std::string&)> damage;
     std::string says;
+    bool foundAtTheEnd;  // so the content went out before
   };
   const Case cases[] = {
       // A flipped bit late in the body decodes, but not to the content recorded.
       {"flipped bit", 8, 200000, [](std::string& f) { f[f.size() - 2000] ^= 0x01; },
-       rokuza::secfile::kIntegrityMismatchMessage},
+       rokuza::secfile::kIntegrityMismatchMessage, true},
       // Cut short between two pieces: all that is left decodes, only the
       // record at the end is missing.
       {"cut short", 1, 3 << 20,
@@ -176,7 +179,11 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
          const std::size_t body = f.find("QKTO") + 4;
          f.resize(body + (f.size() - body) / 4000 * 4000 - 40 * 4000);
        },
-       rokuza::secfile::kIntegrityMissingMessage},
+       rokuza::secfile::kIntegrityMissingMessage, true},
+      // Keyed chunks are checked one by one: the damage may show before or
+      // after some went out, and the message says which.
+      {"keyed, cut short", 9, 3 << 20, [](std::string& f) { f.resize(f.size() - 100000); },
+       "ファイルが不正です", false},
   };
   for (const Case& c : cases) {
     const std::string plain = randomBytes(c.size, 4);
@@ -191,9 +198,12 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
     CliRun r = piped({"decrypt", w("bad.SEC"), "-"});
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_TRUE(contains(r.err, c.says)) << c.what << ": " << r.err;
-    EXPECT_TRUE(contains(r.err, "標準出力に書き出した内容は不完全か、正しくありません"))
+    EXPECT_EQ(contains(r.err, "標準出力に書き出した内容は不完全か、正しくありません"),
+              !r.out.empty())
         << c.what << ": " << r.err;
-    EXPECT_GT(r.out.size(), 0u) << c.what;
+    if (c.foundAtTheEnd) {
+      EXPECT_GT(r.out.size(), 0u) << c.what;
+    }
     EXPECT_LE(r.out.size(), plain.size()) << c.what;
     EXPECT_FALSE(contains(r.out, "RZI1")) << c.what;  // the record never reaches the reader
   }
@@ -202,11 +212,14 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
 TEST_F(CliPipes, WrongPasswordWritesNothingToStdout) {
   put(work / "in.txt", "secret text\r\n");
   ASSERT_EQ(piped({"encrypt", "--type", "6", w("in.txt"), w("s.SEC")}).status, 0);
+  ASSERT_EQ(piped({"encrypt", "--type", "9", w("in.txt"), w("k.SEC")}).status, 0);
   put(home.dir() / "wrong", "not-it\n");
-  CliRun r = piped({"decrypt", w("s.SEC"), "-"}, "", home.dir() / "wrong");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err, "");
+  for (const char* file : {"s.SEC", "k.SEC"}) {
+    CliRun r = piped({"decrypt", w(file), "-"}, "", home.dir() / "wrong");
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.out, "") << file;
+    EXPECT_NE(r.err, "") << file;
+  }
   // A file recorded under a password the store does not hold.
   CliHome other("pipes_other");
   ASSERT_EQ(other.run({"password", "init", "--password-fd", "0"}, "another\nanother\n").status, 0);

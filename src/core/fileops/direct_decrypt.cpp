@@ -100,25 +100,6 @@ struct Source {
   std::optional<InputIdentity::Stamp> checked;
 };
 
-// The output of a decryption into a file: written beside it, renamed into
-// place by commit().
-class FileSink final : public ConversionSink {
- public:
-  explicit FileSink(const std::string& target) : out_(target), writeback_(out_) {}
-  void writeBlocks(const struct iovec* blocks, std::size_t count) override {
-    out_.writeBlocks(blocks, count);
-    writeback_.written(out_.size());
-  }
-  std::uint64_t size() const override { return out_.size(); }
-  void truncate(std::uint64_t len) override { out_.truncate(len); }
-  void finish() override { out_.finish(); }
-  void commit() override { out_.commit(); }
-
- private:
-  AtomicOutput out_;
-  OutputWriteback writeback_;
-};
-
 using SinkFactory = std::function<std::unique_ptr<ConversionSink>()>;
 
 DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std::string& listPath,

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/fileops/conversion_files.h"
+#include "core/fileops/posix_file.h"
+
 namespace rokuza::fileops {
 
 // Where decoded content goes, block by block.  The last bytes may still be
@@ -23,6 +26,25 @@ class ConversionSink {
   virtual void finish() = 0;
   // The content takes its name (files); for a stream the same as finish().
   virtual void commit() = 0;
+};
+
+// A file: written beside its target, renamed into place by commit(), with
+// writeback as it goes.
+class FileSink final : public ConversionSink {
+ public:
+  explicit FileSink(const std::string& target) : out_(target), writeback_(out_) {}
+  void writeBlocks(const struct iovec* blocks, std::size_t count) override {
+    out_.writeBlocks(blocks, count);
+    writeback_.written(out_.size());
+  }
+  std::uint64_t size() const override { return out_.size(); }
+  void truncate(std::uint64_t len) override { out_.truncate(len); }
+  void finish() override { out_.finish(); }
+  void commit() override { out_.commit(); }
+
+ private:
+  AtomicOutput out_;
+  OutputWriteback writeback_;
 };
 
 // Writes to a descriptor it does not own, with no temporary and no rename.
