@@ -281,7 +281,8 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
   ProgressLine line("解凍中");
-  fileops::ProgressFn draw = line.callback();
+  // Into a pipe the terminal belongs to the reader (a pager): no progress line.
+  fileops::ProgressFn draw = toStdout ? fileops::ProgressFn() : line.callback();
   struct CheckFailed {};
   o.progress = [&](std::uint64_t done, std::uint64_t total) {
     if (!check.notFailedYet()) return false;

@@ -128,7 +128,8 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   o.keepInput = toStdout || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   ProgressLine line("解凍中");
-  o.progress = line.callback();
+  // Into a pipe the terminal belongs to the reader (a pager): no progress line.
+  if (!toStdout) o.progress = line.callback();
   // A file written under an earlier password: its own is asked, next line of
   // the password file or on the terminal.
   auto ask = [&](int attempt) -> std::optional<GuardedSecret> {

@@ -100,7 +100,8 @@ struct Source {
   std::optional<InputIdentity::Stamp> checked;
 };
 
-using SinkFactory = std::function<std::unique_ptr<ConversionSink>()>;
+// Shared: a caller may look at a sink after the conversion that used it threw.
+using SinkFactory = std::function<std::shared_ptr<ConversionSink>()>;
 
 DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std::string& listPath,
                              bool fallbackLeft) {
@@ -128,7 +129,7 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   }
 
   ZeroMapRestore zeros(listPath);
-  std::unique_ptr<ConversionSink> sink = makeSink();
+  std::shared_ptr<ConversionSink> sink = makeSink();
   ConversionSink& out = *sink;
   TailWatch tail;
   secfile::IntegrityVerifier verify;
@@ -316,7 +317,7 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
 
   Source src = openSource(input, options);
-  const SinkFactory toFile = [&output] { return std::make_unique<FileSink>(output); };
+  const SinkFactory toFile = [&output] { return std::make_shared<FileSink>(output); };
   // An interrupted encryption left the old list aside (see pair_commit.h).
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
@@ -337,7 +338,7 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
   Source src = openSource(input, options);
   const std::string listPath = text::changeExtension(input, text::kZeroListExt);
   const std::string asidePath = oldListPath(input);
-  const SinkFactory discard = [] { return std::make_unique<DiscardSink>(); };
+  const SinkFactory discard = [] { return std::make_shared<DiscardSink>(); };
 
   std::string list = listPath;
   if (asideListExists(input)) {
@@ -362,11 +363,10 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
   // Held back: the integrity record or a trailing password record, cut off
   // at the end.
   const std::size_t holdBack = std::max<std::size_t>(secfile::kMaxIntegrityRecordBytes, kTailKeep);
-  StreamOutput* stream = nullptr;
+  std::shared_ptr<StreamOutput> stream;
   const SinkFactory toStream = [&] {
-    auto s = std::make_unique<StreamOutput>(outputFd, outputLabel, holdBack);
-    stream = s.get();
-    return s;
+    stream = std::make_shared<StreamOutput>(outputFd, outputLabel, holdBack);
+    return stream;
   };
   try {
     return decodeWithList(src, toStream, list, false);

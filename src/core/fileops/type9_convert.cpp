@@ -440,7 +440,8 @@ KeyedEncryptResult type9EncryptStream(int inputFd, const std::string& inputLabel
 
 namespace {
 
-using SinkFactory = std::function<std::unique_ptr<ConversionSink>()>;
+// Shared: a caller may look at a sink after the conversion that used it threw.
+using SinkFactory = std::function<std::shared_ptr<ConversionSink>()>;
 
 // Every chunk is authenticated before it is written; only a cut after a
 // whole chunk shows at the end, by the missing final tag.
@@ -472,7 +473,7 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
   KeyedDecryptResult result;
   result.header = front.header;
   result.attempt = o.attempt;
-  std::unique_ptr<ConversionSink> sink = makeSink();
+  std::shared_ptr<ConversionSink> sink = makeSink();
   ConversionSink& out = *sink;
   auto write = [&out](const unsigned char* p, std::size_t n) {
     struct iovec v {
@@ -510,7 +511,7 @@ KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& out
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
   if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
   return keyedDecrypt(
-      input, [&output] { return std::make_unique<FileSink>(output); }, unlock, options);
+      input, [&output] { return std::make_shared<FileSink>(output); }, unlock, options);
 }
 
 KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
@@ -518,14 +519,13 @@ KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
                                         const KeyedDecryptOptions& optionsIn) {
   KeyedDecryptOptions options = optionsIn;
   options.keepInput = true;  // what went down a pipe cannot be taken back
-  StreamOutput* stream = nullptr;
+  std::shared_ptr<StreamOutput> stream;
   try {
     return keyedDecrypt(
         input,
         [&] {
-          auto s = std::make_unique<StreamOutput>(outputFd, outputLabel, 0);
-          stream = s.get();
-          return s;
+          stream = std::make_shared<StreamOutput>(outputFd, outputLabel, 0);
+          return stream;
         },
         unlock, options);
   } catch (const KeyedCancelled&) {
