@@ -40,8 +40,9 @@ void StreamOutput::writeAll(std::vector<struct iovec>& iov) {
         waitFor(fd_, POLLOUT);
         continue;
       }
-      throwIo(label_ + " に書き込めません", errno);
+      throwIo(label_ + "に書き込めません", errno);
     }
+    sent_ += static_cast<std::uint64_t>(w);
     std::size_t left = static_cast<std::size_t>(w);
     while (first < iov.size() && left >= iov[first].iov_len) left -= iov[first++].iov_len;
     if (first < iov.size() && left > 0) {
@@ -89,7 +90,7 @@ void StreamOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
 }
 
 void StreamOutput::truncate(std::uint64_t len) {
-  if (len > size_ || len < sent()) throw UserError(label_ + " の内容はもう短くできません");
+  if (len > size_ || len < sent()) throw UserError(label_ + "の内容はもう短くできません");
   held_.resize(static_cast<std::size_t>(len - sent()));
   size_ = len;
 }
@@ -118,7 +119,7 @@ std::size_t StreamInput::read(void* buf, std::size_t n) {
         waitFor(fd_, POLLIN);
         continue;
       }
-      throwIo(label_ + " を読み込めません", errno);
+      throwIo(label_ + "を読み込めません", errno);
     }
     if (r == 0) break;
     got += static_cast<std::size_t>(r);

@@ -60,7 +60,8 @@ class StreamOutput final : public ConversionSink {
   void truncate(std::uint64_t len) override;
   void finish() override;
   void commit() override { finish(); }
-  std::uint64_t sent() const { return size_ - held_.size(); }
+  // Bytes the reader may have got: after a failed write, part of them.
+  std::uint64_t sent() const { return sent_; }
 
  private:
   void writeAll(std::vector<struct iovec>& iov);
@@ -69,6 +70,7 @@ class StreamOutput final : public ConversionSink {
   std::size_t holdBack_;
   std::string held_;
   std::uint64_t size_ = 0;
+  std::uint64_t sent_ = 0;
 };
 
 // Counts what would be written and keeps nothing: a first pass that only
