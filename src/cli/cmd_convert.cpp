@@ -1,6 +1,7 @@
 // rokuza-cli encrypt | decrypt: direct conversion with the file-pair checks
 // of the desktop program and its start-up password check.
 #include <sodium.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "cli/cmd_type9.h"
 #include "cli/password_input.h"
 #include "cli/progress_line.h"
+#include "cli/std_streams.h"
 #include "cli/terminal_text.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
@@ -53,6 +55,32 @@ bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::stri
     return false;
   }
   return true;
+}
+
+// The checks of the named side when the other is a stream.
+bool streamPairAccepted(fileops::PairMode mode, const std::string& in, const std::string& out,
+                        bool force) {
+  const bool inStream = in == kStdStream;
+  fileops::PairCheck c =
+      inStream ? fileops::checkPairOutput(mode, out) : fileops::checkPairInput(mode, in);
+  if (!c.ok()) {
+    printError(c.error);
+    return false;
+  }
+  if (c.outputExists && !force) {
+    printError(out + " はすでに存在します。上書きするには --force を指定してください");
+    return false;
+  }
+  return true;
+}
+
+void refuseWithStream(const ArgList& a, const PasswordOptions& p, bool stdinUsed) {
+  if (a.has("--delete-input"))
+    throw UsageError{"\"-\" (標準入力・標準出力) を使うときは --delete-input は指定できません"};
+  if (stdinUsed && p.fd && *p.fd == 0)
+    throw UsageError{
+        "標準入力を変換元にするときは --password-fd 0 は使えません。別の番号か "
+        "--password-file を指定してください"};
 }
 
 bool keepInput(const ArgList& a, const settings::Settings& s) {
@@ -161,11 +189,20 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
       a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
+  const bool fromStdin = in == kStdStream;
+  if (out == kStdStream)
+    throw UsageError{
+        "暗号化の出力先に \"-\" (標準出力) は使えません。ゼロバイト一覧ファイル(.SCX)を"
+        "置くため、.SEC ファイルの名前を指定してください"};
+  if (fromStdin) refuseWithStream(a, popts, true);
 
-  if (!pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))) return kFailed;
-  if (type == cipher::kKeyedType)
-    return encryptType9(a, popts, in, out, sourceLabel(in),
+  if (fromStdin ? !streamPairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))
+                : !pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force")))
+    return kFailed;
+  if (type == cipher::kKeyedType) {
+    return encryptType9(a, popts, in, out, sourceLabel(fromStdin ? kStdinSourceName : in),
                         toCp932OrFail(a.value("--description").value_or(""), "説明"));
+  }
   PasswordInput input(popts);
   passwords::PasswordState state;
   StartupCheck check(input, state, popts.file || popts.fd);
@@ -176,9 +213,9 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   o.type = type;
   const bool record = s.passoutchk && !a.has("--no-record");
   o.header.password = record ? state.list.current() : std::string();
-  o.header.sourceName = sourceLabel(in);
+  o.header.sourceName = sourceLabel(fromStdin ? kStdinSourceName : in);
   o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
-  o.keepInput = keepInput(a, s);
+  o.keepInput = fromStdin || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
   ProgressLine line("暗号化中");
@@ -194,7 +231,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   };
   fileops::EncryptResult r;
   try {
-    r = fileops::directEncrypt(in, out, o);
+    r = fromStdin ? fileops::directEncryptStream(0, kStdinLabel, out, o)
+                  : fileops::directEncrypt(in, out, o);
   } catch (...) {
     if (check.failedAfterAll()) return kFailed;
     throw;
@@ -216,23 +254,35 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
       a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
+  if (in == kStdStream)
+    throw UsageError{
+        "解凍の変換元に \"-\" (標準入力) は使えません。ゼロバイト一覧ファイル(.SCX)を"
+        "探すため、.SEC ファイルの名前を指定してください"};
+  const bool toStdout = out == kStdStream;
+  if (toStdout) refuseWithStream(a, popts, false);
 
-  if (!pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force"))) return kFailed;
-  if (fileops::isKeyedFile(in)) return decryptType9(a, popts, in, out);
+  if (toStdout ? !streamPairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force"))
+               : !pairAccepted(fileops::PairMode::Decrypt, in, out, a.has("--force")))
+    return kFailed;
+  if (fileops::isKeyedFile(in)) {
+    return decryptType9(a, popts, in, out);
+  }
   PasswordInput input(popts);
   passwords::PasswordState state;
-  StartupCheck check(input, state, popts.file || popts.fd);
+  // Into a pipe nothing can be taken back: the password is checked first.
+  StartupCheck check(input, state, !toStdout && (popts.file || popts.fd));
   if (!check.begin()) return kFailed;
 
   const settings::Settings s = settings::loadSettings();
   fileops::DecryptOptions o;
   o.list = &state.list;
   o.startPassChecked = state.StartPassChecked;
-  o.keepInput = keepInput(a, s);
+  o.keepInput = toStdout || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
   ProgressLine line("解凍中");
-  fileops::ProgressFn draw = line.callback();
+  // Into a pipe the terminal belongs to the reader (a pager): no progress line.
+  fileops::ProgressFn draw = toStdout ? fileops::ProgressFn() : line.callback();
   struct CheckFailed {};
   o.progress = [&](std::uint64_t done, std::uint64_t total) {
     if (!check.notFailedYet()) return false;
@@ -243,11 +293,18 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   };
   fileops::DecryptResult r;
   try {
-    r = fileops::directDecrypt(in, out, o);
+    if (toStdout) {
+      std::cout.flush();
+      r = fileops::directDecryptToStream(in, STDOUT_FILENO, kStdoutLabel, o);
+    } else {
+      r = fileops::directDecrypt(in, out, o);
+    }
   } catch (...) {
     if (check.failedAfterAll()) return kFailed;
     throw;
   }
+  // Standard output holds the content and nothing else.
+  if (toStdout) return kOk;
   std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
   if (r.integrityChecked) std::cout << " (整合性確認済み)";
@@ -266,7 +323,9 @@ const bool registeredEncrypt = registerCommand(
          " IN OUT\n"
          "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
          "      (--type 9 はパスワードを鍵にして暗号化します。パスワードなしでは誰も読めません)\n"
-         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
+         "      (IN に - を指定すると標準入力を暗号化します。元ﾌｧｲﾙは「(標準入力)」、\n"
+         "      .SCX は OUT の隣にできます。パスワードは --password-file か端末から)",
      encryptCmd});
 
 const bool registeredDecrypt = registerCommand(
@@ -276,7 +335,10 @@ const bool registeredDecrypt = registerCommand(
          "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
          "      (Type9 のファイルが以前のパスワードのものなら、そのパスワードを尋ねます。3 "
          "回まで)\n"
-         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)",
+         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
+         "      (OUT に - を指定すると内容を標準出力に書き、ファイルは作りません。パスワードは\n"
+         "      書き出す前に確かめます。末尾で壊れていると分かったときはメッセージを出して\n"
+         "      終了コード 1。元のファイルは常に残します)",
      decryptCmd});
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "cli/cmd_type9.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
 #include <future>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "cli/progress_line.h"
+#include "cli/std_streams.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
@@ -96,14 +98,17 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   fileops::KeyedEncryptOptions o;
   o.header.sourceName = sourceName;
   o.header.description = description;
-  o.keepInput = keepInput(a, s);
+  const bool fromStdin = in == kStdStream;
+  o.keepInput = fromStdin || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   ProgressLine line("暗号化中");
   o.progress = line.callback();
   try {
     const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(session.password());
     session.requireMatch();
-    const fileops::KeyedEncryptResult r = fileops::type9Encrypt(in, out, key, o);
+    const fileops::KeyedEncryptResult r =
+        fromStdin ? fileops::type9EncryptStream(STDIN_FILENO, kStdinLabel, out, key, o)
+                  : fileops::type9Encrypt(in, out, key, o);
     std::cout << out << ": " << typeCaption(cipher::kKeyedType) << ", " << r.inputBytes
               << " バイト → " << r.outputBytes << " バイト\n";
   } catch (const StartupMismatch&) {
@@ -119,10 +124,12 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   const settings::Settings s = settings::loadSettings();
   fileops::KeyedDecryptOptions o;
   o.startPassChecked = session.state().StartPassChecked;
-  o.keepInput = keepInput(a, s);
+  const bool toStdout = out == kStdStream;
+  o.keepInput = toStdout || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   ProgressLine line("解凍中");
-  o.progress = line.callback();
+  // Into a pipe the terminal belongs to the reader (a pager): no progress line.
+  if (!toStdout) o.progress = line.callback();
   // A file written under an earlier password: its own is asked, next line of
   // the password file or on the terminal.
   auto ask = [&](int attempt) -> std::optional<GuardedSecret> {
@@ -146,6 +153,11 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
     return key;
   };
   try {
+    if (toStdout) {
+      std::cout.flush();
+      fileops::type9DecryptToStream(in, STDOUT_FILENO, kStdoutLabel, unlock, o);
+      return kOk;  // standard output holds the content and nothing else
+    }
     const fileops::KeyedDecryptResult r = fileops::type9Decrypt(in, out, unlock, o);
     std::cout << out << ": " << r.outputBytes << " バイト";
     if (keys.lastWasAsked()) std::cout << " (以前のパスワードで暗号化されたファイル)";

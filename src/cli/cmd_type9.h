@@ -8,7 +8,8 @@
 
 namespace rokuza::cli {
 
-// sourceName and description: CP932, ready for the header.
+// sourceName and description: CP932, ready for the header.  "-" as in
+// (encrypt) or out (decrypt): standard input or output.
 int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::string& in,
                  const std::string& out, const std::string& sourceName,
                  const std::string& description);

@@ -34,9 +34,14 @@ void ProgressLine::draw(std::uint64_t done, std::uint64_t total) {
   if (now - start_ < kQuietStart || now - last_ < kRedraw) return;
   last_ = now;
   const double mib = 1024.0 * 1024.0;
-  const int pct = total ? static_cast<int>(100.0 * static_cast<double>(done) / total) : 100;
-  std::fprintf(stderr, "\r%s %3d%% (%.1f / %.1f MiB)\033[K", label_.c_str(), pct, done / mib,
-               total / mib);
+  if (total == 0) {
+    // A stream: its size is not known before its end.
+    std::fprintf(stderr, "\r%s (%.1f MiB)\033[K", label_.c_str(), done / mib);
+  } else {
+    const int pct = static_cast<int>(100.0 * static_cast<double>(done) / total);
+    std::fprintf(stderr, "\r%s %3d%% (%.1f / %.1f MiB)\033[K", label_.c_str(), pct, done / mib,
+                 total / mib);
+  }
   std::fflush(stderr);
   drawn_ = true;
 }

@@ -16,8 +16,16 @@ const std::map<std::string, std::string>& englishTexts() {
       {"cipher encode",
        "      Encodes standard input under TypeN (N from 1 to 8) to standard output"},
       {"cipher decode", "      Decodes TypeN data from standard input to standard output"},
-      {"encrypt", "      Encrypts a file as it is (direct conversion; the output is a .SEC file)"},
-      {"decrypt", "      Turns an encrypted file (.SEC) back into a plain file"},
+      {"encrypt",
+       "      Encrypts a file as it is (direct conversion; the output is a .SEC file)\n"
+       "      (IN - reads standard input: the header names standard input as the source,\n"
+       "      the .SCX goes beside OUT; the password from --password-file or the\n"
+       "      terminal)"},
+      {"decrypt",
+       "      Turns an encrypted file (.SEC) back into a plain file\n"
+       "      (OUT - writes the content to standard output and no file; the password is\n"
+       "      checked before anything is written; damage found at the end gives a message\n"
+       "      and exit status 1; the input is always kept)"},
       {"info",
        "      Shows the type, source file, description, date and whether a password is\n"
        "      recorded, for each encrypted file"},

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace rokuza::base {
@@ -33,6 +34,19 @@ class InputIdentity {
   // case in which the input may be deleted.
   bool nameStillLeadsHere() const;
   [[noreturn]] void changed() const;
+  // Which file, in which state: two reads of one name can be told to have
+  // read the same bytes.
+  struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t size = 0;
+    struct timespec mtime {};
+    bool operator==(const Stamp& o) const {
+      return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+             mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+  };
+  Stamp stamp() const { return {dev_, ino_, size_, mtime_}; }
 
  private:
   std::string path_;

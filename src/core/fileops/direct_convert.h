@@ -51,6 +51,12 @@ struct EncryptResult {
 EncryptResult directEncrypt(const std::string& input, const std::string& output,
                             const EncryptOptions& options);
 
+// The same from an open descriptor (standard input) of unknown size, read to
+// its end; inputLabel names it in messages.  The header's source name is
+// the caller's, as for a file.  Nothing is deleted afterwards.
+EncryptResult directEncryptStream(int inputFd, const std::string& inputLabel,
+                                  const std::string& output, const EncryptOptions& options);
+
 struct DecryptOptions {
   const passwords::PasswordList* list = nullptr;  // required
   bool startPassChecked = true;                   // StartPassChecked of the program
@@ -81,6 +87,20 @@ struct DecryptResult {
 // then.
 DecryptResult directDecrypt(const std::string& input, const std::string& output,
                             const DecryptOptions& options);
+
+// The same into an open descriptor (standard output), with no file of its
+// own: zero bytes are put back as the content streams out.  The header's
+// password is checked before anything is written, and so is a trailing
+// password record (by a first pass that writes nothing).  The integrity
+// record is judged only at the end: the content has gone out by then, so
+// a failure there throws after the fact and the caller must say so.  The
+// input is never deleted.
+DecryptResult directDecryptToStream(const std::string& input, int outputFd,
+                                    const std::string& outputLabel, const DecryptOptions& options);
+
+// After the message of a failure found once content had gone to a stream.
+inline constexpr const char* kStreamedOutputUnsound =
+    "に書き出した内容は不完全か、正しくありません";
 
 inline constexpr const char* kPasswordMismatchMessage = "パスワードが一致しません。";
 inline constexpr const char* kTailRefusedMessage = "パスワードが異なるため、解凍を中止します";

@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
 #include "core/fileops/posix_file.h"
+#include "core/fileops/stream_io.h"
 #include "core/fileops/zero_map.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/integrity.h"
@@ -91,14 +95,21 @@ struct Source {
   int type = 0;
   secfile::HeaderReadResult head;
   std::vector<unsigned char> first;  // the bytes read for the header
+  // Set by a first pass that only checked the file: the pass that writes
+  // must read the very same file.
+  std::optional<InputIdentity::Stamp> checked;
 };
 
-DecryptResult decodeWithList(const Source& src, const std::string& output,
-                             const std::string& listPath, bool fallbackLeft) {
+// Shared: a caller may look at a sink after the conversion that used it threw.
+using SinkFactory = std::function<std::shared_ptr<ConversionSink>()>;
+
+DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std::string& listPath,
+                             bool fallbackLeft) {
   const DecryptOptions& options = *src.options;
   const int type = src.type;
   InputFile in(src.input);
   InputIdentity identity(in);
+  if (src.checked && !(*src.checked == identity.stamp())) identity.changed();
   const std::uint64_t total = identity.size();
   DecryptResult result;
   result.header = src.head.fields;
@@ -118,8 +129,8 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
   }
 
   ZeroMapRestore zeros(listPath);
-  AtomicOutput out(output);
-  OutputWriteback writeback(out);
+  std::shared_ptr<ConversionSink> sink = makeSink();
+  ConversionSink& out = *sink;
   TailWatch tail;
   secfile::IntegrityVerifier verify;
   // A record held in the header: the whole body is the content.
@@ -186,7 +197,6 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
       consumed += p.len;
     }
     out.writeBlocks(iov.data(), iov.size());
-    writeback.written(out.size());
     result.pieces += slot.pieces.size();
     reportProgress(options.progress, std::min(consumed, total), total);
   };
@@ -235,6 +245,7 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
   if (options.beforeCommit) options.beforeCommit();
   identity.checkUnchanged();
   out.commit();
+  src.checked = identity.stamp();
   if (!options.keepInput) {
     if (identity.nameStillLeadsHere()) {
       DeleteOptions del;
@@ -249,18 +260,13 @@ DecryptResult decodeWithList(const Source& src, const std::string& output,
 
 }  // namespace
 
-DecryptResult directDecrypt(const std::string& input, const std::string& output,
-                            const DecryptOptions& options) {
+namespace {
+
+// Reads the type byte and the header and checks its password: all of it
+// before a byte of output exists.
+Source openSource(const std::string& input, const DecryptOptions& options) {
   if (!options.list) throw UserError(passwords::kNotCheckedMessage);
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(input, text::kZeroListExt);
-  const std::string asidePath = oldListPath(input);
-  if (samePlace(output, listPath))
-    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです");
-  if (samePlace(output, asidePath))
-    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
-
   Source src;
   src.input = input;
   src.options = &options;
@@ -288,17 +294,88 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
       throw UserError(src.head.message);
   }
   if (src.head.bodyOffset > src.first.size()) throw UserError(kDamagedBodyMessage);
+  return src;
+}
 
-  // An interrupted encryption left the old list aside (see pair_commit.h).
+bool asideListExists(const std::string& input) {
   struct stat st {};
-  const bool asideExists = ::lstat(asidePath.c_str(), &st) == 0;
-  if (!asideExists) return decodeWithList(src, output, listPath, false);
+  return ::lstat(oldListPath(input).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+DecryptResult directDecrypt(const std::string& input, const std::string& output,
+                            const DecryptOptions& options) {
+  if (!options.list) throw UserError(passwords::kNotCheckedMessage);
+  if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
+  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  const std::string listPath = text::changeExtension(input, text::kZeroListExt);
+  const std::string asidePath = oldListPath(input);
+  if (samePlace(output, listPath))
+    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです");
+  if (samePlace(output, asidePath))
+    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
+
+  Source src = openSource(input, options);
+  const SinkFactory toFile = [&output] { return std::make_shared<FileSink>(output); };
+  // An interrupted encryption left the old list aside (see pair_commit.h).
+  if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
-  if (!verifiable) return decodeWithList(src, output, asidePath, false);
+  if (!verifiable) return decodeWithList(src, toFile, asidePath, false);
   try {
-    return decodeWithList(src, output, listPath, true);
+    return decodeWithList(src, toFile, listPath, true);
   } catch (const ListRefused&) {
-    return decodeWithList(src, output, asidePath, false);
+    return decodeWithList(src, toFile, asidePath, false);
+  }
+}
+
+DecryptResult directDecryptToStream(const std::string& input, int outputFd,
+                                    const std::string& outputLabel,
+                                    const DecryptOptions& optionsIn) {
+  // What went down a pipe cannot be taken back: the input stays.
+  DecryptOptions options = optionsIn;
+  options.keepInput = true;
+  Source src = openSource(input, options);
+  const std::string listPath = text::changeExtension(input, text::kZeroListExt);
+  const std::string asidePath = oldListPath(input);
+  const SinkFactory discard = [] { return std::make_shared<DiscardSink>(); };
+
+  std::string list = listPath;
+  if (asideListExists(input)) {
+    if (src.head.hasHeader() && src.head.fields.integrity) {
+      // Which list is this file's is known only at the end: a first pass
+      // that writes nothing finds out.
+      try {
+        decodeWithList(src, discard, listPath, true);
+      } catch (const ListRefused&) {
+        list = asidePath;
+        src.checked.reset();
+      }
+    } else {
+      list = asidePath;
+    }
+  }
+  if (!src.head.hasHeader() && !src.checked) {
+    // Without a header the password is in a record at the very end: it is
+    // checked by a first pass before a byte goes out.
+    decodeWithList(src, discard, list, false);
+  }
+  // Held back: the integrity record or a trailing password record, cut off
+  // at the end.
+  const std::size_t holdBack = std::max<std::size_t>(secfile::kMaxIntegrityRecordBytes, kTailKeep);
+  std::shared_ptr<StreamOutput> stream;
+  const SinkFactory toStream = [&] {
+    stream = std::make_shared<StreamOutput>(outputFd, outputLabel, holdBack);
+    return stream;
+  };
+  try {
+    return decodeWithList(src, toStream, list, false);
+  } catch (const UserError& e) {
+    // The reader has part of the content already: it must not take it for
+    // the whole or for sound.
+    if (stream && stream->sent() > 0)
+      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
+    throw;
   }
 }
 

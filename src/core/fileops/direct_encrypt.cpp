@@ -14,6 +14,7 @@
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
 #include "core/fileops/posix_file.h"
+#include "core/fileops/stream_io.h"
 #include "core/fileops/zero_map.h"
 #include "core/secfile/integrity.h"
 #include "core/text/filename.h"
@@ -47,24 +48,32 @@ void proveEncoding(cipher::Engine& engine, int type, const unsigned char* plain,
 
 }  // namespace
 
-EncryptResult directEncrypt(const std::string& input, const std::string& output,
-                            const EncryptOptions& options) {
-  const int type = options.type;
-  if (!cipher::validType(type)) throw UserError(kNoTypeMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  if (samePlace(input, listPath))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+namespace {
 
+// The source of an encryption: a file of ours, watched to the end, or a
+// stream of unknown size.
+struct EncryptSource {
+  InputFile* file = nullptr;
+  InputIdentity* identity = nullptr;
+  StreamInput* stream = nullptr;
+  std::size_t read(unsigned char* dst, std::size_t n) {
+    return file ? file->read(dst, n) : stream->read(dst, n);
+  }
+};
+
+EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
+                          const std::string& output, const EncryptOptions& options) {
+  const int type = options.type;
+  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
   secfile::HeaderFields fields = options.header;
   if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
   fields.integrity = options.integrityRecord;
   const std::string segment = secfile::makeHeaderSegment(type, fields);
 
-  InputFile in(input);
-  InputIdentity identity(in);
+  InputIdentity* identity = in.identity;
   EncryptResult result;
-  result.inputBytes = identity.size();
+  // A stream's size is known only at its end: progress goes without a total.
+  result.inputBytes = identity ? identity->size() : 0;
   AtomicOutput out(output);
   ZeroMapMake zeros(listPath);
   const unsigned char typeByte = static_cast<unsigned char>(type);
@@ -96,10 +105,12 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
       hash.update(dst, n);
       zeros.scan(offset, dst, n);
       offset += n;
-      if (offset > identity.size()) identity.changed();
+      if (identity && offset > identity->size()) identity->changed();
       if (sourceDone) {
-        if (offset != identity.size()) identity.changed();
-        identity.checkUnchanged();
+        if (identity) {
+          if (offset != identity->size()) identity->changed();
+          identity->checkUnchanged();
+        }
         if (options.integrityRecord) record = hash.record();
       }
     }
@@ -130,28 +141,58 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
     out.writeBlocks(iov.data(), iov.size());
     writeback.written(out.size());
     result.pieces += slot.pieces.size();
-    reportProgress(options.progress, std::min(plainDone, result.inputBytes), result.inputBytes);
+    if (identity)
+      reportProgress(options.progress, std::min(plainDone, result.inputBytes), result.inputBytes);
+    else
+      reportProgress(options.progress, std::min(plainDone, offset), 0);
   };
   pipeline.run(read, code, write);
   result.outputBytes = out.size();
+  if (!identity) result.inputBytes = offset;
 
   out.finish();
   zeros.finish();
   if (options.beforeCommit) options.beforeCommit();
-  identity.checkUnchanged();
+  if (identity) identity->checkUnchanged();
   commitPair(out, zeros);
   result.zeroBytes = zeros.count();
-  if (!options.keepInput) {
-    if (identity.nameStillLeadsHere()) {
+  if (!options.keepInput && identity) {
+    if (identity->nameStillLeadsHere()) {
       DeleteOptions del;
       del.wipe = options.wipeDeletedInput;
       del.withCompanion = false;  // "x.sec" in, "x.SEC" out: the list is the output's
-      FileDelete(input, del);
+      FileDelete(inputName, del);
     } else {
       result.inputReplaced = true;
     }
   }
   return result;
+}
+
+}  // namespace
+
+EncryptResult directEncrypt(const std::string& input, const std::string& output,
+                            const EncryptOptions& options) {
+  if (!cipher::validType(options.type)) throw UserError(kNoTypeMessage);
+  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
+  if (samePlace(input, listPath))
+    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+  InputFile file(input);
+  InputIdentity identity(file);
+  EncryptSource src;
+  src.file = &file;
+  src.identity = &identity;
+  return encryptFrom(src, input, output, options);
+}
+
+EncryptResult directEncryptStream(int inputFd, const std::string& inputLabel,
+                                  const std::string& output, const EncryptOptions& options) {
+  if (!cipher::validType(options.type)) throw UserError(kNoTypeMessage);
+  StreamInput stream(inputFd, inputLabel);
+  EncryptSource src;
+  src.stream = &stream;
+  return encryptFrom(src, inputLabel, output, options);
 }
 
 }  // namespace rokuza::fileops

@@ -95,4 +95,36 @@ PairCheck checkFilePair(PairMode mode, std::string_view inView, std::string_view
   return r;
 }
 
+PairCheck checkPairInput(PairMode mode, std::string_view inView) {
+  const PairCaptions c = pairCaptions(mode);
+  const std::string in(inView), l2(c.label2);
+  PairCheck r;
+  if (in.empty())
+    r.error = l2 + "ファイルを指定してください";
+  else if (!fileExists(in))
+    r.error = l2 + "ファイルが存在しません";
+  else if (mode == PairMode::Decrypt && !isSec(in))
+    r.error = l2 + "が暗号化ファイルではありません";
+  else if (mode == PairMode::Encrypt && isSec(in))
+    r.error = l2 + "が暗号化ファイルです";
+  return r;
+}
+
+PairCheck checkPairOutput(PairMode mode, std::string_view outView) {
+  const PairCaptions c = pairCaptions(mode);
+  const std::string out(outView), l3(c.label3);
+  PairCheck r;
+  if (out.empty())
+    r.error = l3 + "ファイルを指定してください";
+  else if (mode == PairMode::Encrypt && !isSec(out))
+    r.error = l3 + "が暗号化ファイルではありません";
+  else if (mode == PairMode::Decrypt && isSec(out))
+    r.error = l3 + "が暗号化ファイルです";
+  else if (fileExists(out)) {
+    r.outputExists = true;
+    r.overwriteQuestion = out + " はすでに存在します。上書きしてもいいですか？";
+  }
+  return r;
+}
+
 }  // namespace rokuza::fileops

@@ -48,4 +48,9 @@ struct PairCheck {
 // reach another file through it).
 PairCheck checkFilePair(PairMode mode, std::string_view input, std::string_view output);
 
+// The checks of one side when the other is a stream (standard input or
+// output), in the same order and with the same texts.
+PairCheck checkPairInput(PairMode mode, std::string_view input);
+PairCheck checkPairOutput(PairMode mode, std::string_view output);
+
 }  // namespace rokuza::fileops

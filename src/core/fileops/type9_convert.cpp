@@ -9,14 +9,17 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/posix_file.h"
+#include "core/fileops/stream_io.h"
 #include "core/fileops/zero_map.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
@@ -190,15 +193,16 @@ class Pipeline {
 // hand, so a block knows whether it is the file's last.
 class LookaheadReader {
  public:
-  LookaheadReader(InputFile& in, std::size_t payload, std::string carry = {})
-      : in_(in), payload_(payload), carry_(std::move(carry)) {}
+  using ReadFn = std::function<std::size_t(unsigned char*, std::size_t)>;
+  LookaheadReader(ReadFn read, std::size_t payload, std::string carry = {})
+      : in_(std::move(read)), payload_(payload), carry_(std::move(carry)) {}
 
   void fill(Block& b) {
     const std::size_t cap = payload_ + 1;
     std::size_t have = std::min(carry_.size(), cap);
     std::memcpy(b.data.data(), carry_.data(), have);
     carry_.erase(0, have);
-    if (carry_.empty() && have < cap) have += in_.read(b.data.data() + have, cap - have);
+    if (carry_.empty() && have < cap) have += in_(b.data.data() + have, cap - have);
     if (have == cap) {
       carry_.insert(carry_.begin(), static_cast<char>(b.data[payload_]));
       b.size = payload_;
@@ -210,7 +214,7 @@ class LookaheadReader {
   }
 
  private:
-  InputFile& in_;
+  ReadFn in_;
   std::size_t payload_;
   std::string carry_;
 };
@@ -371,17 +375,16 @@ std::optional<GuardedSecret> PasswordUnlock::operator()(const secfile::KeyedSalt
   return secfile::deriveKeyedKey(last_, salt);
 }
 
-KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& output,
-                                const KeyedWriteKey& key, const KeyedEncryptOptions& options) {
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  if (samePlace(input, listPath))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
-  const std::string front = keyedFront(options.header);
+namespace {
 
-  InputFile in(input);
+// inputSize: 0 for a stream, whose size is known only at its end.
+KeyedEncryptResult keyedEncrypt(const LookaheadReader::ReadFn& read, std::uint64_t inputSize,
+                                const std::string& output, const KeyedWriteKey& key,
+                                const KeyedEncryptOptions& options) {
+  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
+  const std::string front = keyedFront(options.header);
   KeyedEncryptResult result;
-  result.inputBytes = in.size();
+  result.inputBytes = inputSize;
   AtomicOutput out(output);
   ZeroMapMake oldList(listPath);  // sees no zero byte: removes a list left by the file replaced
   KeyedStreamWriter writer(key.key, front);
@@ -389,7 +392,7 @@ KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& out
   out.write(key.salt.data(), key.salt.size());
   out.write(writer.streamHeader().data(), writer.streamHeader().size());
 
-  LookaheadReader source(in, kBlockChunks * kKeyedChunkBytes);
+  LookaheadReader source(read, kBlockChunks * kKeyedChunkBytes);
   std::uint64_t done = 0;
   Pipeline pipe(kBlockChunks * kKeyedChunkBytes + 1, kBlockChunks * kKeyedFrameBytes);
   pipe.run([&](Block& b) { source.fill(b); },
@@ -400,21 +403,51 @@ KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& out
              done += b.size;
            },
            [&](const Block& o) { out.write(o.data.data(), o.size); },
-           [&] { reportProgress(options.progress, done, result.inputBytes); });
+           [&] { reportProgress(options.progress, done, inputSize); });
+  if (inputSize == 0) result.inputBytes = done;
   result.outputBytes = out.size();
   out.finish();
   oldList.finish();
   if (options.beforeCommit) options.beforeCommit();
   out.commit();
   oldList.commit();
+  return result;
+}
+
+}  // namespace
+
+KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& output,
+                                const KeyedWriteKey& key, const KeyedEncryptOptions& options) {
+  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
+  if (samePlace(input, listPath))
+    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+  InputFile in(input);
+  KeyedEncryptResult result =
+      keyedEncrypt([&in](unsigned char* p, std::size_t n) { return in.read(p, n); }, in.size(),
+                   output, key, options);
   if (!options.keepInput) deleteInput(input, options.wipeDeletedInput);
   return result;
 }
 
-KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
+KeyedEncryptResult type9EncryptStream(int inputFd, const std::string& inputLabel,
+                                      const std::string& output, const KeyedWriteKey& key,
+                                      const KeyedEncryptOptions& options) {
+  StreamInput in(inputFd, inputLabel);
+  return keyedEncrypt([&in](unsigned char* p, std::size_t n) { return in.read(p, n); }, 0, output,
+                      key, options);
+}
+
+namespace {
+
+// Shared: a caller may look at a sink after the conversion that used it threw.
+using SinkFactory = std::function<std::shared_ptr<ConversionSink>()>;
+
+// Every chunk is authenticated before it is written; only a cut after a
+// whole chunk shows at the end, by the missing final tag.
+KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& makeSink,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options) {
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
 
   InputFile in(input);
   const std::uint64_t total = in.size();
@@ -440,11 +473,19 @@ KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& out
   KeyedDecryptResult result;
   result.header = front.header;
   result.attempt = o.attempt;
-  AtomicOutput out(output);
-  out.write(firstPlain.data(), o.firstPlainBytes);
+  std::shared_ptr<ConversionSink> sink = makeSink();
+  ConversionSink& out = *sink;
+  auto write = [&out](const unsigned char* p, std::size_t n) {
+    struct iovec v {
+      const_cast<unsigned char*>(p), n
+    };
+    out.writeBlocks(&v, 1);
+  };
+  write(firstPlain.data(), o.firstPlainBytes);
   sodium_memzero(firstPlain.data(), firstPlain.size());
   if (!o.firstIsLast) {
-    LookaheadReader source(in, kBlockChunks * kKeyedFrameBytes,
+    LookaheadReader source([&in](unsigned char* p, std::size_t n) { return in.read(p, n); },
+                           kBlockChunks * kKeyedFrameBytes,
                            body.substr(kKeyedBodyPrefixBytes + o.firstFrameBytes));
     std::uint64_t done = front.bodyOffset + kKeyedBodyPrefixBytes + o.firstFrameBytes;
     Pipeline pipe(kBlockChunks * kKeyedFrameBytes + 1, kBlockChunks * kKeyedChunkBytes);
@@ -453,7 +494,7 @@ KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& out
                p.size = o.decryptor->frames(b.data.data(), b.size, b.last, p.data.data());
                done += b.size;
              },
-             [&](const Block& p) { out.write(p.data.data(), p.size); },
+             [&](const Block& p) { write(p.data.data(), p.size); },
              [&] { reportProgress(options.progress, done, total); });
   }
   result.chunks = o.decryptor->chunks();
@@ -461,6 +502,39 @@ KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& out
   out.commit();
   if (!options.keepInput) deleteInput(input, options.wipeDeletedInput);
   return result;
+}
+
+}  // namespace
+
+KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
+                                const KeyedUnlock& unlock, const KeyedDecryptOptions& options) {
+  if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
+  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  return keyedDecrypt(
+      input, [&output] { return std::make_shared<FileSink>(output); }, unlock, options);
+}
+
+KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
+                                        const std::string& outputLabel, const KeyedUnlock& unlock,
+                                        const KeyedDecryptOptions& optionsIn) {
+  KeyedDecryptOptions options = optionsIn;
+  options.keepInput = true;  // what went down a pipe cannot be taken back
+  std::shared_ptr<StreamOutput> stream;
+  try {
+    return keyedDecrypt(
+        input,
+        [&] {
+          stream = std::make_shared<StreamOutput>(outputFd, outputLabel, 0);
+          return stream;
+        },
+        unlock, options);
+  } catch (const KeyedCancelled&) {
+    throw;
+  } catch (const UserError& e) {
+    if (stream && stream->sent() > 0)
+      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
+    throw;
+  }
 }
 
 std::string type9EncryptBytes(std::string_view plain, const secfile::HeaderFields& fields,

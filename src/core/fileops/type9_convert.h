@@ -97,6 +97,12 @@ struct KeyedEncryptResult {
 KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& output,
                                 const KeyedWriteKey& key, const KeyedEncryptOptions& options);
 
+// The same from an open descriptor (standard input) read to its end; the
+// input is never deleted.
+KeyedEncryptResult type9EncryptStream(int inputFd, const std::string& inputLabel,
+                                      const std::string& output, const KeyedWriteKey& key,
+                                      const KeyedEncryptOptions& options);
+
 struct KeyedDecryptOptions {
   bool startPassChecked = true;  // StartPassChecked of the program
   bool keepInput = true;
@@ -116,6 +122,14 @@ struct KeyedDecryptResult {
 // KeyedCancelled from the unlock.
 KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options);
+
+// The same into an open descriptor (standard output), with no file: each
+// chunk is authenticated before it goes out, but a file cut after a whole
+// chunk shows only at the end, once the rest has gone; the error then says
+// so.  The input is never deleted.
+KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
+                                        const std::string& outputLabel, const KeyedUnlock& unlock,
+                                        const KeyedDecryptOptions& options);
 
 // A whole Type9 file in memory (the editor's texts).  fields as for
 // KeyedEncryptOptions::header; the date must be set.

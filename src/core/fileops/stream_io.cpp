@@ -1,0 +1,130 @@
+#include "core/fileops/stream_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "core/base/error.h"
+#include "core/fileops/posix_file.h"
+
+namespace rokuza::fileops {
+
+namespace {
+
+// A descriptor left non-blocking by whoever opened it: wait until it is ready.
+void waitFor(int fd, short events) {
+  struct pollfd p {
+    fd, events, 0
+  };
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+StreamOutput::StreamOutput(int fd, std::string label, std::size_t holdBack)
+    : fd_(fd), label_(std::move(label)), holdBack_(holdBack) {}
+
+void StreamOutput::writeAll(std::vector<struct iovec>& iov) {
+  std::size_t first = 0;
+  while (first < iov.size() && iov[first].iov_len == 0) ++first;
+  while (first < iov.size()) {
+    const int n = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+    ssize_t w = ::writev(fd_, iov.data() + first, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitFor(fd_, POLLOUT);
+        continue;
+      }
+      throwIo(label_ + "に書き込めません", errno);
+    }
+    sent_ += static_cast<std::uint64_t>(w);
+    std::size_t left = static_cast<std::size_t>(w);
+    while (first < iov.size() && left >= iov[first].iov_len) left -= iov[first++].iov_len;
+    if (first < iov.size() && left > 0) {
+      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+      iov[first].iov_len -= left;
+    }
+    while (first < iov.size() && iov[first].iov_len == 0) ++first;
+  }
+}
+
+void StreamOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
+  std::size_t incoming = 0;
+  for (std::size_t i = 0; i < count; ++i) incoming += blocks[i].iov_len;
+  size_ += incoming;
+  const std::size_t avail = held_.size() + incoming;
+  if (avail <= holdBack_) {
+    for (std::size_t i = 0; i < count; ++i)
+      held_.append(static_cast<const char*>(blocks[i].iov_base), blocks[i].iov_len);
+    return;
+  }
+  // Everything but the last holdBack_ bytes goes out: the held bytes first,
+  // then the blocks as they are, without copying them.
+  std::size_t left = avail - holdBack_;
+  std::vector<struct iovec> iov;
+  iov.reserve(count + 1);
+  const std::size_t fromHeld = std::min(left, held_.size());
+  if (fromHeld) iov.push_back({held_.data(), fromHeld});
+  left -= fromHeld;
+  std::size_t i = 0, off = 0;
+  while (left > 0) {
+    const std::size_t take = std::min(left, blocks[i].iov_len - off);
+    iov.push_back({static_cast<char*>(blocks[i].iov_base) + off, take});
+    left -= take;
+    off += take;
+    if (off == blocks[i].iov_len) {
+      ++i;
+      off = 0;
+    }
+  }
+  writeAll(iov);
+  std::string rest = held_.substr(fromHeld);
+  for (; i < count; ++i, off = 0)
+    rest.append(static_cast<const char*>(blocks[i].iov_base) + off, blocks[i].iov_len - off);
+  held_ = std::move(rest);
+}
+
+void StreamOutput::truncate(std::uint64_t len) {
+  if (len > size_ || len < sent()) throw UserError(label_ + "の内容はもう短くできません");
+  held_.resize(static_cast<std::size_t>(len - sent()));
+  size_ = len;
+}
+
+void StreamOutput::finish() {
+  if (held_.empty()) return;
+  std::vector<struct iovec> iov{{held_.data(), held_.size()}};
+  writeAll(iov);
+  held_.clear();
+}
+
+void DiscardSink::writeBlocks(const struct iovec* blocks, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) size_ += blocks[i].iov_len;
+}
+
+StreamInput::StreamInput(int fd, std::string label) : fd_(fd), label_(std::move(label)) {}
+
+std::size_t StreamInput::read(void* buf, std::size_t n) {
+  auto* p = static_cast<unsigned char*>(buf);
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd_, p + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitFor(fd_, POLLIN);
+        continue;
+      }
+      throwIo(label_ + "を読み込めません", errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+}  // namespace rokuza::fileops
