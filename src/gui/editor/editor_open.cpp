@@ -95,7 +95,8 @@ bool EditorWindow::openSecFile(const QString& fileName) {
     }
     return openFailed(QString::fromStdString(file.message));
   }
-  auto text = decodeCp932Text(file.text);
+  // A text encrypted from a UTF-8 file shows as written and is saved back so.
+  auto text = decodeTextFile(file.text);
   std::fill(file.text.begin(), file.text.end(), '\0');
   if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
   showOpened(fileName, file.type, file.fields, file.password, *text);
@@ -113,7 +114,7 @@ bool EditorWindow::openKeyedFile(const QString& fileName, std::string_view bytes
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));
   }
-  auto text = decodeCp932Text(file.plain);
+  auto text = decodeTextFile(file.plain);
   std::fill(file.plain.begin(), file.plain.end(), '\0');
   if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
   // Saved again, it may stay under its own password.
@@ -124,7 +125,7 @@ bool EditorWindow::openKeyedFile(const QString& fileName, std::string_view bytes
 
 void EditorWindow::showOpened(const QString& fileName, int type,
                               const secfile::HeaderFields& fields, const std::string& password,
-                              const QString& text) {
+                              const DecodedFile& text) {
   sourceName = label(fields.sourceName);
   description = label(fields.description);
   date = label(fields.date);
@@ -132,10 +133,12 @@ void EditorWindow::showOpened(const QString& fileName, int type,
   dlg.setSourceName(sourceName);
   dlg.setDescription(description);
 
-  setPlainText(text);
+  setPlainText(text.text);
   setRecordedPassword(password);
   setCaption(fileName);
-  textFormat = TextFormat{};  // a ".TXT" copy of it is CP932 with CR LF
+  // A ".TXT" copy of it, or the ".SEC" itself, keeps its encoding and line ends.
+  textFormat = text.format;
+  secTextFormat = text.format;
   secFileType_ = type;
   setType(type);
   setModified(false);

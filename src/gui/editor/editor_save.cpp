@@ -88,7 +88,7 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
     return saveFailed(QString());
   }
-  EncodedText enc = encodeText(plainText(), TextFormat{TextEncoding::Cp932, true});
+  EncodedText enc = encodeText(plainText(), secTextFormat);
   if (!enc.ok) {
     return saveFailed(unencodableMessage(enc, true));
   }
@@ -127,7 +127,7 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
 
 bool EditorWindow::writeKeyedFile(const QString& fileName) {
   if (std::optional<QString> notice = noKeyNotice(session_)) return saveFailed(*notice);
-  EncodedText enc = encodeText(plainText(), TextFormat{TextEncoding::Cp932, true});
+  EncodedText enc = encodeText(plainText(), secTextFormat);
   if (!enc.ok) {
     return saveFailed(unencodableMessage(enc, true));
   }

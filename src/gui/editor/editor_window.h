@@ -51,6 +51,9 @@ class EditorWindow : public QWidget {
   QString date;
   // How a plain text save writes the file.
   TextFormat textFormat;
+  // How the text is stored inside an encrypted file: a file opened keeps
+  // the encoding and line ends it had; new texts are CP932 with CR LF.
+  TextFormat secTextFormat;
   // The type of the ".SEC" file under the document's name (0: none); the copy
   // "元の暗号化ファイル(…)にも保存" is written under it.
   int secFileType() const { return secFileType_; }
@@ -113,7 +116,7 @@ class EditorWindow : public QWidget {
   bool writeKeyedFile(const QString& fileName);
   // The document now shows an opened ".SEC" file.
   void showOpened(const QString& fileName, int type, const secfile::HeaderFields& fields,
-                  const std::string& password, const QString& text);
+                  const std::string& password, const DecodedFile& text);
   bool openFailed(const QString& message);
   std::string choosePassword();
   // A save took place: the document is now the file just written.

@@ -160,6 +160,21 @@ TEST_F(EditorTest, OpenedSecFileCarriesItsHeaderAndTypeIntoTheEditor) {
             "C:\\DOC\\元.TXT");
 }
 
+// A UTF-8 text encrypted as it was (direct conversion of a Linux file) opens
+// readable and is written back in UTF-8 with its own line ends.
+TEST_F(EditorTest, UtfEightTextInAnEncryptedFileKeepsItsEncoding) {
+  secfile::HeaderFields f{kCurPass, "m.txt", "d", "2026-12-20"};
+  const std::string utf8 = "メモ 2\n二行目\n";
+  writeBytes(path("m.SEC"), secBytes(3, utf8, f));
+  EditorWindow* ed = mainWindow()->openInNewEditor(path("m.SEC"));
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->plainText(), QString::fromUtf8(utf8));
+  ed->setModified(true);
+  scriptDescriptionOk();
+  ASSERT_TRUE(ed->save());
+  EXPECT_EQ(readSec(path("m.SEC")).plain, utf8);
+}
+
 TEST_F(EditorTest, TrailingRecordPasswordBecomesTheRecordedOne) {
   writeBytes(path("t.SEC"),
              std::string("\x02") + cipher::engine().SecEncode(2, "body\xFF" + kOldPass + "\xFF"));
