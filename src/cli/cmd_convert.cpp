@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <iostream>
 
@@ -163,6 +164,21 @@ class StartupCheck {
     if (checked_.valid()) checked_.wait();
     return !passed();
   }
+  // A conversion's progress: a failed check stops the work at once rather
+  // than at the end.
+  fileops::ProgressFn progressWith(fileops::ProgressFn draw) {
+    return [this, draw = std::move(draw)](std::uint64_t done, std::uint64_t total) {
+      if (!notFailedYet()) return false;
+      return draw ? draw(done, total) : true;
+    };
+  }
+  // Run before the output is named: a check that did not pass abandons it.
+  std::function<void()> commitGate() {
+    return [this] {
+      if (!passed()) throw Failed{};
+    };
+  }
+  struct Failed {};
 
  private:
   PasswordInput& input_;
@@ -219,16 +235,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
   ProgressLine line("暗号化中");
-  fileops::ProgressFn draw = line.callback();
-  struct CheckFailed {};
-  o.progress = [&](std::uint64_t done, std::uint64_t total) {
-    // A failed check stops the work at once rather than at the end.
-    if (!check.notFailedYet()) return false;
-    return draw ? draw(done, total) : true;
-  };
-  o.beforeCommit = [&] {
-    if (!check.passed()) throw CheckFailed{};
-  };
+  o.progress = check.progressWith(line.callback());
+  o.beforeCommit = check.commitGate();
   fileops::EncryptResult r;
   try {
     r = fromStdin ? fileops::directEncryptStream(0, kStdinLabel, out, o)
@@ -282,15 +290,8 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   o.threads = threads;
   ProgressLine line("解凍中");
   // Into a pipe the terminal belongs to the reader (a pager): no progress line.
-  fileops::ProgressFn draw = toStdout ? fileops::ProgressFn() : line.callback();
-  struct CheckFailed {};
-  o.progress = [&](std::uint64_t done, std::uint64_t total) {
-    if (!check.notFailedYet()) return false;
-    return draw ? draw(done, total) : true;
-  };
-  o.beforeCommit = [&] {
-    if (!check.passed()) throw CheckFailed{};
-  };
+  o.progress = check.progressWith(toStdout ? fileops::ProgressFn() : line.callback());
+  o.beforeCommit = check.commitGate();
   fileops::DecryptResult r;
   try {
     if (toStdout) {
