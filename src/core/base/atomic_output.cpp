@@ -17,6 +17,7 @@
 
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
+#include "core/base/iovec_steps.h"
 
 namespace rokuza::base {
 
@@ -368,14 +369,7 @@ void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
     }
     if (w == 0) fail(ENOSPC);
     written_ += static_cast<std::uint64_t>(w);
-    // Step past what went out, also part of a block after a short write.
-    std::size_t left = static_cast<std::size_t>(w);
-    while (first < iov.size() && left >= iov[first].iov_len) left -= iov[first++].iov_len;
-    if (first < iov.size() && left > 0) {
-      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-      iov[first].iov_len -= left;
-    }
-    while (first < iov.size() && iov[first].iov_len == 0) ++first;
+    base::advanceBlocks(iov, first, static_cast<std::size_t>(w));
   }
 }
 

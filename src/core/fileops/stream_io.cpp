@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "core/base/error.h"
+#include "core/base/iovec_steps.h"
 #include "core/fileops/posix_file.h"
 
 namespace rokuza::fileops {
@@ -43,13 +44,7 @@ void StreamOutput::writeAll(std::vector<struct iovec>& iov) {
       throwIo(label_ + "に書き込めません", errno);
     }
     sent_ += static_cast<std::uint64_t>(w);
-    std::size_t left = static_cast<std::size_t>(w);
-    while (first < iov.size() && left >= iov[first].iov_len) left -= iov[first++].iov_len;
-    if (first < iov.size() && left > 0) {
-      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-      iov[first].iov_len -= left;
-    }
-    while (first < iov.size() && iov[first].iov_len == 0) ++first;
+    base::advanceBlocks(iov, first, static_cast<std::size_t>(w));
   }
 }
 
