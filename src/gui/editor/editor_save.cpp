@@ -100,28 +100,41 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
     return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
   std::string password = choosePassword();
+  if (!describeBuildAndWrite(
+          fileName, type, password, enc.bytes, [&](const secfile::HeaderFields& fields) {
+            BusyCursor busy;
+            return secfile::buildTextFile(type, fields, enc.bytes, &session_.buffers);
+          }))
+    return false;
+  lastWrittenType_ = type;
+  return true;
+}
+
+bool EditorWindow::describeBuildAndWrite(
+    const QString& fileName, int type, const std::string& password, std::string& plain,
+    const std::function<std::string(const secfile::HeaderFields&)>& build) {
+  // No copy of the plain bytes outlives the save, whatever happens.
+  auto wipe = [&] { std::fill(plain.begin(), plain.end(), '\0'); };
   std::string file;
   try {
     EditorTitleFields labels{description, sourceName};
     std::optional<secfile::HeaderFields> fields =
         askHeaderFields(descriptions_, password, type, &labels);
     if (!fields) {  // the description dialog was cancelled
-      std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+      wipe();
       return saveFailed(QString());
     }
-    BusyCursor busy;
-    file = secfile::buildTextFile(type, *fields, enc.bytes, &session_.buffers);
+    file = build(*fields);
   } catch (const UserError& e) {
-    std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+    wipe();
     return saveFailed(QString::fromUtf8(e.what()));
   }
-  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
+  wipe();
   try {
     base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {
     return saveFailed(QString::fromUtf8(e.what()));
   }
-  lastWrittenType_ = type;
   return true;
 }
 
@@ -141,27 +154,13 @@ bool EditorWindow::writeKeyedFile(const QString& fileName) {
   if (!filePassword_.empty() && !filePassword_.equals(session_.currentPassword) &&
       ui().question(QString::fromUtf8(et::kKeyedReencrypt)) != Answer::Yes)
     key = &filePassword_;
-  std::string file;
-  try {
-    EditorTitleFields labels{description, sourceName};
-    std::optional<secfile::HeaderFields> fields =
-        askHeaderFields(descriptions_, std::string(), cipher::kKeyedType, &labels);
-    if (!fields) {
-      std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
-      return saveFailed(QString());
-    }
-    BusyCursor busy;  // the key derivation takes a moment
-    file = fileops::type9EncryptBytes(enc.bytes, *fields, fileops::makeKeyedWriteKey(*key));
-  } catch (const UserError& e) {
-    std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
-    return saveFailed(QString::fromUtf8(e.what()));
-  }
-  std::fill(enc.bytes.begin(), enc.bytes.end(), '\0');
-  try {
-    base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
-  } catch (const UserError& e) {
-    return saveFailed(QString::fromUtf8(e.what()));
-  }
+  if (!describeBuildAndWrite(fileName, cipher::kKeyedType, std::string(), enc.bytes,
+                             [&](const secfile::HeaderFields& fields) {
+                               BusyCursor busy;  // the key derivation takes a moment
+                               return fileops::type9EncryptBytes(enc.bytes, fields,
+                                                                 fileops::makeKeyedWriteKey(*key));
+                             }))
+    return false;
   if (key == &session_.currentPassword) filePassword_.wipe();
   lastWrittenType_ = cipher::kKeyedType;
   return true;

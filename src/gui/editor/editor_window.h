@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,12 @@ class EditorWindow : public QWidget {
   void showOpened(const QString& fileName, int type, const secfile::HeaderFields& fields,
                   const std::string& password, const DecodedFile& text);
   bool openFailed(const QString& message);
+  // Asks the description, builds the encrypted file from its fields and
+  // writes it; `plain` is wiped in every case.  False (with the notice
+  // shown) when cancelled or failed.
+  bool describeBuildAndWrite(const QString& fileName, int type, const std::string& password,
+                             std::string& plain,
+                             const std::function<std::string(const secfile::HeaderFields&)>& build);
   std::string choosePassword();
   // A save took place: the document is now the file just written.
   void saved(const QString& name);
