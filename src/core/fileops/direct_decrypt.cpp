@@ -31,7 +31,7 @@ namespace rokuza::fileops {
 namespace {
 
 // Body bytes read into a slot: 384 slices of types 1 and 2.  With the carry
-// room and the decoded bytes, three slots stay near 10 MB.
+// room and the decoded bytes, the four slots stay under 11 MB.
 constexpr std::size_t kReadBytes = 384 * kGroupSliceSize;
 constexpr std::size_t kCarryRoom = kMaxPieceBytes + 2 * 256;
 constexpr std::size_t kTailKeep = 2 + 255;  // the longest record: 0xFF, password, 0xFF
@@ -147,8 +147,9 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
     layout.walk = true;
     layout.prefixBytes = kCarryRoom;
     const std::size_t all = kCarryRoom + kReadBytes;
-    // Pieces of at least two bytes, each with room for its terminating zero.
-    layout.outBytes = cipher::decodedBound(type, all) + all / 2 + 1;
+    // The bound of the whole is at least the sum of its pieces' bounds; each
+    // piece has room for its terminating zero.
+    layout.outBytes = cipher::decodedBound(type, all) + walkPieceLimit(all) + 1;
   }
   const unsigned threads =
       options.threads ? options.threads : defaultWorkerCount(type, /*encrypt=*/false);

@@ -1,5 +1,6 @@
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,9 +24,10 @@ namespace rokuza::fileops {
 
 namespace {
 
-// In-memory bytes of one slot (plain and encoded), three slots in all: under
-// 9 MiB with the workers' own buffers, whatever the file size.
+// In-memory bytes of one slot (plain and encoded), and of the whole ring:
+// with the workers' own buffers under 13 MiB, whatever the file size.
 constexpr std::size_t kSlotBudget = 3u << 20;
+constexpr std::size_t kRingBudget = 12u << 20;
 constexpr std::size_t kPiecesRound = 128;
 
 std::size_t slotPieces(std::size_t stride) {
@@ -86,6 +88,10 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
   layout.pieceIn = kPlainPieceSize;
   layout.outStride = stride;
   layout.readBytes = slotPieces(stride) * kPlainPieceSize;
+  // A deeper ring where slots are small: the writer never waits on a worker
+  // that is a little late.
+  layout.slots = static_cast<unsigned>(std::clamp<std::size_t>(
+      kRingBudget / (slotPieces(stride) * (kPlainPieceSize + stride)), 3, 6));
   const unsigned threads =
       options.threads ? options.threads : defaultWorkerCount(type, /*encrypt=*/true);
   // An empty source still gives one (empty) piece; a source that ends on a

@@ -13,6 +13,10 @@
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/piece_walker.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace rokuza::fileops {
 
 namespace {
@@ -22,8 +26,32 @@ constexpr std::uint64_t kWorkerSeedBase = 0x52C0'5EC0'0000'0000ull;
 // Fixed pieces are dealt to the workers in rounds of this many, as the
 // conversions of before did (their batches held 128 pieces).
 constexpr std::size_t kAssignPeriod = 128;
-// A walking worker takes pieces until it holds this many body bytes.
-constexpr std::size_t kClaimBytes = 64 * 1024;
+// The walk reads a slot in steps of this many bytes and finds the blocks of
+// each step while they are still in the cache.
+constexpr std::size_t kScanStep = 256 * 1024;
+// A thread that finds nothing to do looks again for some microseconds before
+// it sleeps: a sleeping thread costs the one that wakes it far more.
+constexpr int kSpinRounds = 4000;
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins on ready() for a while, then waits on cv until pred() holds under the
+// lock.  ready() reads only atomics; pred() is the real condition.
+template <class Ready, class Pred>
+void spinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                  const Ready& ready, const Pred& pred) {
+  if (pred()) return;
+  lock.unlock();
+  for (int i = 0; i < kSpinRounds && !ready(); ++i) relax();
+  lock.lock();
+  cv.wait(lock, pred);
+}
 
 }  // namespace
 
@@ -52,35 +80,19 @@ struct PiecePipeline::Shared {
   struct State {
     PipelineSlot slot;
     // Under the lock.
-    bool filled = false;
     bool coded = false;
-    unsigned workersLeft = 0;
-    bool begun = false;
-    bool carryTaken = false;
-    // Workers in the lock-free loop of this state: the reader refills it
-    // only when none is left, so no worker ever acts on a later slot's
-    // counters believing they are its own.
+    unsigned workersLeft = 0;  // Fixed: workers not yet done with the slot
+    // Workers inside the slot's lock-free loop: the reader refills the state
+    // only when none is left, so no worker ever takes a later slot's piece
+    // believing it its own.
     unsigned active = 0;
-    // The walk: one worker at a time holds the scan token and publishes the
-    // pieces it found; the others take published pieces without a lock.
-    // The token is (index + 1) * 2 when free, + 1 when held: a worker still
-    // spinning on this state's earlier use can neither take nor give back
-    // the token of a later one.
-    std::atomic<std::uint64_t> token{1};
-    std::atomic<bool> scanDone{false};
-    std::atomic<std::size_t> published{0}, taken{0}, decoded{0};
-    std::size_t cursor = 0, outCursor = 0;  // the scanner's
-    std::size_t carryAt = 0, carryLen = 0;  // set before scanDone
+    // The walk: pieces are claimed one by one without a lock.
+    std::atomic<std::size_t> taken{0}, decoded{0};
     void reset(std::uint64_t index) {
-      filled = coded = begun = carryTaken = false;
+      coded = false;
       workersLeft = 0;
-      // Held until the carry of the slot before is in (see begin).
-      token = (index + 1) * 2 + 1;
-      scanDone = false;
-      published = 0;
       taken = 0;
       decoded = 0;
-      cursor = outCursor = carryAt = carryLen = 0;
       slot.index = index;
       slot.pieces.clear();
     }
@@ -88,11 +100,13 @@ struct PiecePipeline::Shared {
   std::vector<State> ring;
   std::mutex mu;
   std::condition_variable workCv, writeCv, freeCv;
+  // Under the lock, and mirrored in the atomics for the spinning threads.
   std::uint64_t filledCount = 0;
   std::uint64_t writtenCount = 0;
   std::uint64_t endSlots = UINT64_MAX;
   bool failed = false;
-  std::atomic<bool> stop{false};  // failed, for the loops that take no lock
+  std::atomic<std::uint64_t> filledSeen{0}, writtenSeen{0}, codedSeen{0};
+  std::atomic<bool> stop{false};  // failed, or finished: nothing more comes
   std::exception_ptr error;
 
   State& at(std::uint64_t s) { return ring[s % ring.size()]; }
@@ -107,6 +121,12 @@ struct PiecePipeline::Shared {
     writeCv.notify_all();
     freeCv.notify_all();
   }
+  // Under the lock.
+  void markCoded(State& st) {
+    st.coded = true;
+    codedSeen.fetch_add(1);
+    writeCv.notify_all();
+  }
 };
 
 PiecePipeline::PiecePipeline(const Layout& layout, unsigned workers, bool oneEmptyPiece)
@@ -114,14 +134,17 @@ PiecePipeline::PiecePipeline(const Layout& layout, unsigned workers, bool oneEmp
       workers_(std::clamp(workers == 0 ? defaultWorkerCount() : workers, 1u, kMaxWorkers)),
       oneEmptyPiece_(oneEmptyPiece) {}
 
+std::size_t walkPieceLimit(std::size_t slotInputBytes) {
+  return slotInputBytes / 2 / 64 + 16;  // pieces under 128 bytes: damaged
+}
+
 void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& write) {
   const Layout L = layout_;
   const unsigned W = workers_;
   Shared sh;
   sh.ring = std::vector<Shared::State>(std::max(2u, L.slots));
-  const std::size_t maxPieces =
-      L.walk ? (L.prefixBytes + L.readBytes) / 2 / 64 + 16  // pieces under 128 bytes: damaged
-             : (L.readBytes + L.pieceIn - 1) / L.pieceIn + 1;
+  const std::size_t maxPieces = L.walk ? walkPieceLimit(L.prefixBytes + L.readBytes)
+                                       : (L.readBytes + L.pieceIn - 1) / L.pieceIn + 1;
   for (auto& st : sh.ring) {
     st.slot.in.resize(L.prefixBytes + L.readBytes);
     st.slot.out.resize(L.walk ? L.outBytes : maxPieces * L.outStride);
@@ -136,26 +159,65 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
       engines.push_back(std::make_unique<cipher::Engine>(kWorkerSeedBase + w));
   }
 
+  // The walk: reads the slot step by step and finds its pieces as it goes.
+  // A piece cut by the end of the slot moves to the front of the next one.
+  const unsigned char* carry = nullptr;
+  std::size_t carryLen = 0;
+  auto readWalked = [&](PipelineSlot& sl, bool& last) {
+    sl.bodyAt = L.prefixBytes - carryLen;
+    if (carryLen) std::memcpy(sl.in.data() + sl.bodyAt, carry, carryLen);
+    const std::size_t cap = L.prefixBytes + L.readBytes;
+    std::size_t end = L.prefixBytes, cursor = sl.bodyAt, outCursor = 0;
+    for (;;) {
+      if (!last && end < cap) {
+        end += read(sl.in.data() + end, std::min(kScanStep, cap - end), last);
+      }
+      const bool slotFull = last || end == cap;
+      while (cursor < end) {
+        const PieceScan sc = scanPiece(L.type, sl.in.data() + cursor, end - cursor, last);
+        if (sc.status == PieceStatus::Damaged) throw UserError(kDamagedBodyMessage);
+        if (sc.status == PieceStatus::NeedMore) break;
+        const std::size_t need = cipher::decodedBound(L.type, sc.length) + 1;
+        if (sl.pieces.size() == sl.pieces.capacity() || outCursor + need > sl.out.size())
+          throw UserError(kDamagedBodyMessage);  // pieces far shorter than any encoder makes
+        sl.pieces.push_back({cursor, sc.length, outCursor, 0});
+        cursor += sc.length;
+        outCursor += need;
+      }
+      if (slotFull) break;
+    }
+    sl.bodyEnd = end;
+    carry = sl.in.data() + cursor;
+    carryLen = end - cursor;
+    if (carryLen > L.prefixBytes) throw UserError(kDamagedBodyMessage);
+  };
+
   auto reader = [&] {
     try {
       for (std::uint64_t s = 0;; ++s) {
         Shared::State* st;
         {
           std::unique_lock<std::mutex> lock(sh.mu);
-          sh.freeCv.wait(lock, [&] {
+          // The state of slot s - ring served slot s - ring before: it must
+          // be written out and left by every worker.
+          auto pred = [&] {
             return sh.failed || (sh.writtenCount + sh.ring.size() > s && sh.at(s).active == 0);
-          });
+          };
+          spinThenWait(
+              lock, sh.freeCv,
+              [&] { return sh.stop || sh.writtenSeen.load() + sh.ring.size() > s; }, pred);
           if (sh.failed) return;
           st = &sh.at(s);
           st->reset(s);
         }
         bool last = false;
-        const std::size_t n = read(st->slot.in.data() + L.prefixBytes, L.readBytes, last);
         PipelineSlot& sl = st->slot;
-        sl.bodyAt = L.prefixBytes;
-        sl.bodyEnd = L.prefixBytes + n;
-        sl.last = last;
-        if (!L.walk) {
+        if (L.walk) {
+          readWalked(sl, last);
+        } else {
+          const std::size_t n = read(sl.in.data() + L.prefixBytes, L.readBytes, last);
+          sl.bodyAt = L.prefixBytes;
+          sl.bodyEnd = L.prefixBytes + n;
           std::size_t count = (n + L.pieceIn - 1) / L.pieceIn;
           if (count == 0 && s == 0 && oneEmptyPiece_) count = 1;
           for (std::size_t i = 0; i < count; ++i) {
@@ -164,11 +226,13 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
                                  i * L.outStride, 0});
           }
         }
+        sl.last = last;
         {
           std::lock_guard<std::mutex> lock(sh.mu);
-          st->filled = true;
           st->workersLeft = W;
+          if (L.walk && sl.pieces.empty()) sh.markCoded(*st);
           sh.filledCount = s + 1;
+          sh.filledSeen = s + 1;
           if (last) sh.endSlots = s + 1;
         }
         sh.workCv.notify_all();
@@ -179,58 +243,14 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
     }
   };
 
-  // Under the lock: a walked slot is coded once its pieces are all decoded and
-  // the piece it cut short has moved on to the next slot.
-  auto walkComplete = [&](Shared::State& st) {
-    if (st.coded || !st.scanDone || st.decoded != st.published) return;
-    if (!st.carryTaken && !st.slot.last) return;
-    st.coded = true;
-    sh.writeCv.notify_all();
-  };
-
-  // The scanner's turn: finds the next pieces of the slot and publishes them.
-  auto scanSome = [&](Shared::State& st) {
-    PipelineSlot& sl = st.slot;
-    std::size_t bytes = 0;
-    bool done = false;
-    while (bytes < kClaimBytes) {
-      if (st.cursor == sl.bodyEnd) {
-        done = true;
-        break;
-      }
-      PieceScan sc = scanPiece(L.type, sl.in.data() + st.cursor, sl.bodyEnd - st.cursor, sl.last);
-      if (sc.status == PieceStatus::Damaged) throw UserError(kDamagedBodyMessage);
-      if (sc.status == PieceStatus::NeedMore) {
-        st.carryAt = st.cursor;
-        st.carryLen = sl.bodyEnd - st.cursor;
-        if (st.carryLen > L.prefixBytes) throw UserError(kDamagedBodyMessage);
-        done = true;
-        break;
-      }
-      const std::size_t need = cipher::decodedBound(L.type, sc.length) + 1;
-      if (sl.pieces.size() == sl.pieces.capacity() || st.outCursor + need > sl.out.size())
-        throw UserError(kDamagedBodyMessage);  // pieces far shorter than any encoder makes
-      // Within the reserve: the pieces already published stay where they are.
-      sl.pieces.push_back({st.cursor, sc.length, st.outCursor, 0});
-      st.cursor += sc.length;
-      st.outCursor += need;
-      bytes += sc.length;
-    }
-    st.published.store(sl.pieces.size());
-    if (done) {
-      st.scanDone = true;
-      std::lock_guard<std::mutex> lock(sh.mu);
-      sh.workCv.notify_all();  // the next slot may begin
-      walkComplete(st);
-    }
-  };
-
   auto worker = [&](unsigned w) {
     cipher::Engine& engine = *engines[w];
     try {
       for (std::uint64_t s = 0;; ++s) {
         std::unique_lock<std::mutex> lock(sh.mu);
-        sh.workCv.wait(lock, [&] { return sh.failed || sh.filledCount > s || sh.endSlots <= s; });
+        spinThenWait(
+            lock, sh.workCv, [&] { return sh.stop || sh.filledSeen.load() > s; },
+            [&] { return sh.failed || sh.filledCount > s || sh.endSlots <= s; });
         if (sh.failed || sh.endSlots <= s) return;
         Shared::State& st = sh.at(s);
         PipelineSlot& sl = st.slot;
@@ -242,36 +262,12 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
             p.outLen = code(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt);
           }
           lock.lock();
-          if (--st.workersLeft == 0) {
-            st.coded = true;
-            sh.writeCv.notify_all();
-          }
+          if (--st.workersLeft == 0) sh.markCoded(st);
           continue;
         }
-        // The walk: the slot before must have found where its last piece ends.
-        // A worker that comes late may find either slot already written and
-        // its place taken by a later one; then there is nothing left for it.
-        if (s > 0) {
-          sh.workCv.wait(lock, [&] {
-            const Shared::State& prev = sh.at(s - 1);
-            return sh.failed || prev.slot.index != s - 1 || prev.scanDone;
-          });
-          if (sh.failed) return;
-        }
-        if (sl.index != s) continue;
-        if (!st.begun) {
-          st.begun = true;
-          if (s > 0) {
-            Shared::State& prev = sh.at(s - 1);
-            sl.bodyAt = L.prefixBytes - prev.carryLen;
-            std::memcpy(sl.in.data() + sl.bodyAt, prev.slot.in.data() + prev.carryAt,
-                        prev.carryLen);
-            prev.carryTaken = true;
-            walkComplete(prev);
-          }
-          st.cursor = sl.bodyAt;
-          st.token = (s + 1) * 2;
-        }
+        // The walk: pieces go to whoever is free.  A worker that comes late
+        // may find the slot written and its state serving a later one.
+        if (sl.index != s || st.coded) continue;
         ++st.active;
         lock.unlock();
         struct Leave {
@@ -282,43 +278,16 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
             if (--st.active == 0) sh.freeCv.notify_all();
           }
         } leave{sh, st};
-        PipelinePiece* pieces = sl.pieces.data();
+        const std::size_t count = sl.pieces.size();
         for (;;) {
           if (sh.stop) return;
-          std::size_t t = st.taken.load();
-          if (t < st.published.load()) {
-            if (!st.taken.compare_exchange_weak(t, t + 1)) continue;
-            PipelinePiece& p = pieces[t];
-            p.outLen = code(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt);
-            const std::size_t d = st.decoded.fetch_add(1) + 1;
-            if (st.scanDone && d == st.published) {
-              std::lock_guard<std::mutex> relock(sh.mu);
-              walkComplete(st);
-            }
-            continue;
-          }
-          if (st.scanDone) {
-            if (st.taken.load() >= st.published.load()) break;
-            continue;
-          }
-          const std::uint64_t free = (s + 1) * 2;
-          std::uint64_t expected = free;
-          if (st.token.compare_exchange_strong(expected, free + 1)) {
-            if (!st.scanDone) {
-              try {
-                scanSome(st);
-              } catch (...) {
-                expected = free + 1;
-                st.token.compare_exchange_strong(expected, free);
-                throw;
-              }
-            }
-            expected = free + 1;
-            st.token.compare_exchange_strong(expected, free);
-          } else if (expected >> 1 != s + 1) {
-            break;  // this state serves a later slot now
-          } else {
-            std::this_thread::yield();  // the scanner publishes in microseconds
+          const std::size_t t = st.taken.fetch_add(1);
+          if (t >= count) break;
+          PipelinePiece& p = sl.pieces[t];
+          p.outLen = code(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt);
+          if (st.decoded.fetch_add(1) + 1 == count) {
+            std::lock_guard<std::mutex> relock(sh.mu);
+            sh.markCoded(st);
           }
         }
       }
@@ -337,9 +306,11 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
       Shared::State* st;
       {
         std::unique_lock<std::mutex> lock(sh.mu);
-        sh.writeCv.wait(lock, [&] {
-          return sh.failed || sh.endSlots <= s || (sh.at(s).slot.index == s && sh.at(s).coded);
-        });
+        spinThenWait(
+            lock, sh.writeCv, [&] { return sh.stop || sh.codedSeen.load() > s; },
+            [&] {
+              return sh.failed || sh.endSlots <= s || (sh.at(s).slot.index == s && sh.at(s).coded);
+            });
         if (sh.failed || sh.endSlots <= s) break;
         st = &sh.at(s);
       }
@@ -347,6 +318,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
       {
         std::lock_guard<std::mutex> lock(sh.mu);
         sh.writtenCount = s + 1;
+        sh.writtenSeen = s + 1;
       }
       sh.freeCv.notify_all();
     }
@@ -357,6 +329,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
   {
     std::lock_guard<std::mutex> lock(sh.mu);
     if (!sh.failed && sh.endSlots == UINT64_MAX) sh.failed = true;
+    sh.stop = true;
   }
   sh.workCv.notify_all();
   sh.freeCv.notify_all();

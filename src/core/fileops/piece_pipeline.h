@@ -3,18 +3,19 @@
 // directions.  One reader thread fills a ring of slots, long-lived workers
 // code the pieces of each slot with engines of their own, and the calling
 // thread writes the slots out in order.  Hand-offs happen once per slot
-// (several MiB), never per piece.
+// (some MiB), never per piece, and a thread with nothing to do spins a
+// little before it sleeps.
 //
 // Pieces are found in one of two ways:
 //  - Fixed: every piece but the last of the input is `pieceIn` bytes.  Piece
 //    i of a slot goes to worker (i % kAssignPeriod) % workers, in order, so
 //    the same worker count gives the same random draws, hence the same
 //    output, every run.
-//  - Walk (the bodies of types 3 to 8): the workers themselves find the
-//    pieces of a slot by walking its blocks: whoever holds the slot's scan
-//    token walks on by some 64 KiB and publishes what it found, and every
-//    worker takes published pieces one by one without a lock.  A piece cut
-//    by the end of a slot is carried to the front of the next one.
+//  - Walk (the bodies of types 3 to 8): the reader walks the blocks of each
+//    step it reads while they are in the cache, so the slot reaches the
+//    workers with its pieces found; they take them one by one without a
+//    lock.  A piece cut by the end of a slot is carried to the front of the
+//    next one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,9 @@ namespace rokuza::fileops {
 unsigned defaultWorkerCount(int type, bool encrypt);
 unsigned defaultWorkerCount();  // one per processor, at most kMaxWorkers
 inline constexpr unsigned kMaxWorkers = 16;
+// The most pieces a walked slot of this many input bytes may hold; more
+// means a damaged body.
+std::size_t walkPieceLimit(std::size_t slotInputBytes);
 
 struct PipelinePiece {
   std::size_t at = 0, len = 0;        // in the slot's input
@@ -55,7 +59,7 @@ class PiecePipeline {
     std::size_t readBytes = 0;    // read area of a slot
     std::size_t prefixBytes = 0;  // Walk: carry room before it
     std::size_t outBytes = 0;     // Walk: output room of a slot
-    unsigned slots = 3;
+    unsigned slots = 4;
   };
   // Reader thread: fills dst[0, cap) and returns how many bytes it put
   // there; sets last when the input has nothing more.  May be called again
