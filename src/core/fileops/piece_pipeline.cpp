@@ -29,9 +29,10 @@ constexpr std::size_t kAssignPeriod = 128;
 // The walk reads a slot in steps of this many bytes and finds the blocks of
 // each step while they are still in the cache.
 constexpr std::size_t kScanStep = 256 * 1024;
-// A thread that finds nothing to do looks again for some microseconds before
-// it sleeps: a sleeping thread costs the one that wakes it far more.
-constexpr int kSpinRounds = 4000;
+// A thread that finds nothing to do looks again for a few microseconds before
+// it sleeps: the next slot is often that close, and waking a sleeper costs
+// the waker more than the spin.
+constexpr int kSpinRounds = 300;  // about 10 µs
 
 inline void relax() {
 #if defined(__x86_64__) || defined(__i386__)
