@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/base/error.h"
@@ -90,6 +91,39 @@ TEST(DirectIntegrity, CutFilesAreRefusedAtEveryPieceBoundaryAndInsidePieces) {
     cuts.push_back(sec.size() - 1);         // the last byte gone
     for (std::size_t cut : cuts)
       EXPECT_TRUE(refused(d, sec.substr(0, cut))) << "type " << type << " cut at " << cut;
+  }
+}
+
+// Bodies of several read slots: a cut just past a slot's end (inside the
+// piece carried to the next slot) and a piece that never ends are refused;
+// pieces of a whole file in any slot layout give the content back.
+TEST(DirectIntegrity, DamageAcrossReadSlotsIsRefused) {
+  TempDir d;
+  std::string plain = randomBytes(3u << 20, 8);
+  std::replace(plain.begin(), plain.end(), '\0', '\1');  // no zero list needed
+  writeFile(d / "in.bin", plain);
+  for (int type : {3, 6}) {
+    directEncrypt(d / "in.bin", d / "c.SEC", enc(type));
+    fs::remove(d / "c.SCX");
+    const std::string sec = readFile(d / "c.SEC");
+    const std::size_t body = bodyStart(sec);
+    // A slot reads 1,536,000 body bytes: cut around the first slot ends.
+    for (std::size_t cut : {body + 1536000 - 1, body + 1536000 + 1, body + 2 * 1536000 + 7}) {
+      if (cut < sec.size()) {
+        EXPECT_TRUE(refused(d, sec.substr(0, cut))) << "type " << type << " cut at " << cut;
+      }
+    }
+    // Blocks whose marker is never 1, from the second slot on.
+    std::string endless = sec.substr(0, body + 1536000 - 100);
+    while (endless.size() < sec.size()) {
+      std::string block(400, 'a');
+      block[0] = static_cast<char>(200 + 3);
+      block[200] = 2;
+      endless += block;
+    }
+    EXPECT_TRUE(refused(d, endless)) << "type " << type;
+    EXPECT_FALSE(refused(d, sec));
+    EXPECT_TRUE(readFile(d / "out.bin") == plain);
   }
 }
 
