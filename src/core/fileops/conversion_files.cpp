@@ -55,17 +55,45 @@ bool InputIdentity::nameStillLeadsHere() const {
 OutputWriteback::OutputWriteback(const AtomicOutput& out) {
   // A descriptor of our own: the output may close its own before we are gone.
   if (out.descriptor() >= 0) fd_ = ::fcntl(out.descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ >= 0) thread_ = std::thread([this] { run(); });
 }
 
 OutputWriteback::~OutputWriteback() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
   if (fd_ >= 0) ::close(fd_);
 }
 
 void OutputWriteback::written(std::uint64_t end) {
-  if (fd_ < 0 || end < started_ + kWritebackStep) return;
-  ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(end - started_),
-                    SYNC_FILE_RANGE_WRITE);
-  started_ = end;
+  if (fd_ < 0 || end < asked_ + kWritebackStep) return;
+  asked_ = end;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    end_ = end;
+  }
+  cv_.notify_one();
+}
+
+void OutputWriteback::run() {
+  std::uint64_t started = 0;
+  std::unique_lock<std::mutex> lock(mu_);
+  for (;;) {
+    cv_.wait(lock, [&] { return stop_ || end_ > started; });
+    if (stop_) return;
+    const std::uint64_t end = end_;
+    lock.unlock();
+    // Only a hint: a failure here shows in the write or the flush.
+    ::sync_file_range(fd_, static_cast<off_t>(started), static_cast<off_t>(end - started),
+                      SYNC_FILE_RANGE_WRITE);
+    started = end;
+    lock.lock();
+  }
 }
 
 }  // namespace rokuza::fileops

@@ -4,9 +4,12 @@
 // the disk as they are written, so the final flush is short.
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace rokuza::base {
 class AtomicOutput;
@@ -57,7 +60,9 @@ class InputIdentity {
   struct timespec mtime_ {};
 };
 
-// Starts writeback of what an AtomicOutput has written, in large steps.
+// Starts writeback of what an AtomicOutput has written, in large steps, so
+// that the flush at its end is short.  The requests go out from a thread of
+// their own: one can wait on a busy disk queue, and the writer must not.
 class OutputWriteback {
  public:
   explicit OutputWriteback(const AtomicOutput& out);
@@ -68,8 +73,14 @@ class OutputWriteback {
   void written(std::uint64_t end);
 
  private:
+  void run();
   int fd_ = -1;
-  std::uint64_t started_ = 0;
+  std::uint64_t asked_ = 0;  // the writer's
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::uint64_t end_ = 0;  // under mu_
+  bool stop_ = false;      // under mu_
+  std::thread thread_;
 };
 
 }  // namespace rokuza::fileops
