@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 #include "core/base/error.h"
 
@@ -87,6 +91,8 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
     try {
       work(progress);
       r.ok = true;
+    } catch (const Dismissed&) {
+      r.dismissed = true;
     } catch (const std::exception& e) {
       r.message = QString::fromUtf8(e.what());
       r.cancelled = cancel_ && r.message == QString::fromUtf8(fileops::kCancelledMessage);
@@ -97,6 +103,48 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
     QMetaObject::invokeMethod(
         this, [this, generation] { finish(generation); }, Qt::QueuedConnection);
   });
+  return true;
+}
+
+bool FileJob::askOnGuiThread(std::function<void()> question) {
+  if (QThread::currentThread() == thread()) {
+    if (cancel_) return false;
+    question();
+    return true;
+  }
+  struct Pending {
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    bool abandoned = false;
+  };
+  auto pending = std::make_shared<Pending>();
+  // Posted to this object: a job destroyed before the question's turn drops it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, pending, question = std::move(question)] {
+        {
+          std::lock_guard lock(pending->m);
+          if (pending->abandoned || cancel_) return;
+        }
+        question();
+        {
+          std::lock_guard lock(pending->m);
+          pending->answered = true;
+        }
+        pending->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  // The GUI thread may stop and wait for this job while the question is
+  // open or queued (the window closing): look at the stop request often.
+  std::unique_lock lock(pending->m);
+  while (!pending->answered) {
+    if (cancel_) {
+      pending->abandoned = true;
+      return false;
+    }
+    pending->cv.wait_for(lock, std::chrono::milliseconds(20));
+  }
   return true;
 }
 

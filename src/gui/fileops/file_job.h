@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -24,7 +25,12 @@ class FileJob : public QObject {
   struct Outcome {
     bool ok = false;
     bool cancelled = false;
-    QString message;  // the failure's text for the user
+    bool dismissed = false;  // the user cancelled a question of the work's
+    QString message;         // the failure's text for the user
+  };
+  // Thrown by a work whose question the user cancelled: nothing to report.
+  struct Dismissed : std::exception {
+    const char* what() const noexcept override { return "dismissed"; }
   };
   using Done = std::function<void(const Outcome&)>;
 
@@ -44,6 +50,12 @@ class FileJob : public QObject {
   void cancelAndWait();
   // Handles events until no job runs; false on timeout.
   bool waitUntilIdle(int timeoutMs = -1);
+
+  // From the work: runs question on the GUI thread and waits for it.  False
+  // when the job was stopped first; the question is then not asked, or its
+  // end is not waited for, so question must keep its results in memory of
+  // its own (a shared pointer), never on the worker's stack.
+  bool askOnGuiThread(std::function<void()> question);
 
   std::uint64_t bytesDone() const { return done_; }
   std::uint64_t bytesTotal() const { return total_; }

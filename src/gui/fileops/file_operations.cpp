@@ -69,7 +69,7 @@ bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJo
     if (window_ && cursor) window_->unsetCursor();
     if (r.cancelled) {
       if (status_) status_->showNote(u8(fileops::kCancelledMessage));
-    } else if (!r.ok) {
+    } else if (!r.ok && !r.dismissed) {
       ui_.notice(r.message);
     }
     if (after) after(r);
@@ -101,9 +101,10 @@ bool FileOperations::startEncryption() {
   const QString in = dlg.inputName();
   const QString out = dlg.outputName();
   if (type == cipher::kKeyedType) {
-    // Under the session's key, on this thread: no job to wait for.
-    if (hooks_.descriptions) encryptType9File(session_, *hooks_.descriptions, in, out);
-    return false;
+    if (!hooks_.descriptions) return false;
+    std::optional<FileJob::Work> work =
+        type9EncryptionWork(session_, *hooks_.descriptions, in, out);
+    return work && run(fileops_texts::kEncrypting, conversionCursor(), std::move(*work));
   }
 
   fileops::EncryptOptions o;
@@ -144,9 +145,10 @@ bool FileOperations::startDecryption() {
                                                       : dlg.ask(PairMode::Decrypt);
   if (!accepted) return false;
   if (fileops::isKeyedFile(dlg.inputName().toStdString())) {
-    // Its own password may be asked while it is read: on this thread.
-    decryptType9File(session_, window_, dlg.inputName(), dlg.outputName());
-    return false;
+    // Its own password may be asked while it is read: the job asks through this thread.
+    std::optional<FileJob::Work> work =
+        type9DecryptionWork(session_, job_, window_, dlg.inputName(), dlg.outputName());
+    return work && run(fileops_texts::kDecrypting, conversionCursor(), std::move(*work));
   }
 
   fileops::DecryptOptions o;

@@ -1,10 +1,14 @@
 #include "gui/fileops/type9_conversion.h"
 
+#include <memory>
+#include <string>
+
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
+#include "core/fileops/progress.h"
 #include "core/fileops/type9_convert.h"
+#include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_state.h"
-#include "gui/platform/cursors.h"
 #include "gui/platform/keyed_password.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -13,51 +17,65 @@
 
 namespace rokuza::gui {
 
-bool encryptType9File(Session& session, DescriptionDialog& descriptions, const QString& in,
-                      const QString& out) {
+using passwords::GuardedSecret;
+
+std::optional<FileJob::Work> type9EncryptionWork(Session& session, DescriptionDialog& descriptions,
+                                                 const QString& in, const QString& out) {
   if (std::optional<QString> notice = noKeyNotice(session)) {
     ui().notice(*notice);
-    return false;
+    return std::nullopt;
   }
-  try {
-    descriptions.setSourceName(in);
-    std::optional<secfile::HeaderFields> fields =
-        askHeaderFields(descriptions, std::string(), cipher::kKeyedType);
-    if (!fields) return false;
-    fileops::KeyedEncryptOptions o;
-    o.header = *fields;
-    o.keepInput = session.settings.directinfilechk;
-    o.wipeDeletedInput = session.settings.completedelchk;
-    BusyCursor cursor(conversionCursor());
-    const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(session.currentPassword);
-    fileops::type9Encrypt(in.toStdString(), out.toStdString(), key, o);
-  } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
-    return false;
-  }
-  return true;
+  descriptions.setSourceName(in);
+  std::optional<secfile::HeaderFields> fields =
+      askHeaderFields(descriptions, std::string(), cipher::kKeyedType);
+  if (!fields) return std::nullopt;
+  fileops::KeyedEncryptOptions o;
+  o.header = *fields;
+  o.keepInput = session.settings.directinfilechk;
+  o.wipeDeletedInput = session.settings.completedelchk;
+  // The job's own copy: a password change meanwhile does not touch it.
+  auto password = std::make_shared<const GuardedSecret>(session.currentPassword.copy());
+  return FileJob::Work(
+      [o, password, in = in.toStdString(), out = out.toStdString()](const fileops::ProgressFn& p) {
+        fileops::KeyedEncryptOptions options = o;
+        options.progress = p;
+        const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(*password);
+        fileops::type9Encrypt(in, out, key, options);
+      });
 }
 
-bool decryptType9File(Session& session, QWidget* parent, const QString& in, const QString& out) {
+std::optional<FileJob::Work> type9DecryptionWork(Session& session, FileJob& job, QWidget* parent,
+                                                 const QString& in, const QString& out) {
   if (!session.passwords.StartPassChecked) {
     ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
-    return false;
+    return std::nullopt;
   }
-  fileops::PasswordUnlock unlock = sessionUnlock(session, parent);
   fileops::KeyedDecryptOptions o;
   o.startPassChecked = session.passwords.StartPassChecked;
   o.keepInput = session.settings.directinfilechk;
   o.wipeDeletedInput = session.settings.completedelchk;
-  try {
-    BusyCursor cursor(conversionCursor());
-    fileops::type9Decrypt(in.toStdString(), out.toStdString(), std::ref(unlock), o);
-  } catch (const fileops::KeyedCancelled&) {
-    return false;
-  } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
-    return false;
-  }
-  return true;
+  auto current = std::make_shared<const GuardedSecret>(session.currentPassword.copy());
+  fileops::PasswordUnlock::Ask question = formerPasswordQuestion(session, parent);
+  // Runs on the worker: the dialog comes up on the GUI thread, the answer
+  // travels back in guarded memory the two share.
+  fileops::PasswordUnlock::Ask askFromJob =
+      [&job, question](int attempt) -> std::optional<GuardedSecret> {
+    auto answer = std::make_shared<std::optional<GuardedSecret>>();
+    if (!job.askOnGuiThread([answer, question, attempt] { *answer = question(attempt); }))
+      throw UserError(fileops::kCancelledMessage);  // stopped while it waited
+    return std::move(*answer);
+  };
+  return FileJob::Work([o, current, askFromJob, in = in.toStdString(),
+                        out = out.toStdString()](const fileops::ProgressFn& p) {
+    fileops::KeyedDecryptOptions options = o;
+    options.progress = p;
+    fileops::PasswordUnlock unlock(current.get(), askFromJob);
+    try {
+      fileops::type9Decrypt(in, out, std::ref(unlock), options);
+    } catch (const fileops::KeyedCancelled&) {
+      throw FileJob::Dismissed();
+    }
+  });
 }
 
 }  // namespace rokuza::gui

@@ -238,7 +238,18 @@ TEST_F(Type9Files, AFailedKeyOrCheckLeavesEveryFileAsItWas) {
   EXPECT_EQ(errorOf([&] { type9Decrypt(p("big.SEC"), p("out.bin"), unlockWith(key), stop); }),
             kCancelledMessage);
   EXPECT_EQ(readFile(p("out.bin")), "old");
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "a.SEC", "big.SEC", "out.bin"}));
+  // A stop in the middle of an encryption, at its second report.
+  KeyedEncryptOptions stopAfterOne;
+  stopAfterOne.header = fields();
+  int reports = 0;
+  stopAfterOne.progress = [&reports](std::uint64_t, std::uint64_t) { return ++reports < 2; };
+  writeFile(p("big.bin"), std::string(5 << 20, 'y'));
+  EXPECT_EQ(errorOf([&] { type9Encrypt(p("big.bin"), p("out.bin"), key, stopAfterOne); }),
+            kCancelledMessage);
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(readFile(p("out.bin")), "old");
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"in.bin", "a.SEC", "big.SEC", "big.bin", "out.bin"}));
 }
 
 TEST_F(Type9Files, InputGoesOnlyWhenAsked) {

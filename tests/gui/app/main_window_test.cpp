@@ -152,17 +152,7 @@ TEST_F(MainWindowTest, SaveButtonWithoutEditorSaysNoFileIsOpen) {
   EXPECT_EQ(sui.texts(), QStringList({"ファイルが開かれていません"}));
 }
 
-class CommandLine : public ShellTest {
- protected:
-  // The run ends once its conversion is over.
-  bool waitUntilClosed() {
-    QElapsedTimer t;
-    t.start();
-    while (mainWindow()->isVisible() && t.elapsed() < 60000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !mainWindow()->isVisible();
-  }
-};
+using CommandLine = ShellTest;
 
 TEST_F(CommandLine, BadDigitIsAParameterErrorAndClosesTheProgram) {
   startRunning({"pass"}, {"DA", "A", "B"});

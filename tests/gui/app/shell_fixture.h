@@ -3,6 +3,8 @@
 // directory, helpers that answer the password dialog and write a store.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -116,6 +118,14 @@ class ShellTest : public ::testing::Test {
   }
 
   MainWindow* mainWindow() const { return programWindow(); }
+  // A command-line run ends once its conversion is over.
+  bool waitUntilClosed() {
+    QElapsedTimer t;
+    t.start();
+    while (mainWindow()->isVisible() && t.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !mainWindow()->isVisible();
+  }
   Session& session() const { return *programSession(); }
 
   ScriptedUi sui;

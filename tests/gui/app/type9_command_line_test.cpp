@@ -33,6 +33,7 @@ TEST_F(Type9CommandLine, ConvertsUnderTheStartupPasswordAndRefusesAnotherOnes) {
   });
   mainWindow()->handleActivation();
   EXPECT_TRUE(child<QAction>(mainWindow(), "SecType9")->isChecked());
+  ASSERT_TRUE(waitUntilClosed());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
   ASSERT_EQ(readBytes(sec).substr(0, 5), "\x09QKFR");
   EXPECT_FALSE(fs::exists(home_ / "B.SCX"));  // the stream carries the zero bytes
@@ -41,6 +42,7 @@ TEST_F(Type9CommandLine, ConvertsUnderTheStartupPasswordAndRefusesAnotherOnes) {
   startRunning({"pass"}, {"D0", b, c});
   mainWindow()->show();
   mainWindow()->handleActivation();
+  ASSERT_TRUE(waitUntilClosed());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
   EXPECT_EQ(readBytes(back), content);
 
@@ -52,6 +54,7 @@ TEST_F(Type9CommandLine, ConvertsUnderTheStartupPasswordAndRefusesAnotherOnes) {
   for (int i = 0; i < 3; ++i) typePassword("guess");
   mainWindow()->show();
   mainWindow()->handleActivation();
+  ASSERT_TRUE(waitUntilClosed());
   EXPECT_EQ(labels, QStringList(3, QString::fromUtf8(fileops::kFormerPasswordQuestion)));
   const QString mismatch = QString::fromUtf8(passwords::texts::kMismatch);
   EXPECT_EQ(sui.texts(), QStringList({mismatch, mismatch,

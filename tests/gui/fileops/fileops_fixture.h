@@ -110,6 +110,7 @@ class FileOpsTest : public ::testing::Test {
     FileOperationsHooks hooks;
     hooks.cipherType = [this] { return cipherType; };
     hooks.describe = descriptionDialogPrompt(*titleDlg, sui);
+    hooks.descriptions = titleDlg;
     ops = new FileOperations(session, sui, window.get(), hooks);
     ops->attachStatus(progressp, window->statusBar());
     window->show();
