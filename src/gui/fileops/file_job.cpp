@@ -160,8 +160,10 @@ void FileJob::finish(std::uint64_t generation) {
   Done done = std::move(onDone_);
   onDone_ = nullptr;
   const Outcome r = outcome_;
-  if (done) done(r);
+  // The panel first: a failure's notice is modal, and behind it the panel
+  // must no longer offer to stop a job that has ended.
   emit finished(r.ok);
+  if (done) done(r);
 }
 
 void FileJob::cancelAndWait() {

@@ -40,13 +40,19 @@ TEST(FileJob, FailureCarriesItsMessageAndOneJobRunsAtATime) {
   FileJob job;
   std::atomic<bool> release{false};
   FileJob::Outcome out;
+  // The panel hears of the end before the failure's (modal) notice shows.
+  bool finishedFirst = false, ended = false;
+  QObject::connect(&job, &FileJob::finished, [&] { ended = true; });
   ASSERT_TRUE(job.start(
       "移動中",
       [&](const fileops::ProgressFn&) {
         while (!release) std::this_thread::yield();
         throw UserError("ファイル /x は開けません");
       },
-      [&](const FileJob::Outcome& r) { out = r; }));
+      [&](const FileJob::Outcome& r) {
+        out = r;
+        finishedFirst = ended;
+      }));
   EXPECT_FALSE(job.start("複写中", [](const fileops::ProgressFn&) {}, {}));
   EXPECT_EQ(job.verb(), "移動中");
   release = true;
@@ -54,6 +60,7 @@ TEST(FileJob, FailureCarriesItsMessageAndOneJobRunsAtATime) {
   EXPECT_FALSE(out.ok);
   EXPECT_FALSE(out.cancelled);
   EXPECT_EQ(out.message, "ファイル /x は開けません");
+  EXPECT_TRUE(finishedFirst);
 }
 
 }  // namespace
