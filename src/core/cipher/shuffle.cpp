@@ -338,7 +338,10 @@ struct Avx2Kernel {
     // None free above d: the probe wraps, and every free slot counts.
     const __m256i wraps = _mm256_cmpeq_epi64(
         _mm256_or_si256(_mm256_or_si256(m[0], m[1]), _mm256_or_si256(m[2], m[3])), zero);
-    for (int k = 0; k < 4; ++k) m[k] = _mm256_blendv_epi8(m[k], w[k], wraps);
+    m[0] = _mm256_blendv_epi8(m[0], w[0], wraps);
+    m[1] = _mm256_blendv_epi8(m[1], w[1], wraps);
+    m[2] = _mm256_blendv_epi8(m[2], w[2], wraps);
+    m[3] = _mm256_blendv_epi8(m[3], w[3], wraps);
     // The lowest bit of the first word not empty; word k is passed over
     // where all before it are empty.
     const __m256i past1 = _mm256_cmpeq_epi64(m[0], zero);
@@ -384,7 +387,9 @@ struct Avx2Kernel {
     const std::uint32_t begin = wide.step, end = begin + steps;
     __m256i w[kGroups][4], ahead[kGroups], live[kGroups];
     __m128i at[kGroups];
+#pragma GCC unroll 4
     for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
       for (unsigned k = 0; k < 4; ++k)
         w[g][k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(wide.words[g][k]));
       at[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.nextDraw + kLanes * g));
@@ -413,7 +418,9 @@ struct Avx2Kernel {
     }
     // Back to the first draw not used.
     const auto unused = static_cast<int>((8 - steps % 8) % 8);
+#pragma GCC unroll 4
     for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
       for (unsigned k = 0; k < 4; ++k)
         _mm256_store_si256(reinterpret_cast<__m256i*>(wide.words[g][k]), w[g][k]);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(wide.nextDraw + kLanes * g),
@@ -460,7 +467,10 @@ struct Avx512Kernel {
         w[3], _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, _mm512_set1_epi64(191))));
     const __m512i any = _mm512_or_si512(_mm512_ternarylogic_epi64(m[0], m[1], m[2], 0xFE), m[3]);
     const __mmask8 wraps = _mm512_testn_epi64_mask(any, any);
-    for (int k = 0; k < 4; ++k) m[k] = _mm512_mask_mov_epi64(m[k], wraps, w[k]);
+    m[0] = _mm512_mask_mov_epi64(m[0], wraps, w[0]);
+    m[1] = _mm512_mask_mov_epi64(m[1], wraps, w[1]);
+    m[2] = _mm512_mask_mov_epi64(m[2], wraps, w[2]);
+    m[3] = _mm512_mask_mov_epi64(m[3], wraps, w[3]);
     const __mmask8 past1 = _mm512_testn_epi64_mask(m[0], m[0]);
     const __mmask8 past2 = past1 & _mm512_testn_epi64_mask(m[1], m[1]);
     const __mmask8 past3 = past2 & _mm512_testn_epi64_mask(m[2], m[2]);
@@ -488,7 +498,9 @@ struct Avx512Kernel {
     __m512i w[kGroups][4], ahead[kGroups];
     __m256i at[kGroups];
     __mmask8 live[kGroups];
+#pragma GCC unroll 4
     for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
       for (unsigned k = 0; k < 4; ++k) w[g][k] = _mm512_load_si512(wide.words[g][k]);
       at[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide.nextDraw + kLanes * g));
       live[g] = static_cast<__mmask8>(wide.live >> (kLanes * g));
@@ -509,7 +521,9 @@ struct Avx512Kernel {
                          _mm512_maskz_cvtepi64_epi8(all, step(w[g], ahead[g])));
     }
     const auto unused = static_cast<int>((8 - steps % 8) % 8);
+#pragma GCC unroll 4
     for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
       for (unsigned k = 0; k < 4; ++k) _mm512_store_si512(wide.words[g][k], w[g][k]);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(wide.nextDraw + kLanes * g),
                           _mm256_sub_epi32(at[g], _mm256_set1_epi32(unused)));
