@@ -268,22 +268,6 @@ class WideShuffle {
     return blocks_.written();
   }
 
-  // Value v of the block took slot j: position byte j - 1 is v, and data
-  // byte j - 1 goes to offset len + v - 1.
-  void finishByByte(unsigned k) const {
-    const WideLane l = lanes[k];
-    const std::uint8_t(&rows)[256][kLanes] = ring[k / kLanes];
-    const unsigned column = k % kLanes;
-    std::uint8_t* position = l.position - 1;
-    std::uint8_t* shuffled = l.position + l.len + 1;
-    const std::uint8_t* data = l.data - 2;
-    for (std::uint32_t t = 0, count = l.len - 1; t < count; ++t) {
-      const unsigned j = rows[(l.first + t) & 255][column];
-      position[j] = static_cast<std::uint8_t>(t + 2);
-      shuffled[t] = data[j];
-    }
-  }
-
   WideLane lanes[kWide];
   std::uint32_t step = 0;
   unsigned live = 0;                  // bit k: lane k has a block
@@ -316,49 +300,50 @@ struct Avx2Kernel {
   static constexpr unsigned kLanes = 4, kGroups = 2;
   using Wide = WideShuffle<Avx2Kernel>;
 
+  // b where the lane's sign is set, else a.
+  [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline __m256i pick(__m256i a, __m256i b,
+                                                                       __m256d which) {
+    return _mm256_castpd_si256(
+        _mm256_blendv_pd(_mm256_castsi256_pd(a), _mm256_castsi256_pd(b), which));
+  }
+
   // One probe of a group's lanes: the lowest free slot from draw + 1
-  // upwards, or else the lowest free slot of all.  Returns the slots taken,
-  // one in the low byte of each lane.
-  [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline __m256i step(__m256i (&w)[4],
-                                                                       __m256i& ahead) {
+  // upwards, or else the lowest free slot of all.  d holds each lane's draw
+  // in its low byte.  Returns the slots taken, one in the low byte of each
+  // lane.
+  [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline __m256i step(__m256i (&w)[4], __m256i d) {
     const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi64x(-1);
-    const __m256i d = _mm256_and_si256(ahead, _mm256_set1_epi64x(0xFF));
-    ahead = _mm256_srli_epi64(ahead, 8);
     // The slots > d in each word.  The shift counts are d + 1 - 64 k, held
     // at zero from below (in the low 16 bits; the rest of each lane is
     // zero); a count of 64 or more clears the word.
-    __m256i m[4];
-    m[0] = _mm256_and_si256(w[0], _mm256_sllv_epi64(_mm256_set1_epi64x(-2), d));
-    m[1] = _mm256_and_si256(w[1],
-                            _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(63))));
-    m[2] = _mm256_and_si256(w[2],
-                            _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(127))));
-    m[3] = _mm256_and_si256(w[3],
-                            _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(191))));
+    __m256i m0 = _mm256_and_si256(w[0], _mm256_sllv_epi64(_mm256_set1_epi64x(-2), d));
+    __m256i m1 = _mm256_and_si256(
+        w[1], _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(63))));
+    __m256i m2 = _mm256_and_si256(
+        w[2], _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(127))));
+    __m256i m3 = _mm256_and_si256(
+        w[3], _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(191))));
     // None free above d: the probe wraps, and every free slot counts.
-    const __m256i wraps = _mm256_cmpeq_epi64(
-        _mm256_or_si256(_mm256_or_si256(m[0], m[1]), _mm256_or_si256(m[2], m[3])), zero);
-    m[0] = _mm256_blendv_epi8(m[0], w[0], wraps);
-    m[1] = _mm256_blendv_epi8(m[1], w[1], wraps);
-    m[2] = _mm256_blendv_epi8(m[2], w[2], wraps);
-    m[3] = _mm256_blendv_epi8(m[3], w[3], wraps);
-    // The lowest bit of the first word not empty; word k is passed over
-    // where all before it are empty.
-    const __m256i past1 = _mm256_cmpeq_epi64(m[0], zero);
-    const __m256i past2 = _mm256_and_si256(past1, _mm256_cmpeq_epi64(m[1], zero));
-    const __m256i past3 = _mm256_and_si256(past2, _mm256_cmpeq_epi64(m[2], zero));
-    const __m256i low0 = _mm256_and_si256(m[0], _mm256_sub_epi64(zero, m[0]));
-    const __m256i low1 =
-        _mm256_and_si256(past1, _mm256_and_si256(m[1], _mm256_sub_epi64(zero, m[1])));
-    const __m256i low2 =
-        _mm256_and_si256(past2, _mm256_and_si256(m[2], _mm256_sub_epi64(zero, m[2])));
-    const __m256i low3 =
-        _mm256_and_si256(past3, _mm256_and_si256(m[3], _mm256_sub_epi64(zero, m[3])));
-    w[0] = _mm256_xor_si256(w[0], low0);
-    w[1] = _mm256_xor_si256(w[1], low1);
-    w[2] = _mm256_xor_si256(w[2], low2);
-    w[3] = _mm256_xor_si256(w[3], low3);
-    const __m256i bit = _mm256_or_si256(_mm256_or_si256(low0, low1), _mm256_or_si256(low2, low3));
+    const __m256d wraps = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3)), zero));
+    m0 = pick(m0, w[0], wraps);
+    m1 = pick(m1, w[1], wraps);
+    m2 = pick(m2, w[2], wraps);
+    m3 = pick(m3, w[3], wraps);
+    // The first word not empty; word k is passed over where all before it
+    // are empty.
+    const __m256i past1 = _mm256_cmpeq_epi64(m0, zero);
+    const __m256i past2 = _mm256_and_si256(past1, _mm256_cmpeq_epi64(m1, zero));
+    const __m256i past3 = _mm256_and_si256(past2, _mm256_cmpeq_epi64(m2, zero));
+    __m256i x = pick(m0, m1, _mm256_castsi256_pd(past1));
+    x = pick(x, m2, _mm256_castsi256_pd(past2));
+    x = pick(x, m3, _mm256_castsi256_pd(past3));
+    // Its lowest bit leaves the word it is in.
+    const __m256i bit = _mm256_and_si256(x, _mm256_sub_epi64(zero, x));
+    w[0] = _mm256_xor_si256(w[0], _mm256_andnot_si256(past1, bit));
+    w[1] = _mm256_xor_si256(w[1], _mm256_and_si256(_mm256_andnot_si256(past2, past1), bit));
+    w[2] = _mm256_xor_si256(w[2], _mm256_and_si256(_mm256_andnot_si256(past3, past2), bit));
+    w[3] = _mm256_xor_si256(w[3], _mm256_and_si256(past3, bit));
     // The bit as two 32-bit halves made floats, the high one times 2^32:
     // one exponent is 127 + the bit's place in the word, the other zero
     // (the sign of bit 31 or 63 lands above the low byte).
@@ -371,6 +356,17 @@ struct Avx2Kernel {
     return _mm256_add_epi64(_mm256_sub_epi64(place, _mm256_slli_epi64(minusWord, 6)),
                             _mm256_set1_epi64x(256 - 127));
   }
+
+  // Byte i of each 64-bit lane to its low byte, the rest zero.
+  alignas(32) static constexpr std::int8_t kDrawByte[8][32] = {
+#define ROKUZA_DRAW_BYTE(i)                                                                      \
+  {                                                                                              \
+    i, -1, -1, -1, -1, -1, -1, -1, 8 + i, -1, -1, -1, -1, -1, -1, -1, i, -1, -1, -1, -1, -1, -1, \
+        -1, 8 + i, -1, -1, -1, -1, -1, -1, -1                                                    \
+  }
+      ROKUZA_DRAW_BYTE(0), ROKUZA_DRAW_BYTE(1), ROKUZA_DRAW_BYTE(2), ROKUZA_DRAW_BYTE(3),
+      ROKUZA_DRAW_BYTE(4), ROKUZA_DRAW_BYTE(5), ROKUZA_DRAW_BYTE(6), ROKUZA_DRAW_BYTE(7)};
+#undef ROKUZA_DRAW_BYTE
 
   // The low byte of each lane, in four bytes.
   [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline void storeSlots(std::uint8_t* row,
@@ -412,9 +408,12 @@ struct Avx2Kernel {
           at[g] = _mm_add_epi32(at[g], _mm_set1_epi32(8));
         }
       }
+      // Byte i of each lane of ahead, for the i-th step after the gather.
+      const __m256i byte =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kDrawByte[(s - begin) % 8]));
 #pragma GCC unroll 2
       for (unsigned g = 0; g < kGroups; ++g)
-        storeSlots(wide.ring[g][s & 255], step(w[g], ahead[g]));
+        storeSlots(wide.ring[g][s & 255], step(w[g], _mm256_shuffle_epi8(ahead[g], byte)));
     }
     // Back to the first draw not used.
     const auto unused = static_cast<int>((8 - steps % 8) % 8);
@@ -428,8 +427,21 @@ struct Avx2Kernel {
     }
   }
 
-  static void finish(const Wide& wide, unsigned k) {
-    wide.finishByByte(k);
+  // Value v of the block took slot j: position byte j - 1 is v, and data
+  // byte j - 1 goes to offset len + v - 1.
+  ROKUZA_TARGET_AVX2 static void finish(const Wide& wide, unsigned k) {
+    const Wide::WideLane l = wide.lanes[k];
+    const std::uint8_t(&ring)[256][kLanes] = wide.ring[k / kLanes];
+    const unsigned column = k % kLanes;
+    const std::uint32_t count = l.len - 1;
+    const std::uint8_t* data = l.data - 2;
+    std::uint8_t* shuffled = l.position + l.len + 1;
+    std::uint8_t* position = l.position - 1;
+    for (std::uint32_t t = 0; t < count; ++t) {
+      const unsigned j = ring[(l.first + t) & 255][column];
+      position[j] = static_cast<std::uint8_t>(t + 2);
+      shuffled[t] = data[j];
+    }
   }
 };
 
