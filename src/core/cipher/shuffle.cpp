@@ -434,13 +434,12 @@ struct Avx2Kernel {
     const std::uint8_t(&ring)[256][kLanes] = wide.ring[k / kLanes];
     const unsigned column = k % kLanes;
     const std::uint32_t count = l.len - 1;
-    const std::uint8_t* data = l.data - 2;
+    // (The data of an empty input may be no pointer at all.)
     std::uint8_t* shuffled = l.position + l.len + 1;
-    std::uint8_t* position = l.position - 1;
     for (std::uint32_t t = 0; t < count; ++t) {
       const unsigned j = ring[(l.first + t) & 255][column];
-      position[j] = static_cast<std::uint8_t>(t + 2);
-      shuffled[t] = data[j];
+      l.position[j - 1] = static_cast<std::uint8_t>(t + 2);
+      shuffled[t] = l.data[j - 2];
     }
   }
 };
