@@ -10,7 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if ROKUZA_CIPHER_AVX512
+#if ROKUZA_CIPHER_AVX2
 #include <immintrin.h>
 #endif
 
@@ -213,58 +213,20 @@ std::size_t encodePortable(Random& rng, const std::uint8_t* src, std::size_t n, 
 }
 
 #if ROKUZA_CIPHER_AVX2
-// The same loop built with BMI1/BMI2 (shlx, blsi, tzcnt): fewer
-// instructions per probe.
-ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, std::size_t n,
-                                          std::uint8_t* dst) {
-  return encodeBlocks(rng, src, n, dst);
-}
-#endif
-
-#if ROKUZA_CIPHER_AVX512
-// Eight blocks at once, one in each 64-bit lane: register k holds word k of
-// the free slots of all eight, so one probe of every block is a handful of
-// vector steps with no branch and no load of slot words.  Lanes run in step;
-// one gather brings the next eight draws of every lane, and the eight slots
-// taken in a step are kept in slotRing[step % 256] (a block has at most 248
-// steps).  The position and data bytes of a block are written when it is
-// complete, the data bytes by table look-up.
+// Many blocks at once, one in each 64-bit lane of a vector: vector k of a
+// group holds word k of the free slots of its blocks, so one probe of every
+// block is a handful of vector steps with no branch and no load of slot
+// words.  Each kernel runs two groups side by side, so that the chain of one
+// overlaps that of the other.  Lanes run in step; one gather brings the next
+// eight draws of every lane of a group, and the slots taken in a step are
+// kept in ring[group][step % 256] (a block has at most 248 steps).  The
+// position and data bytes of a block are written when it is complete.
+template <class Kernel>
 class WideShuffle {
  public:
-  WideShuffle(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst)
-      : blocks_(rng, src, n, dst) {
-    // The gather reads eight bytes from a draw on, and a finished block's
-    // slots are read eight rows at a time: never unset bytes, even where
-    // they go unused.
-    std::memset(drawn_, 0, sizeof drawn_);
-    std::memset(slotRing_, 0, sizeof slotRing_);
-  }
-
-  ROKUZA_TARGET_AVX512 std::size_t run() {
-    // Lanes without a block gather nothing and run on with an empty set; what
-    // they take is never read.
-    words_[0] = words_[1] = words_[2] = words_[3] = _mm512_setzero_si512();
-    // The first block is always written, even for an empty input.
-    for (unsigned k = 0; k < kWide && blocks_.more(); ++k) start(k);
-    while (live_ != 0) {
-      std::uint32_t steps = ~std::uint32_t{0};
-      for (unsigned k = 0; k < kWide; ++k)
-        if (live_ >> k & 1) steps = std::min(steps, lanes_[k].end - step_);
-      probe(steps);
-      for (unsigned k = 0; k < kWide; ++k) {
-        if ((live_ >> k & 1) == 0 || lanes_[k].end != step_) continue;
-        finish(k);
-        if (blocks_.more())
-          start(k);
-        else
-          live_ &= ~(1u << k);
-      }
-    }
-    return blocks_.written();
-  }
-
- private:
-  static constexpr unsigned kWide = 8;
+  static constexpr unsigned kLanes = Kernel::kLanes;  // in a group
+  static constexpr unsigned kGroups = Kernel::kGroups;
+  static constexpr unsigned kWide = kLanes * kGroups;
   static constexpr unsigned kDrawRoom = 256;  // 248 draws and the gather's seven bytes past
 
   struct WideLane {
@@ -274,26 +236,316 @@ class WideShuffle {
     std::uint32_t len;
   };
 
-  ROKUZA_TARGET_AVX512 void start(unsigned k) {
-    const Blocks::Next b = blocks_.next(drawn_[k]);
+  WideShuffle(Random& rng, const std::uint8_t* src, std::size_t n, std::uint8_t* dst)
+      : blocks_(rng, src, n, dst) {
+    // The gather reads eight bytes from a draw on, and a finished block's
+    // slots may be read several rows at a time: never unset bytes, even where
+    // they go unused.  Lanes without a block run on with an empty set; what
+    // they take is never read.
+    std::memset(drawn, 0, sizeof drawn);
+    std::memset(ring, 0, sizeof ring);
+    std::memset(words, 0, sizeof words);
+  }
+
+  std::size_t run() {
+    // The first block is always written, even for an empty input.
+    for (unsigned k = 0; k < kWide && blocks_.more(); ++k) start(k);
+    while (live != 0) {
+      std::uint32_t steps = ~std::uint32_t{0};
+      for (unsigned k = 0; k < kWide; ++k)
+        if (live >> k & 1) steps = std::min(steps, lanes[k].end - step);
+      Kernel::probe(*this, steps);
+      step += steps;
+      for (unsigned k = 0; k < kWide; ++k) {
+        if ((live >> k & 1) == 0 || lanes[k].end != step) continue;
+        Kernel::finish(*this, k);
+        if (blocks_.more())
+          start(k);
+        else
+          live &= ~(1u << k);
+      }
+    }
+    return blocks_.written();
+  }
+
+  WideLane lanes[kWide];
+  std::uint32_t step = 0;
+  unsigned live = 0;                  // bit k: lane k has a block
+  std::int32_t nextDraw[kWide] = {};  // offset in drawn of each lane's next draw
+  alignas(64) std::uint64_t words[kGroups][4][kLanes];
+  alignas(64) std::uint8_t ring[kGroups][256][kLanes];
+  alignas(64) std::uint8_t drawn[kWide][kDrawRoom];
+
+ private:
+  void start(unsigned k) {
+    const Blocks::Next b = blocks_.next(drawn[k]);
     const auto len = static_cast<std::uint32_t>(b.len);
-    lanes_[k] = {b.block, b.data, step_, step_ + len - 1, len};
-    nextDraw_[k] = static_cast<std::int32_t>(k * kDrawRoom);
+    lanes[k] = {b.block, b.data, step, step + len - 1, len};
+    nextDraw[k] = static_cast<std::int32_t>(k * kDrawRoom);
     // The block's bytes are written in one burst when it is complete, in no
     // order: have their lines at hand by then.
     for (std::uint32_t at = 0; at < 2 * len; at += 64) __builtin_prefetch(b.block + at, 1);
     for (std::uint32_t at = 0; at < len; at += 64) __builtin_prefetch(b.data + at, 0);
-    const auto lane = static_cast<__mmask8>(1u << k);
     for (std::size_t w = 0; w < 4; ++w)
-      words_[w] = _mm512_mask_mov_epi64(
-          words_[w], lane, _mm512_set1_epi64(static_cast<long long>(FreeSlots::allFree(len, w))));
-    live_ |= 1u << k;
+      words[k / kLanes][w][k % kLanes] = FreeSlots::allFree(len, w);
+    live |= 1u << k;
+  }
+
+  Blocks blocks_;
+};
+
+// Four lanes in a ymm register.  AVX2 has no vector bit count: the slot of
+// the isolated bit comes from the exponent of the bit as a float.
+struct Avx2Kernel {
+  static constexpr unsigned kLanes = 4, kGroups = 2;
+  using Wide = WideShuffle<Avx2Kernel>;
+
+  // b where the lane's sign is set, else a.
+  [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline __m256i pick(__m256i a, __m256i b,
+                                                                       __m256d which) {
+    return _mm256_castpd_si256(
+        _mm256_blendv_pd(_mm256_castsi256_pd(a), _mm256_castsi256_pd(b), which));
+  }
+
+  // One probe of a group's lanes: the lowest free slot from draw + 1
+  // upwards, or else the lowest free slot of all.  d holds each lane's draw
+  // in its low byte.  Returns the slots taken, one in the low byte of each
+  // lane.
+  [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline __m256i step(__m256i (&w)[4], __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi64x(-1);
+    // The slots > d in each word.  The shift counts are d + 1 - 64 k, held
+    // at zero from below (in the low 16 bits; the rest of each lane is
+    // zero); a count of 64 or more clears the word.
+    __m256i m0 = _mm256_and_si256(w[0], _mm256_sllv_epi64(_mm256_set1_epi64x(-2), d));
+    __m256i m1 = _mm256_and_si256(
+        w[1], _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(63))));
+    __m256i m2 = _mm256_and_si256(
+        w[2], _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(127))));
+    __m256i m3 = _mm256_and_si256(
+        w[3], _mm256_sllv_epi64(ones, _mm256_subs_epu16(d, _mm256_set1_epi64x(191))));
+    // None free above d: the probe wraps, and every free slot counts.
+    const __m256d wraps = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        _mm256_or_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m2, m3)), zero));
+    m0 = pick(m0, w[0], wraps);
+    m1 = pick(m1, w[1], wraps);
+    m2 = pick(m2, w[2], wraps);
+    m3 = pick(m3, w[3], wraps);
+    // The first word not empty; word k is passed over where all before it
+    // are empty.
+    const __m256i past1 = _mm256_cmpeq_epi64(m0, zero);
+    const __m256i past2 = _mm256_and_si256(past1, _mm256_cmpeq_epi64(m1, zero));
+    const __m256i past3 = _mm256_and_si256(past2, _mm256_cmpeq_epi64(m2, zero));
+    __m256i x = pick(m0, m1, _mm256_castsi256_pd(past1));
+    x = pick(x, m2, _mm256_castsi256_pd(past2));
+    x = pick(x, m3, _mm256_castsi256_pd(past3));
+    // Its lowest bit leaves the word it is in.
+    const __m256i bit = _mm256_and_si256(x, _mm256_sub_epi64(zero, x));
+    w[0] = _mm256_xor_si256(w[0], _mm256_andnot_si256(past1, bit));
+    w[1] = _mm256_xor_si256(w[1], _mm256_and_si256(_mm256_andnot_si256(past2, past1), bit));
+    w[2] = _mm256_xor_si256(w[2], _mm256_and_si256(_mm256_andnot_si256(past3, past2), bit));
+    w[3] = _mm256_xor_si256(w[3], _mm256_and_si256(past3, bit));
+    // The bit as two 32-bit halves made floats, the high one times 2^32:
+    // one exponent is 127 + the bit's place in the word, the other zero
+    // (the sign of bit 31 or 63 lands above the low byte).
+    const __m256 halfScale = _mm256_castsi256_ps(_mm256_set1_epi64x(0x4F8000003F800000LL));
+    const __m256i exponents = _mm256_srli_epi32(
+        _mm256_castps_si256(_mm256_mul_ps(_mm256_cvtepi32_ps(bit), halfScale)), 23);
+    const __m256i place = _mm256_add_epi64(exponents, _mm256_srli_epi64(exponents, 32));
+    // Each past mask is -1: their sum is minus the word's number.
+    const __m256i minusWord = _mm256_add_epi64(_mm256_add_epi64(past1, past2), past3);
+    return _mm256_add_epi64(_mm256_sub_epi64(place, _mm256_slli_epi64(minusWord, 6)),
+                            _mm256_set1_epi64x(256 - 127));
+  }
+
+  // Byte i of each 64-bit lane to its low byte, the rest zero.
+  alignas(32) static constexpr std::int8_t kDrawByte[8][32] = {
+#define ROKUZA_DRAW_BYTE(i)                                                                      \
+  {                                                                                              \
+    i, -1, -1, -1, -1, -1, -1, -1, 8 + i, -1, -1, -1, -1, -1, -1, -1, i, -1, -1, -1, -1, -1, -1, \
+        -1, 8 + i, -1, -1, -1, -1, -1, -1, -1                                                    \
+  }
+      ROKUZA_DRAW_BYTE(0), ROKUZA_DRAW_BYTE(1), ROKUZA_DRAW_BYTE(2), ROKUZA_DRAW_BYTE(3),
+      ROKUZA_DRAW_BYTE(4), ROKUZA_DRAW_BYTE(5), ROKUZA_DRAW_BYTE(6), ROKUZA_DRAW_BYTE(7)};
+#undef ROKUZA_DRAW_BYTE
+
+  // The low byte of each lane, in four bytes.
+  [[gnu::always_inline]] ROKUZA_TARGET_AVX2 static inline void storeSlots(std::uint8_t* row,
+                                                                          __m256i slots) {
+    const __m256i low =
+        _mm256_permutevar8x32_epi32(slots, _mm256_set_epi32(0, 0, 0, 0, 6, 4, 2, 0));
+    const __m128i bytes =
+        _mm_shuffle_epi8(_mm256_castsi256_si128(low), _mm_set_epi32(-1, -1, -1, 0x0C080400));
+    const int four = _mm_cvtsi128_si32(bytes);
+    std::memcpy(row, &four, 4);
+  }
+
+  ROKUZA_TARGET_AVX2 static void probe(Wide& wide, std::uint32_t steps) {
+    const std::uint32_t begin = wide.step, end = begin + steps;
+    __m256i w[kGroups][4], ahead[kGroups], live[kGroups];
+    __m128i at[kGroups];
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
+      for (unsigned k = 0; k < 4; ++k)
+        w[g][k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(wide.words[g][k]));
+      at[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide.nextDraw + kLanes * g));
+      const auto bits = static_cast<int>(wide.live >> (kLanes * g) & 0xF);
+      // The sign of each 64-bit lane: its bit of live.
+      live[g] = _mm256_cmpgt_epi64(
+          _mm256_and_si256(_mm256_set1_epi64x(bits), _mm256_set_epi64x(8, 4, 2, 1)),
+          _mm256_setzero_si256());
+      ahead[g] = _mm256_setzero_si256();
+    }
+    for (std::uint32_t s = begin; s != end; ++s) {
+      // One gather brings eight draws of each lane; a lane whose block ends
+      // sooner never uses those past its end.
+      if ((s - begin) % 8 == 0) {
+#pragma GCC unroll 2
+        for (unsigned g = 0; g < kGroups; ++g) {
+          ahead[g] = _mm256_mask_i32gather_epi64(
+              _mm256_setzero_si256(), reinterpret_cast<const long long*>(&wide.drawn[0][0]), at[g],
+              live[g], 1);
+          at[g] = _mm_add_epi32(at[g], _mm_set1_epi32(8));
+        }
+      }
+      // Byte i of each lane of ahead, for the i-th step after the gather.
+      const __m256i byte =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kDrawByte[(s - begin) % 8]));
+#pragma GCC unroll 2
+      for (unsigned g = 0; g < kGroups; ++g)
+        storeSlots(wide.ring[g][s & 255], step(w[g], _mm256_shuffle_epi8(ahead[g], byte)));
+    }
+    // Back to the first draw not used.
+    const auto unused = static_cast<int>((8 - steps % 8) % 8);
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
+      for (unsigned k = 0; k < 4; ++k)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wide.words[g][k]), w[g][k]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide.nextDraw + kLanes * g),
+                       _mm_sub_epi32(at[g], _mm_set1_epi32(unused)));
+    }
   }
 
   // Value v of the block took slot j: position byte j - 1 is v, and data
   // byte j - 1 goes to offset len + v - 1.
-  ROKUZA_TARGET_AVX512 void finish(unsigned k) {
-    const WideLane l = lanes_[k];
+  ROKUZA_TARGET_AVX2 static void finish(const Wide& wide, unsigned k) {
+    const Wide::WideLane l = wide.lanes[k];
+    const std::uint8_t(&ring)[256][kLanes] = wide.ring[k / kLanes];
+    const unsigned column = k % kLanes;
+    const std::uint32_t count = l.len - 1;
+    // (The data of an empty input may be no pointer at all.)
+    std::uint8_t* shuffled = l.position + l.len + 1;
+    for (std::uint32_t t = 0; t < count; ++t) {
+      const unsigned j = ring[(l.first + t) & 255][column];
+      l.position[j - 1] = static_cast<std::uint8_t>(t + 2);
+      shuffled[t] = l.data[j - 2];
+    }
+  }
+};
+
+ROKUZA_TARGET_AVX2 std::size_t encodeAvx2(Random& rng, const std::uint8_t* src, std::size_t n,
+                                          std::uint8_t* dst) {
+  WideShuffle<Avx2Kernel> wide(rng, src, n, dst);
+  const std::size_t written = wide.run();
+  dst[written] = 0;
+  return written;
+}
+#endif
+
+#if ROKUZA_CIPHER_AVX512
+// Eight lanes in a zmm register, with per-lane masks and a vector bit count.
+struct Avx512Kernel {
+  static constexpr unsigned kLanes = 8, kGroups = 2;
+  using Wide = WideShuffle<Avx512Kernel>;
+
+  // One probe of a group's lanes, as in the AVX2 kernel.  Returns the slots
+  // taken, one in each lane.
+  [[gnu::always_inline]] ROKUZA_TARGET_AVX512 static inline __m512i step(__m512i (&w)[4],
+                                                                         __m512i& ahead) {
+    // Every lane: the unmasked forms leave GCC 12 seeing an unset register.
+    const __mmask8 all = 0xFF;
+    const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi64(-1);
+    const __m512i d = _mm512_and_si512(ahead, _mm512_set1_epi64(0xFF));
+    ahead = _mm512_maskz_srli_epi64(all, ahead, 8);
+    __m512i m[4];
+    m[0] = _mm512_and_si512(w[0], _mm512_maskz_sllv_epi64(all, _mm512_set1_epi64(-2), d));
+    m[1] = _mm512_and_si512(
+        w[1], _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, _mm512_set1_epi64(63))));
+    m[2] = _mm512_and_si512(
+        w[2], _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, _mm512_set1_epi64(127))));
+    m[3] = _mm512_and_si512(
+        w[3], _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, _mm512_set1_epi64(191))));
+    const __m512i any = _mm512_or_si512(_mm512_ternarylogic_epi64(m[0], m[1], m[2], 0xFE), m[3]);
+    const __mmask8 wraps = _mm512_testn_epi64_mask(any, any);
+    m[0] = _mm512_mask_mov_epi64(m[0], wraps, w[0]);
+    m[1] = _mm512_mask_mov_epi64(m[1], wraps, w[1]);
+    m[2] = _mm512_mask_mov_epi64(m[2], wraps, w[2]);
+    m[3] = _mm512_mask_mov_epi64(m[3], wraps, w[3]);
+    const __mmask8 past1 = _mm512_testn_epi64_mask(m[0], m[0]);
+    const __mmask8 past2 = past1 & _mm512_testn_epi64_mask(m[1], m[1]);
+    const __mmask8 past3 = past2 & _mm512_testn_epi64_mask(m[2], m[2]);
+    const __m512i low0 = _mm512_and_si512(m[0], _mm512_sub_epi64(zero, m[0]));
+    const __m512i low1 = _mm512_maskz_and_epi64(past1, m[1], _mm512_sub_epi64(zero, m[1]));
+    const __m512i low2 = _mm512_maskz_and_epi64(past2, m[2], _mm512_sub_epi64(zero, m[2]));
+    const __m512i low3 = _mm512_maskz_and_epi64(past3, m[3], _mm512_sub_epi64(zero, m[3]));
+    w[0] = _mm512_xor_si512(w[0], low0);
+    w[1] = _mm512_xor_si512(w[1], low1);
+    w[2] = _mm512_xor_si512(w[2], low2);
+    w[3] = _mm512_xor_si512(w[3], low3);
+    const __m512i bit = _mm512_or_si512(_mm512_ternarylogic_epi64(low0, low1, low2, 0xFE), low3);
+    // 64 k + 63 for word k: less the leading zeros of the bit, its slot.
+    const __m512i c64 = _mm512_set1_epi64(64);
+    __m512i top = _mm512_set1_epi64(63);
+    top = _mm512_mask_add_epi64(top, past1, top, c64);
+    top = _mm512_mask_add_epi64(top, past2, top, c64);
+    top = _mm512_mask_add_epi64(top, past3, top, c64);
+    return _mm512_sub_epi64(top, _mm512_lzcnt_epi64(bit));
+  }
+
+  ROKUZA_TARGET_AVX512 static void probe(Wide& wide, std::uint32_t steps) {
+    const __mmask8 all = 0xFF;
+    const std::uint32_t begin = wide.step, end = begin + steps;
+    __m512i w[kGroups][4], ahead[kGroups];
+    __m256i at[kGroups];
+    __mmask8 live[kGroups];
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
+      for (unsigned k = 0; k < 4; ++k) w[g][k] = _mm512_load_si512(wide.words[g][k]);
+      at[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide.nextDraw + kLanes * g));
+      live[g] = static_cast<__mmask8>(wide.live >> (kLanes * g));
+      ahead[g] = _mm512_setzero_si512();
+    }
+    for (std::uint32_t s = begin; s != end; ++s) {
+      if ((s - begin) % 8 == 0) {
+#pragma GCC unroll 2
+        for (unsigned g = 0; g < kGroups; ++g) {
+          ahead[g] = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), live[g], at[g],
+                                                 static_cast<const void*>(&wide.drawn[0][0]), 1);
+          at[g] = _mm256_add_epi32(at[g], _mm256_set1_epi32(8));
+        }
+      }
+#pragma GCC unroll 2
+      for (unsigned g = 0; g < kGroups; ++g)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(wide.ring[g][s & 255]),
+                         _mm512_maskz_cvtepi64_epi8(all, step(w[g], ahead[g])));
+    }
+    const auto unused = static_cast<int>((8 - steps % 8) % 8);
+#pragma GCC unroll 4
+    for (unsigned g = 0; g < kGroups; ++g) {
+#pragma GCC unroll 4
+      for (unsigned k = 0; k < 4; ++k) _mm512_store_si512(wide.words[g][k], w[g][k]);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(wide.nextDraw + kLanes * g),
+                          _mm256_sub_epi32(at[g], _mm256_set1_epi32(unused)));
+    }
+  }
+
+  // Value v of the block took slot j: position byte j - 1 is v, and data
+  // byte j - 1 goes to offset len + v - 1.
+  ROKUZA_TARGET_AVX512 static void finish(const Wide& wide, unsigned k) {
+    const Wide::WideLane l = wide.lanes[k];
+    const std::uint8_t(&ring)[256][kLanes] = wide.ring[k / kLanes];
     const std::uint32_t count = l.len - 1;
     // The lane's slots in a row, from the ring eight rows at a time (a run of
     // eight aligned rows never wraps): slots[lead + t] is that of value t + 2.
@@ -301,9 +553,9 @@ class WideShuffle {
     const std::uint32_t lead = l.first % 8;
     const __m512i column =
         _mm512_add_epi8(_mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0x3830282018100800LL),
-                        _mm512_set1_epi8(static_cast<char>(k)));
+                        _mm512_set1_epi8(static_cast<char>(k % kLanes)));
     for (std::uint32_t at = 0; at < lead + count; at += 8) {
-      const __m512i rows = _mm512_load_si512(slotRing_[(l.first - lead + at) & 255]);
+      const __m512i rows = _mm512_load_si512(ring[(l.first - lead + at) & 255]);
       // A plain store: a masked one does not pass its bytes on to the loads
       // just after it.
       _mm_storel_epi64(reinterpret_cast<__m128i*>(slots + at),
@@ -343,89 +595,11 @@ class WideShuffle {
   static __mmask64 lowBytes(std::uint32_t n) {
     return n == 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
   }
-
-  // One probe of every lane per step: the lowest free slot from draw + 1
-  // upwards, or else the lowest free slot of all.
-  ROKUZA_TARGET_AVX512 void probe(std::uint32_t steps) {
-    // Every lane: the unmasked forms leave GCC 12 seeing an unset register.
-    const __mmask8 all = 0xFF, live = static_cast<__mmask8>(live_);
-    const __m512i ones = _mm512_set1_epi64(-1), zero = _mm512_setzero_si512();
-    const __m512i aboveFirst = _mm512_set1_epi64(-2), byte = _mm512_set1_epi64(0xFF);
-    const __m512i off1 = _mm512_set1_epi64(63), off2 = _mm512_set1_epi64(127),
-                  off3 = _mm512_set1_epi64(191);
-    // 64 k + 63 for word k: less the leading zeros of a one-bit word, its slot.
-    const __m512i top0 = _mm512_set1_epi64(63), top1 = _mm512_set1_epi64(127),
-                  top2 = _mm512_set1_epi64(191), top3 = _mm512_set1_epi64(255);
-    __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nextDraw_));
-    __m512i w0 = words_[0], w1 = words_[1], w2 = words_[2], w3 = words_[3];
-    __m512i ahead = zero;  // each lane's next draws, lowest byte first
-    for (std::uint32_t s = step_, end = step_ + steps; s != end; ++s) {
-      // One gather brings eight draws of each lane; a lane whose block ends
-      // sooner never uses those past its end.
-      if ((s - step_) % 8 == 0) {
-        ahead = _mm512_mask_i32gather_epi64(zero, live, at, static_cast<const void*>(drawn_), 1);
-        at = _mm256_add_epi32(at, _mm256_set1_epi32(8));
-      }
-      const __m512i d = _mm512_and_si512(ahead, byte);
-      ahead = _mm512_maskz_srli_epi64(all, ahead, 8);
-      // The slots > d in each word.  The shift counts are d + 1 - 64 k, held
-      // at zero from below (in the low 16 bits; the rest of each lane is
-      // zero); a count of 64 or more clears the word.
-      const __m512i m0 = _mm512_and_si512(w0, _mm512_maskz_sllv_epi64(all, aboveFirst, d));
-      const __m512i m1 =
-          _mm512_and_si512(w1, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off1)));
-      const __m512i m2 =
-          _mm512_and_si512(w2, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off2)));
-      const __m512i m3 =
-          _mm512_and_si512(w3, _mm512_maskz_sllv_epi64(all, ones, _mm512_subs_epu16(d, off3)));
-      // The probe's candidates are the first nonzero of m0 m1 m2 m3 and, when
-      // all four are empty (the probe wraps), of w0 w1 w2 w3.  Both searches
-      // run as trees side by side, and so does the one for word k's 64 k + 63.
-      const __mmask8 t0 = _mm512_test_epi64_mask(m0, m0), t1 = _mm512_test_epi64_mask(m1, m1),
-                     t2 = _mm512_test_epi64_mask(m2, m2), t3 = _mm512_test_epi64_mask(m3, m3);
-      const __mmask8 u0 = _mm512_test_epi64_mask(w0, w0), u1 = _mm512_test_epi64_mask(w1, w1),
-                     u2 = _mm512_test_epi64_mask(w2, w2);
-      const __mmask8 t01 = t0 | t1, up = t01 | t2 | t3, u01 = u0 | u1;
-      const __m512i above = _mm512_mask_blend_epi64(t01, _mm512_mask_blend_epi64(t2, m3, m2),
-                                                    _mm512_mask_blend_epi64(t0, m1, m0));
-      const __m512i wrapped = _mm512_mask_blend_epi64(u01, _mm512_mask_blend_epi64(u2, w3, w2),
-                                                      _mm512_mask_blend_epi64(u0, w1, w0));
-      const __m512i x = _mm512_mask_blend_epi64(up, wrapped, above);
-      const __m512i topAbove = _mm512_mask_blend_epi64(t01, _mm512_mask_blend_epi64(t2, top3, top2),
-                                                       _mm512_mask_blend_epi64(t0, top1, top0));
-      const __m512i topWrapped = _mm512_mask_blend_epi64(
-          u01, _mm512_mask_blend_epi64(u2, top3, top2), _mm512_mask_blend_epi64(u0, top1, top0));
-      const __m512i top = _mm512_mask_blend_epi64(up, topWrapped, topAbove);
-      const __m512i low = _mm512_and_si512(x, _mm512_sub_epi64(zero, x));
-      const __m512i slot = _mm512_sub_epi64(top, _mm512_lzcnt_epi64(low));
-      w0 = _mm512_mask_xor_epi64(w0, _mm512_cmpeq_epi64_mask(top, top0), w0, low);
-      w1 = _mm512_mask_xor_epi64(w1, _mm512_cmpeq_epi64_mask(top, top1), w1, low);
-      w2 = _mm512_mask_xor_epi64(w2, _mm512_cmpeq_epi64_mask(top, top2), w2, low);
-      w3 = _mm512_mask_xor_epi64(w3, _mm512_cmpeq_epi64_mask(top, top3), w3, low);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(slotRing_[s & 255]),
-                       _mm512_maskz_cvtepi64_epi8(all, slot));
-    }
-    // Back to the first draw not used.
-    const auto unused = static_cast<int>((8 - steps % 8) % 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nextDraw_),
-                        _mm256_sub_epi32(at, _mm256_set1_epi32(unused)));
-    words_[0] = w0, words_[1] = w1, words_[2] = w2, words_[3] = w3;
-    step_ += steps;
-  }
-
-  Blocks blocks_;
-  __m512i words_[4];
-  WideLane lanes_[kWide];
-  std::uint32_t step_ = 0;
-  unsigned live_ = 0;                  // bit k: lane k has a block
-  std::int32_t nextDraw_[kWide] = {};  // offset in drawn_ of each lane's next draw
-  alignas(64) std::uint8_t slotRing_[256][kWide];
-  alignas(64) std::uint8_t drawn_[kWide][kDrawRoom];
 };
 
 ROKUZA_TARGET_AVX512 std::size_t encodeAvx512(Random& rng, const std::uint8_t* src, std::size_t n,
                                               std::uint8_t* dst) {
-  WideShuffle wide(rng, src, n, dst);
+  WideShuffle<Avx512Kernel> wide(rng, src, n, dst);
   const std::size_t written = wide.run();
   dst[written] = 0;
   return written;

@@ -179,6 +179,21 @@ TEST_P(PinnedOutputTest, ShuffleEncMatchesTheReferenceForExtremeDraws) {
   }
 }
 
+// The wide paths fill many blocks side by side and start a new one in a
+// lane as soon as its block is complete: every count of blocks from one to
+// well past the number of lanes, so that lanes run dry in every order.
+TEST_P(PinnedOutputTest, ShuffleEncMatchesTheReferenceForEveryCountOfBlocks) {
+  Random rng(23);
+  for (std::size_t n = 0; n <= 9000; n += 61) {
+    const Bytes in = textLike(n, n);
+    Random a = rng, b = rng;
+    Bytes out(bounds::shuffleEncoded(n) + 1);
+    out.resize(ShuffleEnc(a, in.data(), n, out.data()));
+    ASSERT_EQ(out, ref::shuffleEnc(b, in)) << "n " << n;
+    rng = a;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, PinnedOutputTest,
                          ::testing::Values(Path::Native, Path::Avx2, Path::Portable),
                          [](const auto& info) {
