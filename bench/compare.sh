@@ -8,7 +8,9 @@
 # Prints medians, ratios (rokuza / age, search / find), CPU utilisation
 # (user + system time over wall time, in cores) and peak memory; then the
 # thread-scaling curve of type 8 and the fsync floor: dd conv=fsync of each
-# output's size, below which no conversion that flushes its output can go.
+# output's size, below which no conversion that flushes its output can go;
+# and the CPU time the host took from this machine meanwhile (steal), which
+# on a shared virtual machine slows the many-threaded conversions most.
 # Run by hand, not in CI:
 #
 #   bash bench/compare.sh [SIZE_MIB]          (default 256)
@@ -66,20 +68,28 @@ head -c $((SIZE_MIB << 20)) /dev/urandom > "$WORK/random.bin"
 RESULTS="$WORK/results"
 : > "$RESULTS"
 
+# CPU time the host took from this machine, in clock ticks: on a shared
+# virtual machine the threads of a conversion wait for it.
+steal() {
+  awk '/^cpu / { print $9 + 0 }' /proc/stat
+}
+
 # run LABEL OP CMD...: wall time (s), peak memory (KB) and CPU time (s) of one command.
 run() {
   local label=$1 op=$2
   shift 2
-  local t0 t1
+  local t0 t1 s0 s1
+  s0=$(steal)
   t0=$(date +%s.%N)
   /usr/bin/time -f "%M %U %S" -o "$WORK/mem" "$@" > /dev/null 2>&1 || {
     echo "failed: $*" >&2
     exit 1
   }
   t1=$(date +%s.%N)
+  s1=$(steal)
   read -r mem user sys < "$WORK/mem"
   echo "$KIND $label $op $(awk "BEGIN { print $t1 - $t0 }") $mem $(awk "BEGIN { print $user + $sys }")" \
-    >> "$RESULTS"
+    "$(awk "BEGIN { print ($s1 - $s0) / $(getconf CLK_TCK) }")" >> "$RESULTS"
 }
 
 # Every tool writes new outputs, removed (untimed) after its turn, so no tool
@@ -172,7 +182,8 @@ for ((r = 0; r < RUNS; r++)); do run rokuza check "$CLI" password check "${PW[@]
 # --- report ----------------------------------------------------------------------
 grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
   { key = $1 " " $2 " " $3; n[key]++; t[key, n[key]] = $4; if ($5 > mem[key]) mem[key] = $5
-    cpu[key] += $6 / ($4 > 0 ? $4 : 1) }
+    cpu[key] += $6 / ($4 > 0 ? $4 : 1)
+    if ($1 != "search" && $1 != "baseline") { stolen[$1] += $7; wall[$1] += $4 } }
   function median(key,   i, j, v, m, a) {
     m = n[key]; for (i = 1; i <= m; i++) a[i] = t[key, i]
     for (i = 2; i <= m; i++) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; j--) a[j + 1] = a[j]; a[j + 1] = v }
@@ -200,11 +211,14 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
       c = kind " dd copy"
       printf "%-8s %10.3f (%6.2f x) %22s %12d\n", "dd", median(c), median(c) / ae, "", mem[c]
       printf "fsync floor (dd conv=fsync of the .SEC size; decryption writes %d MiB):\n ", size
-      for (i = 4; i <= 11; i++) {
+      for (i = 5; i <= 12; i++) {
         f = kind " " tools[i] " floor"
         if (f in n) printf " %s %.3f s", tools[i], median(f)
       }
       printf "\n"
+      if (wall[kind] > 0)
+        printf "CPU taken by the host (steal) during these runs: %.2f cores on average\n",
+               stolen[kind] / wall[kind]
     }
     printf "\n== type 8, random: threads, median seconds, CPU in cores ==\n"
     printf "%-8s %10s %9s %10s %9s\n", "threads", "encrypt", "cpu", "decrypt", "cpu"
@@ -212,6 +226,9 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
       e = "scaling t" th " enc"; d = "scaling t" th " dec"
       if (e in n) printf "%-8d %10.3f %9.2f %10.3f %9.2f\n", th, median(e), cpu[e] / n[e], median(d), cpu[d] / n[d]
     }
+    if (wall["scaling"] > 0)
+      printf "CPU taken by the host (steal) during these runs: %.2f cores on average\n",
+             stolen["scaling"] / wall["scaling"]
     rs = median("search rokuza search"); fs = median("search find search")
     printf "\n== search of 10,000 .SEC files in 100 directories ==\n"
     printf "rokuza-cli search %8.3f s  (%5.2f x find | xargs head -c 3000: %.3f s), peak %d KB\n",
