@@ -532,7 +532,9 @@ struct Avx512Kernel {
     return _mm512_sub_epi64(top, _mm512_lzcnt_epi64(bit));
   }
 
-  ROKUZA_TARGET_AVX512 static void probe(Wide& wide, std::uint32_t steps) {
+  // On a 64-byte boundary: where its loop falls otherwise depends on the
+  // size of the code before it, and some places cost a tenth of its speed.
+  [[gnu::aligned(64)]] ROKUZA_TARGET_AVX512 static void probe(Wide& wide, std::uint32_t steps) {
     const __mmask8 all = 0xFF;
     const std::uint32_t begin = wide.step, end = begin + steps;
     __m512i w[kGroups][4], ahead[kGroups];
