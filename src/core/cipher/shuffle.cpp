@@ -432,14 +432,43 @@ struct Avx2Kernel {
   ROKUZA_TARGET_AVX2 static void finish(const Wide& wide, unsigned k) {
     const Wide::WideLane l = wide.lanes[k];
     const std::uint8_t(&ring)[256][kLanes] = wide.ring[k / kLanes];
-    const unsigned column = k % kLanes;
     const std::uint32_t count = l.len - 1;
-    // (The data of an empty input may be no pointer at all.)
+    // The lane's slots less two in a row, from the ring eight rows at a time
+    // (a run of eight aligned rows never wraps): slots[lead + t] is that of
+    // value t + 2.
+    alignas(32) std::uint8_t slots[kLastBelow + 8 + 8];
+    const std::uint32_t lead = l.first % 8;
+    const __m256i column = _mm256_add_epi8(_mm256_set1_epi32(0x0C080400),
+                                           _mm256_set1_epi8(static_cast<char>(k % kLanes)));
+    for (std::uint32_t at = 0; at < lead + count; at += 8) {
+      const __m256i rows =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(ring[(l.first - lead + at) & 255]));
+      const __m256i picked = _mm256_permutevar8x32_epi32(
+          _mm256_sub_epi8(_mm256_shuffle_epi8(rows, column), _mm256_set1_epi8(2)),
+          _mm256_set_epi32(0, 0, 0, 0, 0, 0, 4, 0));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(slots + at), _mm256_castsi256_si128(picked));
+    }
+    const std::uint8_t* slot = slots + lead;
+    // Eight slots per load: a byte load after each store would wait to be
+    // sure the store did not write its byte.
+    std::uint8_t* position = l.position + 1;
     std::uint8_t* shuffled = l.position + l.len + 1;
-    for (std::uint32_t t = 0; t < count; ++t) {
-      const unsigned j = ring[(l.first + t) & 255][column];
-      l.position[j - 1] = static_cast<std::uint8_t>(t + 2);
-      shuffled[t] = l.data[j - 2];
+    std::uint32_t t = 0;
+    for (; t + 8 <= count; t += 8) {
+      std::uint64_t eight, bytes = 0;
+      std::memcpy(&eight, slot + t, 8);
+#pragma GCC unroll 8
+      for (std::uint32_t i = 0; i < 8; ++i) {
+        const unsigned j = static_cast<unsigned>(eight >> (8 * i)) & 0xFF;
+        position[j] = static_cast<std::uint8_t>(t + i + 2);
+        bytes |= std::uint64_t{l.data[j]} << (8 * i);
+      }
+      std::memcpy(shuffled + t, &bytes, 8);
+    }
+    // (The data of an empty input may be no pointer at all.)
+    for (; t < count; ++t) {
+      position[slot[t]] = static_cast<std::uint8_t>(t + 2);
+      shuffled[t] = l.data[slot[t]];
     }
   }
 };
@@ -503,7 +532,9 @@ struct Avx512Kernel {
     return _mm512_sub_epi64(top, _mm512_lzcnt_epi64(bit));
   }
 
-  ROKUZA_TARGET_AVX512 static void probe(Wide& wide, std::uint32_t steps) {
+  // On a 64-byte boundary: where its loop falls otherwise depends on the
+  // size of the code before it, and some places cost a tenth of its speed.
+  [[gnu::aligned(64)]] ROKUZA_TARGET_AVX512 static void probe(Wide& wide, std::uint32_t steps) {
     const __mmask8 all = 0xFF;
     const std::uint32_t begin = wide.step, end = begin + steps;
     __m512i w[kGroups][4], ahead[kGroups];
