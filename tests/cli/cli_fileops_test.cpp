@@ -9,6 +9,8 @@
 
 using rokuza::clitest::CliHome;
 using rokuza::clitest::CliRun;
+using rokuza::clitest::contains;
+using rokuza::clitest::names;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,16 +30,6 @@ std::string randomBytes(std::size_t n, unsigned seed) {
   std::string s(n, '\0');
   for (auto& c : s) c = static_cast<char>(g() & 0xFF);
   return s;
-}
-
-std::set<std::string> names(const fs::path& dir) {
-  std::set<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-  return out;
-}
-
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
 }
 
 // A data directory with a password store, and a work directory beside it.

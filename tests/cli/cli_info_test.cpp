@@ -6,13 +6,10 @@
 
 using namespace rokuza;
 using rokuza::clitest::CliHome;
+using rokuza::clitest::contains;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
 
 class CliInfo : public ::testing::Test {
  protected:

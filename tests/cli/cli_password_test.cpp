@@ -9,6 +9,7 @@
 
 using namespace rokuza;
 using rokuza::clitest::CliHome;
+using rokuza::clitest::contains;
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,10 +19,6 @@ const std::vector<std::string> kFd0 = {"--password-fd", "0"};
 std::vector<std::string> cmd(std::vector<std::string> a) {
   a.insert(a.end(), kFd0.begin(), kFd0.end());
   return a;
-}
-
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
 }
 
 }  // namespace

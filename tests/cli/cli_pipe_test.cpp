@@ -12,6 +12,8 @@
 
 using rokuza::clitest::CliHome;
 using rokuza::clitest::CliRun;
+using rokuza::clitest::contains;
+using rokuza::clitest::names;
 using rokuza::clitest::slurp;
 namespace fs = std::filesystem;
 
@@ -74,16 +76,6 @@ std::string randomBytes(std::size_t n, unsigned seed) {
 
 void put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::set<std::string> names(const fs::path& dir) {
-  std::set<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-  return out;
-}
-
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
 }
 
 // The password comes from a file: standard input carries the data.

@@ -7,20 +7,12 @@
 
 using rokuza::clitest::CliHome;
 using rokuza::clitest::CliRun;
+using rokuza::clitest::contains;
+using rokuza::clitest::names;
 using rokuza::clitest::slurp;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool contains(const std::string& hay, const std::string& needle) {
-  return hay.find(needle) != std::string::npos;
-}
-
-std::set<std::string> names(const fs::path& dir) {
-  std::set<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-  return out;
-}
 
 // A data directory whose program password is `pw`, with a work directory.
 class Home {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,17 @@ struct CliRun {
   int status = -1;
   std::string out, err;
 };
+
+// The names of a directory's entries.
+inline std::set<std::string> names(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+  return out;
+}
+
+inline bool contains(const std::string& hay, const std::string& needle) {
+  return hay.find(needle) != std::string::npos;
+}
 
 inline std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
