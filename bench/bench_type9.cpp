@@ -4,56 +4,27 @@
 //   ROKUZA_BENCH_MIB=256 build/bench_type9
 #include <benchmark/benchmark.h>
 #include <sodium.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "core/fileops/type9_convert.h"
+#include "scratch_files.h"
 
-namespace fs = std::filesystem;
 using namespace rokuza;
 
 namespace {
 
-std::size_t fileMiB() {
-  const char* v = std::getenv("ROKUZA_BENCH_MIB");
-  return v ? std::strtoul(v, nullptr, 10) : 64;
-}
+constexpr std::size_t kDefaultMiB = 64;
 
-struct Scratch {
-  fs::path dir;
-  std::string plain, sec, out;
-  std::uint64_t bytes = 0;
+// The files, and a key made once (no Argon2id in the timed loops).
+struct Scratch : benchfiles::ScratchFiles {
   fileops::KeyedWriteKey key;
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "rokuza-bench9-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
-    plain = (dir / "in.bin").string();
-    sec = (dir / "in.SEC").string();
-    out = (dir / "out.bin").string();
-    bytes = fileMiB() << 20;
-    std::mt19937_64 g(1);
-    std::string chunk(1 << 20, '\0');
-    std::ofstream f(plain, std::ios::binary);
-    for (std::uint64_t done = 0; done < bytes; done += chunk.size()) {
-      for (std::size_t i = 0; i < chunk.size(); i += 8) {
-        std::uint64_t v = g();
-        std::memcpy(chunk.data() + i, &v, 8);
-      }
-      f.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    }
+  Scratch() : ScratchFiles("rokuza-bench9", kDefaultMiB) {
     key.salt = secfile::newKeyedSalt();
     std::string k(secfile::kKeyedKeyBytes, '\0');
     randombytes_buf(k.data(), k.size());
     key.key.assign(k);
   }
-  ~Scratch() { fs::remove_all(dir); }
 };
 
 Scratch& scratch() {
@@ -72,12 +43,6 @@ fileops::KeyedEncryptOptions enc() {
   fileops::KeyedEncryptOptions o;
   o.header = {"", "in.bin", "bench", ""};
   return o;
-}
-
-long peakKb() {
-  struct rusage ru {};
-  ::getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
 }
 
 void BM_Type9KeyDerivation(benchmark::State& state) {
@@ -102,14 +67,14 @@ void BM_Type9Decrypt(benchmark::State& state) {
 // are the same for every size and would hide the stream's own).
 void BM_Type9PeakMemory(benchmark::State& state) {
   Scratch& s = scratch();
-  const long before = peakKb();
+  const long before = benchfiles::peakKb();
   for (auto _ : state) {
     fileops::type9Encrypt(s.plain, s.sec, s.key, enc());
     fileops::type9Decrypt(s.sec, s.out, unlock(), {});
   }
-  state.counters["file_MiB"] = static_cast<double>(fileMiB());
+  state.counters["file_MiB"] = static_cast<double>(benchfiles::fileMiB(kDefaultMiB));
   state.counters["peak_rss_KB_before"] = static_cast<double>(before);
-  state.counters["peak_rss_KB"] = static_cast<double>(peakKb());
+  state.counters["peak_rss_KB"] = static_cast<double>(benchfiles::peakKb());
 }
 
 }  // namespace
