@@ -132,7 +132,21 @@ TEST_F(SharedStore, DatesAreKeptAndOldStoresLoadWithout) {
 }
 
 TEST_F(SharedStore, DataDirectoryIsHeldByOneProgram) {
-  base::DataDirLock first(dir);
-  EXPECT_TRUE(first.held());
+  using Kind = base::DataDirLock::Kind;
+  const auto entries = [&] {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator{});
+  };
+  const auto before = entries();
+  {
+    base::DataDirLock first(dir);
+    EXPECT_TRUE(first.held());
+    EXPECT_FALSE(base::DataDirLock(dir).held());
+    EXPECT_FALSE(base::DataDirLock(dir, Kind::Shared).held());  // a password change
+    // Taking it writes nothing: a start that ends at the password leaves
+    // the directory as it was.
+    EXPECT_EQ(entries(), before);
+  }
+  base::DataDirLock change(dir, Kind::Shared), other(dir, Kind::Shared);
+  EXPECT_TRUE(change.held() && other.held());
   EXPECT_FALSE(base::DataDirLock(dir).held());
 }
