@@ -77,6 +77,8 @@ class AtomicOutput {
   const std::string& tempPath() const { return temp_; }
   // The open content, for writeback hints; -1 after commit.
   int descriptor() const { return fd_; }
+  // The permissions the file gets at commit (a companion takes them too).
+  mode_t finalMode() const { return finalMode_; }
 
  private:
   void flushBuffer();

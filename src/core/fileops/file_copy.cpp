@@ -70,6 +70,7 @@ std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::str
   OutputOptions o;
   o.createMessage = "ファイル " + full + " を作成できません";
   o.noFollow = noFollow;
+  o.mode = base::outputMode(src);  // a new copy as private as its source, as cp
   auto out = std::make_unique<AtomicOutput>(full, o);
   std::vector<unsigned char> buf(kCopyBufferSize);
   const std::uint64_t total = in.size();

@@ -1,0 +1,108 @@
+// What the commands do with permissions, other users' links, writers of one
+// file at once and the password store while the desktop program runs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "core/base/file_lock.h"
+#include "password_cli_harness.h"
+
+using rokuza::clitest::CliHome;
+using rokuza::clitest::CliRun;
+using rokuza::clitest::contains;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPw = "pw-秘密\n";
+
+void put(const fs::path& p, const std::string& bytes, mode_t mode) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+  ::chmod(p.c_str(), mode);
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class CliSafety : public ::testing::Test {
+ protected:
+  CliHome home{std::string("safety_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  fs::path work = home.dir() / "work";
+  void SetUp() override {
+    fs::create_directories(work);
+    CliRun r = home.run({"password", "init", "--password-fd", "0"}, kPw + kPw);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  std::string w(const std::string& name) const { return (work / name).string(); }
+  CliRun withPw(std::vector<std::string> args, const std::string& more = "") const {
+    args.insert(args.begin() + 1, {"--password-fd", "0"});
+    return home.run(args, kPw + more);
+  }
+};
+
+}  // namespace
+
+// A 0600 source gives 0600 files everywhere (under umask 022), as cp does;
+// a replaced output keeps its own mode.
+TEST_F(CliSafety, OutputsAreAsPrivateAsTheirSource) {
+  const mode_t old = ::umask(022);
+  put(work / "in.bin", std::string("zero\0bytes\0", 11), 0600);
+  for (const char* type : {"1", "9"}) {
+    const std::string sec = w(std::string("t") + type + ".SEC");
+    CliRun e = withPw({"encrypt", "--type", type, w("in.bin"), sec});
+    ASSERT_EQ(e.status, 0) << e.err;
+    EXPECT_EQ(modeOf(sec), 0600u) << type;
+    const std::string out = w(std::string("t") + type + ".out");
+    CliRun d = withPw({"decrypt", sec, out});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(modeOf(out), 0600u) << type;
+  }
+  EXPECT_EQ(modeOf(work / "t1.SCX"), 0600u);
+  CliRun c = home.run({"copy", w("t1.SEC"), w("c.SEC")});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(modeOf(work / "c.SEC"), 0600u);
+  EXPECT_EQ(modeOf(work / "c.SCX"), 0600u);
+  put(work / "kept.out", "old", 0640);
+  CliRun d = withPw({"decrypt", "--force", w("t1.SEC"), w("kept.out")});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(modeOf(work / "kept.out"), 0640u);
+  ::umask(old);
+}
+
+// A link another user planted in a sticky world-writable directory is not
+// followed, --force or not, whoever runs the command (root here).
+TEST_F(CliSafety, PlantedLinkIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  fs::create_directory(work / "tmp");
+  ::chmod((work / "tmp").c_str(), 01777);
+  put(work / "in.txt", "plain", 0644);
+  put(work / "mine", "precious", 0600);
+  CliRun e = withPw({"encrypt", "--type", "2", w("in.txt"), w("x.SEC")});
+  ASSERT_EQ(e.status, 0) << e.err;
+  const fs::path link = work / "tmp" / "out.txt";
+  fs::create_symlink(work / "mine", link);
+  ASSERT_EQ(::lchown(link.c_str(), 12345, 12345), 0);
+  CliRun d = withPw({"decrypt", "--force", w("x.SEC"), link.string()});
+  EXPECT_NE(d.status, 0);
+  EXPECT_TRUE(contains(d.err, link.string())) << d.err;
+  EXPECT_EQ(rokuza::clitest::slurp(work / "mine"), "precious");
+}
+
+// The desktop program holds the data directory: the store is not changed
+// under it, with a word saying why.
+TEST_F(CliSafety, PasswordChangeIsRefusedWhileTheDesktopProgramRuns) {
+  const std::string before = rokuza::clitest::slurp(home.store());
+  {
+    rokuza::base::DataDirLock running(home.dir());
+    ASSERT_TRUE(running.held());
+    CliRun r = withPw({"password", "change"}, "new-pw\nnew-pw\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(contains(r.err, "Rokuza")) << r.err;
+    EXPECT_EQ(rokuza::clitest::slurp(home.store()), before);
+  }
+  CliRun r = withPw({"password", "change"}, "new-pw\nnew-pw\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
