@@ -106,3 +106,18 @@ TEST_F(CliSafety, PasswordChangeIsRefusedWhileTheDesktopProgramRuns) {
   CliRun r = withPw({"password", "change"}, "new-pw\nnew-pw\n");
   EXPECT_EQ(r.status, 0) << r.err;
 }
+
+// One rule for which names are encrypted files: y.sec is a plain file to
+// copy as it is to decrypt.
+TEST_F(CliSafety, LowerCaseSecIsAPlainFileToEveryCommand) {
+  put(work / "x.txt", "text", 0644);
+  put(work / "x.SCX", "list of another file", 0644);
+  CliRun c = home.run({"copy", w("x.txt"), w("y.sec")});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_FALSE(fs::exists(work / "y.SCX"));
+  CliRun d = withPw({"decrypt", w("y.sec"), w("y.out")});
+  EXPECT_NE(d.status, 0);
+  CliRun m = home.run({"move", w("y.sec"), w("z.sec")});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_TRUE(fs::exists(work / "x.SCX"));
+}

@@ -97,7 +97,7 @@ void copyWithCompanion(const std::string& src, const std::string& dst, const Cop
   // Both copies complete before either name changes: a companion that does
   // not fit leaves the destination as it was, with no file of the pair.
   auto main = copyContent(src, dst, false, options.progress);
-  if (!text::extensionIs(dst, text::kSecExt)) {
+  if (!text::isEncryptedFileName(dst)) {
     main->commit();
     return;
   }
@@ -121,7 +121,7 @@ void copyWithCompanion(const std::string& src, const std::string& dst, const Cop
 void moveWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
   copyWithCompanion(src, dst, options);
   deleteSource(src);
-  if (text::extensionIs(dst, text::kSecExt)) {
+  if (text::isEncryptedFileName(dst)) {
     const std::string from = companionOf(src);
     if (exists(from)) deleteSource(from);
   }

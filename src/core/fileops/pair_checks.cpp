@@ -17,7 +17,7 @@ bool fileExists(const std::string& name) {
 }
 
 bool isSec(std::string_view name) {
-  return text::extensionIsExact(name, text::kSecExt);
+  return text::isEncryptedFileName(name);
 }
 
 std::string companion(std::string_view name) {
