@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "core/base/file_lock.h"
 #include "password_cli_harness.h"
 
@@ -40,6 +42,25 @@ class CliSafety : public ::testing::Test {
   CliRun withPw(std::vector<std::string> args, const std::string& more = "") const {
     args.insert(args.begin() + 1, {"--password-fd", "0"});
     return home.run(args, kPw + more);
+  }
+  // Encrypts (with zero bytes, so with a list), decrypts over an existing
+  // file, and copies, in `dir`; everything must work and leave nothing else.
+  void roundTripIn(const fs::path& dir) const {
+    const std::string plain("fat\0fs\0", 7);
+    put(dir / "in.bin", plain, 0644);
+    put(dir / "out.bin", "old", 0644);
+    auto p = [&](const char* n) { return (dir / n).string(); };
+    for (const char* type : {"3", "9"}) {
+      CliRun e = withPw({"encrypt", "--type", type, "--force", p("in.bin"), p("in.SEC")});
+      ASSERT_EQ(e.status, 0) << e.err;
+      CliRun d = withPw({"decrypt", "--force", p("in.SEC"), p("out.bin")});
+      ASSERT_EQ(d.status, 0) << d.err;
+      EXPECT_EQ(rokuza::clitest::slurp(dir / "out.bin"), plain);
+    }
+    CliRun c = home.run({"copy", "--force", p("in.SEC"), p("copy.SEC")});
+    ASSERT_EQ(c.status, 0) << c.err;
+    for (auto& e : fs::directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().rfind(".rz", 0), 0u) << e.path();
   }
 };
 
@@ -120,4 +141,27 @@ TEST_F(CliSafety, LowerCaseSecIsAPlainFileToEveryCommand) {
   CliRun m = home.run({"move", w("y.sec"), w("z.sec")});
   ASSERT_EQ(m.status, 0) << m.err;
   EXPECT_TRUE(fs::exists(work / "x.SCX"));
+}
+
+// FAT and FUSE file systems refuse chmod and have no O_TMPFILE: that is no
+// error.
+TEST_F(CliSafety, WorksWhereTheFileSystemHasNoUnixModes) {
+  ::setenv("LD_PRELOAD", ROKUZA_NO_UNIX_MODES, 1);
+  roundTripIn(work);
+  ::unsetenv("LD_PRELOAD");
+}
+
+TEST_F(CliSafety, WorksOnAVfatImage) {
+  if (::geteuid() != 0 || std::system("command -v mkfs.vfat >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root and mkfs.vfat";
+  const fs::path image = home.dir() / "fat.img", mnt = home.dir() / "mnt";
+  fs::create_directory(mnt);
+  const std::string make = "truncate -s 16M '" + image.string() + "' && mkfs.vfat -q '" +
+                           image.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const std::string mount =
+      "mount -o loop '" + image.string() + "' '" + mnt.string() + "' >/dev/null 2>&1";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "this kernel cannot mount vfat here";
+  roundTripIn(mnt);
+  EXPECT_EQ(std::system(("umount '" + mnt.string() + "'").c_str()), 0);
 }
