@@ -156,7 +156,7 @@ TEST_F(CliSafety, WorksOnAVfatImage) {
     GTEST_SKIP() << "needs root and mkfs.vfat";
   const fs::path image = home.dir() / "fat.img", mnt = home.dir() / "mnt";
   fs::create_directory(mnt);
-  const std::string make = "truncate -s 16M '" + image.string() + "' && mkfs.vfat -q '" +
+  const std::string make = "truncate -s 16M '" + image.string() + "' && mkfs.vfat '" +
                            image.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0);
   const std::string mount =
