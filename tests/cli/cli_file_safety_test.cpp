@@ -86,6 +86,12 @@ TEST_F(CliSafety, OutputsAreAsPrivateAsTheirSource) {
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_EQ(modeOf(work / "c.SEC"), 0600u);
   EXPECT_EQ(modeOf(work / "c.SCX"), 0600u);
+  // A replaced .SEC keeps its mode, and its new list takes it.
+  ::chmod((work / "c.SEC").c_str(), 0640);
+  c = home.run({"copy", "--force", w("t1.SEC"), w("c.SEC")});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(modeOf(work / "c.SEC"), 0640u);
+  EXPECT_EQ(modeOf(work / "c.SCX"), 0640u);
   put(work / "kept.out", "old", 0640);
   CliRun d = withPw({"decrypt", "--force", w("t1.SEC"), w("kept.out")});
   ASSERT_EQ(d.status, 0) << d.err;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/base/error.h"
@@ -60,8 +61,11 @@ std::string fullName(const std::string& dst) {
 
 // The source's bytes into an output that is complete and on the disk, not
 // yet named.  noFollow: the destination is a companion the user did not name.
+// listMode: a companion list takes its file's permissions (none: a new copy
+// takes its source's, as cp).
 std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::string& dst,
-                                          bool noFollow, const ProgressFn& progress) {
+                                          bool noFollow, const ProgressFn& progress,
+                                          std::optional<mode_t> listMode = {}) {
   const std::string full = fullName(dst);
   InputFile in(src, "ファイル " + src + " は開けません");
   struct stat st {};
@@ -70,7 +74,9 @@ std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::str
   OutputOptions o;
   o.createMessage = "ファイル " + full + " を作成できません";
   o.noFollow = noFollow;
-  o.mode = base::outputMode(src);  // a new copy as private as its source, as cp
+  o.mode = listMode ? *listMode : base::outputMode(src);
+  o.applyUmask = !listMode;
+  o.keepExistingMode = !listMode;
   auto out = std::make_unique<AtomicOutput>(full, o);
   std::vector<unsigned char> buf(kCopyBufferSize);
   const std::uint64_t total = in.size();
@@ -103,7 +109,7 @@ void copyWithCompanion(const std::string& src, const std::string& dst, const Cop
   }
   const std::string from = companionOf(src), to = companionOf(dst);
   if (exists(from)) {
-    auto list = copyContent(from, to, /*noFollow=*/true, {});
+    auto list = copyContent(from, to, /*noFollow=*/true, {}, main->finalMode());
     // A new list goes in before its file, as direct encryption does.
     list->commit();
     main->commit();
