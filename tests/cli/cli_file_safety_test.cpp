@@ -152,9 +152,17 @@ TEST_F(CliSafety, LowerCaseSecIsAPlainFileToEveryCommand) {
 // FAT and FUSE file systems refuse chmod and have no O_TMPFILE: that is no
 // error.
 TEST_F(CliSafety, WorksWhereTheFileSystemHasNoUnixModes) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanBefore = asan ? asan : "";
+  // Under AddressSanitizer a preloaded library comes before its runtime.
+  ::setenv("ASAN_OPTIONS", (asanBefore + ":verify_asan_link_order=0").c_str(), 1);
   ::setenv("LD_PRELOAD", ROKUZA_NO_UNIX_MODES, 1);
   roundTripIn(work);
   ::unsetenv("LD_PRELOAD");
+  if (asan)
+    ::setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+  else
+    ::unsetenv("ASAN_OPTIONS");
 }
 
 TEST_F(CliSafety, WorksOnAVfatImage) {
