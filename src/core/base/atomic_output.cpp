@@ -186,7 +186,7 @@ std::string untrustedLinkReason(const std::string& link) {
   if (st.st_uid != me && st.st_uid != 0)
     return "シンボリックリンク " + link + " は別のユーザーのものです";
   if (st.st_uid != me && ::stat(parentOf(link).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
-      (dir.st_mode & S_IWOTH) && dir.st_uid != me)
+      (dir.st_mode & S_IWOTH))
     return "シンボリックリンク " + link +
            " は誰もが書き込めるディレクトリにある別のユーザーのものです";
   return {};

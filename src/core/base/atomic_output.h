@@ -140,7 +140,7 @@ OutputOptions outputLike(const std::string& input);
 
 // Why a write through the symbolic link `link` is refused, or "" when it
 // is not: a link neither the user nor root owns, or one in a sticky
-// world-writable directory that is not the user's.
+// world-writable directory (such as /tmp) that is not the user's.
 std::string untrustedLinkReason(const std::string& link);
 
 // For tests: make every new output use a named temporary, as on a file

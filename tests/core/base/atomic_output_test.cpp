@@ -299,10 +299,21 @@ TEST_F(OutputDir, LinkPlantedByAnotherUserIsNotWrittenThrough) {
     }
     put(at("mine.txt"), "own", 0600);
   }
-  // A user's own link in the sticky directory is followed; the directory's
-  // owner's too, for that owner (root here).
-  EXPECT_EQ(untrustedLinkReason(at("shared/root")), "");
-  EXPECT_EQ(untrustedLinkReason(at("mine.txt")), "");
+  // In the sticky directory only the user's own links are followed: also
+  // root's is not, for another user.
+  fs::create_symlink(at("mine.txt"), at("shared/users"));
+  ASSERT_EQ(::lchown(at("shared/users").c_str(), 12345, 12345), 0);
+  ::chmod(dir.c_str(), 0755);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setresuid(12345, 12345, 12345) != 0) ::_exit(2);
+    const bool ok = !untrustedLinkReason(at("shared/root")).empty() &&
+                    untrustedLinkReason(at("shared/users")).empty();
+    ::_exit(ok ? 0 : 1);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }
 
 // Two writers of one target are kept apart by the kernel, not by a file in
