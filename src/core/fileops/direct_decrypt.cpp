@@ -318,7 +318,9 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
 
   Source src = openSource(input, options);
-  const SinkFactory toFile = [&output] { return std::make_shared<FileSink>(output); };
+  const SinkFactory toFile = [&output, &input] {
+    return std::make_shared<FileSink>(output, base::outputLike(input));
+  };
   // An interrupted encryption left the old list aside (see pair_commit.h).
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;

@@ -76,8 +76,10 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
   EncryptResult result;
   // A stream's size is known only at its end: progress goes without a total.
   result.inputBytes = identity ? identity->size() : 0;
-  AtomicOutput out(output);
-  ZeroMapMake zeros(listPath);
+  // A new output is as private as its source (as cp makes it); its list
+  // takes the output's permissions.
+  AtomicOutput out(output, in.file ? base::outputLike(in.file->path()) : OutputOptions{});
+  ZeroMapMake zeros(listPath, out.finalMode());
   const unsigned char typeByte = static_cast<unsigned char>(type);
   out.write(&typeByte, 1);
   out.write(segment.data(), segment.size());

@@ -30,22 +30,7 @@ StreamOutput::StreamOutput(int fd, std::string label, std::size_t holdBack)
     : fd_(fd), label_(std::move(label)), holdBack_(holdBack) {}
 
 void StreamOutput::writeAll(std::vector<struct iovec>& iov) {
-  std::size_t first = 0;
-  while (first < iov.size() && iov[first].iov_len == 0) ++first;
-  while (first < iov.size()) {
-    const int n = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
-    ssize_t w = ::writev(fd_, iov.data() + first, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        waitFor(fd_, POLLOUT);
-        continue;
-      }
-      throwIo(label_ + "に書き込めません", errno);
-    }
-    sent_ += static_cast<std::uint64_t>(w);
-    base::advanceBlocks(iov, first, static_cast<std::size_t>(w));
-  }
+  if (int err = base::writeAllBlocks(fd_, iov, sent_)) throwIo(label_ + "に書き込めません", err);
 }
 
 void StreamOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {

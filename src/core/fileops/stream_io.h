@@ -32,7 +32,8 @@ class ConversionSink {
 // writeback as it goes.
 class FileSink final : public ConversionSink {
  public:
-  explicit FileSink(const std::string& target) : out_(target), writeback_(out_) {}
+  explicit FileSink(const std::string& target, const OutputOptions& options = {})
+      : out_(target, options), writeback_(out_) {}
   void writeBlocks(const struct iovec* blocks, std::size_t count) override {
     out_.writeBlocks(blocks, count);
     writeback_.written(out_.size());

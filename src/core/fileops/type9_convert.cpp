@@ -380,12 +380,14 @@ namespace {
 // inputSize: 0 for a stream, whose size is known only at its end.
 KeyedEncryptResult keyedEncrypt(const LookaheadReader::ReadFn& read, std::uint64_t inputSize,
                                 const std::string& output, const KeyedWriteKey& key,
-                                const KeyedEncryptOptions& options) {
+                                const KeyedEncryptOptions& options, mode_t newMode = 0666) {
   const std::string listPath = text::changeExtension(output, text::kZeroListExt);
   const std::string front = keyedFront(options.header);
   KeyedEncryptResult result;
   result.inputBytes = inputSize;
-  AtomicOutput out(output);
+  OutputOptions made;
+  made.mode = newMode;  // the source's permissions (as cp)
+  AtomicOutput out(output, made);
   ZeroMapMake oldList(listPath);  // sees no zero byte: removes a list left by the file replaced
   KeyedStreamWriter writer(key.key, front);
   out.write(front.data(), front.size());
@@ -425,7 +427,7 @@ KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& out
   InputFile in(input);
   KeyedEncryptResult result =
       keyedEncrypt([&in](unsigned char* p, std::size_t n) { return in.read(p, n); }, in.size(),
-                   output, key, options);
+                   output, key, options, base::outputMode(input));
   if (!options.keepInput) deleteInput(input, options.wipeDeletedInput);
   return result;
 }
@@ -511,7 +513,9 @@ KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& out
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
   if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
   return keyedDecrypt(
-      input, [&output] { return std::make_shared<FileSink>(output); }, unlock, options);
+      input,
+      [&output, &input] { return std::make_shared<FileSink>(output, base::outputLike(input)); },
+      unlock, options);
 }
 
 KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
