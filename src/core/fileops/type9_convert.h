@@ -90,6 +90,9 @@ struct KeyedEncryptResult {
   std::uint64_t inputBytes = 0;
   std::uint64_t outputBytes = 0;
   std::uint64_t chunks = 0;
+  // Deletion of the input was asked for, but its name now leads to another
+  // file: it was kept.
+  bool inputReplaced = false;
 };
 
 // Writes type byte 9, the header segment and the body.  An old ".SCX" list
@@ -108,6 +111,9 @@ struct KeyedDecryptOptions {
   bool keepInput = true;
   bool wipeDeletedInput = true;
   ProgressFn progress;
+  // As in KeyedEncryptOptions: called when the output is complete, before
+  // its name changes; throwing abandons the conversion.
+  std::function<void()> beforeCommit;
 };
 
 struct KeyedDecryptResult {
@@ -115,6 +121,7 @@ struct KeyedDecryptResult {
   std::uint64_t outputBytes = 0;
   std::uint64_t chunks = 0;
   int attempt = 0;  // the attempt whose key opened the file
+  bool inputReplaced = false;  // as in KeyedEncryptResult
 };
 
 // Throws UserError: kKeyedWrongPasswordMessage when no key opens the file,
