@@ -147,7 +147,8 @@ bool EncryptedOutput::commit(const InputIdentity* input, const std::function<voi
                              const InputRemoval& removal) {
   file_->finish();
   zeros_->finish();
-  return commitConversion(input, beforeCommit, [this] { commitPair(*file_, *zeros_); }, removal);
+  return commitConversion(
+      input, beforeCommit, [this] { commitPair(*file_, *zeros_); }, removal);
 }
 
 }  // namespace rokuza::fileops

@@ -294,6 +294,8 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   };
   try {
     pipeline.run(read, code, write);
+  } catch (const Cancelled&) {
+    throw;
   } catch (const UserError& e) {
     // A list that does not fit this file may be the other candidate's.
     if (fallbackLeft && zeros.active()) throw ListRefused{e.what()};

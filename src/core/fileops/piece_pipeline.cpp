@@ -361,9 +361,7 @@ void PiecePipeline::Run::writer() {
         std::unique_lock<std::mutex> lock(mu_);
         spinThenWait(
             lock, writeCv_, [&] { return stop_ || codedSeen_.load() > s; },
-            [&] {
-              return failed_ || endSlots_ <= s || (at(s).slot.index == s && at(s).coded);
-            });
+            [&] { return failed_ || endSlots_ <= s || (at(s).slot.index == s && at(s).coded); });
         if (failed_ || endSlots_ <= s) break;
         st = &at(s);
       }

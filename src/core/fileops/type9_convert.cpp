@@ -2,9 +2,8 @@
 
 #include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
-
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -244,7 +243,7 @@ std::optional<GuardedSecret> PasswordUnlock::operator()(const secfile::KeyedSalt
   }
   if (!ask_ || asked_ >= kFormerPasswordTries) return std::nullopt;
   std::optional<GuardedSecret> typed = ask_(++asked_);
-  if (!typed) throw KeyedCancelled();
+  if (!typed) throw Cancelled(Cancelled::Reason::Dismissed, kKeyedCancelledMessage);
   last_ = std::move(*typed);
   lastAsked_ = true;
   return secfile::deriveKeyedKey(last_, salt);
@@ -280,26 +279,24 @@ KeyedEncryptResult keyedEncrypt(LookaheadReader& source, const InputIdentity* in
   PiecePipeline pipeline(keyedLayout(kKeyedChunkBytes, kKeyedFrameBytes), 1,
                          /*oneEmptyPiece=*/true);
   std::uint64_t done = 0;
-  pipeline.run(
-      [&source](unsigned char* dst, std::size_t cap, bool& last) {
-        return source.fill(dst, cap, last);
-      },
-      [&writer](cipher::Engine&, const unsigned char* src, std::size_t n, unsigned char* dst,
-                bool final) {
-        writer.push(src, n, final, dst);
-        return n + kKeyedChunkOverhead;
-      },
-      [&](PipelineSlot& slot) {
-        out.writeSlot(slot);
-        for (const PipelinePiece& p : slot.pieces) done += p.len;
-        result.chunks += slot.pieces.size();
-        reportProgress(options.progress, done, result.inputBytes);
-      });
+  pipeline.run([&source](unsigned char* dst, std::size_t cap,
+                         bool& last) { return source.fill(dst, cap, last); },
+               [&writer](cipher::Engine&, const unsigned char* src, std::size_t n,
+                         unsigned char* dst, bool final) {
+                 writer.push(src, n, final, dst);
+                 return n + kKeyedChunkOverhead;
+               },
+               [&](PipelineSlot& slot) {
+                 out.writeSlot(slot);
+                 for (const PipelinePiece& p : slot.pieces) done += p.len;
+                 result.chunks += slot.pieces.size();
+                 reportProgress(options.progress, done, result.inputBytes);
+               });
   if (!input) result.inputBytes = done;
   result.outputBytes = out.size();
-  result.inputReplaced = out.commit(input, options.beforeCommit,
-                                    keyedRemoval(options.keepInput || !input,
-                                                 options.wipeDeletedInput));
+  result.inputReplaced =
+      out.commit(input, options.beforeCommit,
+                 keyedRemoval(options.keepInput || !input, options.wipeDeletedInput));
   return result;
 }
 
@@ -377,29 +374,27 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
     PiecePipeline pipeline(keyedLayout(kKeyedFrameBytes, kKeyedChunkBytes), 1,
                            /*oneEmptyPiece=*/false);
     std::vector<struct iovec> iov;
-    pipeline.run(
-        [&source](unsigned char* dst, std::size_t cap, bool& last) {
-          return source.fill(dst, cap, last);
-        },
-        [&o](cipher::Engine&, const unsigned char* src, std::size_t n, unsigned char* dst,
-             bool final) { return o.decryptor->frame(src, n, final, dst); },
-        [&](PipelineSlot& slot) {
-          iov.clear();
-          for (const PipelinePiece& p : slot.pieces) {
-            iov.push_back({slot.out.data() + p.outAt, p.outLen});
-            done += p.len;
-          }
-          out.writeBlocks(iov.data(), iov.size());
-          reportProgress(options.progress, done, total);
-        });
+    pipeline.run([&source](unsigned char* dst, std::size_t cap,
+                           bool& last) { return source.fill(dst, cap, last); },
+                 [&o](cipher::Engine&, const unsigned char* src, std::size_t n, unsigned char* dst,
+                      bool final) { return o.decryptor->frame(src, n, final, dst); },
+                 [&](PipelineSlot& slot) {
+                   iov.clear();
+                   for (const PipelinePiece& p : slot.pieces) {
+                     iov.push_back({slot.out.data() + p.outAt, p.outLen});
+                     done += p.len;
+                   }
+                   out.writeBlocks(iov.data(), iov.size());
+                   reportProgress(options.progress, done, total);
+                 });
     if (!o.decryptor->ended()) truncated();
   }
   result.chunks = o.decryptor->chunks();
   result.outputBytes = out.size();
   out.finish();
-  result.inputReplaced =
-      commitConversion(&identity, options.beforeCommit, [&out] { out.commit(); },
-                       keyedRemoval(options.keepInput, options.wipeDeletedInput));
+  result.inputReplaced = commitConversion(
+      &identity, options.beforeCommit, [&out] { out.commit(); },
+      keyedRemoval(options.keepInput, options.wipeDeletedInput));
   return result;
 }
 
@@ -427,9 +422,8 @@ KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
           return stream;
         },
         unlock, options);
-  } catch (const KeyedCancelled&) {
-    throw;
   } catch (const UserError& e) {
+    // A cancelled question comes before any content: it stays as it is.
     if (stream && stream->sent() > 0)
       throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
     throw;

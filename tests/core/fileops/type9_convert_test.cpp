@@ -284,12 +284,12 @@ TEST_F(Type9Files, AFileRenamedIntoTheInputsPlaceDuringTheRunStays) {
   e.header = fields();
   e.keepInput = false;
   e.progress = replaceAtFirstReport(p("in.bin"));
-  type9Encrypt(p("in.bin"), p("b.SEC"), key, e);
+  EXPECT_TRUE(type9Encrypt(p("in.bin"), p("b.SEC"), key, e).inputReplaced);
   EXPECT_EQ(readFile(p("in.bin")), "someone else's");
   KeyedDecryptOptions d;
   d.keepInput = false;
   d.progress = replaceAtFirstReport(p("a.SEC"));
-  type9Decrypt(p("a.SEC"), p("a.out"), unlockWith(key), d);
+  EXPECT_TRUE(type9Decrypt(p("a.SEC"), p("a.out"), unlockWith(key), d).inputReplaced);
   EXPECT_EQ(readFile(p("a.SEC")), "someone else's");
   EXPECT_TRUE(readFile(p("a.out")) == plain);
   type9Decrypt(p("b.SEC"), p("b.out"), unlockWith(key), {});
@@ -384,7 +384,12 @@ TEST_F(Type9Passwords, ThreeWrongAnswersOrACancelRefuseTheFile) {
   EXPECT_EQ(errorOf([&] { open(wrong); }), kKeyedWrongPasswordMessage);
   EXPECT_EQ(asked, kFormerPasswordTries);
   PasswordUnlock cancel(&newPw, [](int) -> std::optional<GuardedSecret> { return std::nullopt; });
-  EXPECT_THROW(open(cancel), KeyedCancelled);
+  try {
+    open(cancel);
+    ADD_FAILURE();
+  } catch (const Cancelled& c) {
+    EXPECT_EQ(c.reason(), Cancelled::Reason::Dismissed);
+  }
   EXPECT_FALSE(std::filesystem::exists(p("a.out")));
 }
 
