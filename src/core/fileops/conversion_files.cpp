@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/base/error.h"
+#include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_pipeline.h"
@@ -21,6 +22,16 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 }  // namespace
+
+void refuseSameFile(const std::string& input, const std::string& output) {
+  if (samePlace(input, output)) throw UserError(kSameFileMessage);
+}
+
+void refuseEncryptionOntoInput(const std::string& input, const std::string& output) {
+  refuseSameFile(input, output);
+  if (samePlace(input, text::changeExtension(output, text::kZeroListExt)))
+    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+}
 
 InputIdentity::InputIdentity(const InputFile& in) : path_(in.path()) {
   // A second descriptor of our own: the open file is watched, whatever

@@ -27,6 +27,13 @@ class InputFile;
 class ZeroMapMake;
 struct PipelineSlot;
 
+inline constexpr const char* kSameFileMessage = "変換元と変換先に同じファイルが指定されています";
+
+// Throws UserError when output is the input's own file.
+void refuseSameFile(const std::string& input, const std::string& output);
+// The same, and when the output's ".SCX" list would be the input.
+void refuseEncryptionOntoInput(const std::string& input, const std::string& output);
+
 inline constexpr const char* kInputChangedSuffix =
     " が変換中に変更されました。変換を中止します(出力は作成されていません)";
 

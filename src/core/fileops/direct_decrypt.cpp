@@ -372,7 +372,7 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
                             const DecryptOptions& options) {
   if (!options.list) throw UserError(passwords::kNotCheckedMessage);
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  refuseSameFile(input, output);
   const std::string listPath = text::changeExtension(input, text::kZeroListExt);
   const std::string asidePath = oldListPath(input);
   if (samePlace(output, listPath))
@@ -437,9 +437,7 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
   } catch (const UserError& e) {
     // The reader has part of the content already: it must not take it for
     // the whole or for sound.
-    if (stream && stream->sent() > 0)
-      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
-    throw;
+    rethrowStreamed(e, stream.get(), outputLabel);
   }
 }
 

@@ -157,10 +157,7 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
 EncryptResult directEncrypt(const std::string& input, const std::string& output,
                             const EncryptOptions& options) {
   if (!cipher::validType(options.type)) throw UserError(kNoTypeMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  if (samePlace(input, listPath))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+  refuseEncryptionOntoInput(input, output);
   InputFile file(input);
   InputIdentity identity(file);
   EncryptSource src;

@@ -304,10 +304,7 @@ KeyedEncryptResult keyedEncrypt(LookaheadReader& source, const InputIdentity* in
 
 KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& output,
                                 const KeyedWriteKey& key, const KeyedEncryptOptions& options) {
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  if (samePlace(input, listPath))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+  refuseEncryptionOntoInput(input, output);
   InputFile in(input);
   InputIdentity identity(in);
   std::uint64_t offset = 0;
@@ -403,7 +400,7 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
 KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options) {
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  refuseSameFile(input, output);
   return keyedDecrypt(
       input, [&output] { return std::make_shared<FileSink>(output); }, unlock, options);
 }
@@ -424,9 +421,7 @@ KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
         unlock, options);
   } catch (const UserError& e) {
     // A cancelled question comes before any content: it stays as it is.
-    if (stream && stream->sent() > 0)
-      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
-    throw;
+    rethrowStreamed(e, stream.get(), outputLabel);
   }
 }
 
