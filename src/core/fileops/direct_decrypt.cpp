@@ -14,7 +14,6 @@
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
-#include "core/fileops/file_delete.h"
 #include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"

@@ -1,5 +1,3 @@
-#include <sys/uio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -8,17 +6,13 @@
 #include "core/cipher/cipher.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
-#include "core/fileops/file_copy.h"
-#include "core/fileops/file_delete.h"
 #include "core/fileops/pair_checks.h"
-#include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/stream_io.h"
 #include "core/fileops/zero_map.h"
 #include "core/secfile/integrity.h"
-#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 

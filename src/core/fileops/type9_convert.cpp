@@ -13,14 +13,12 @@
 
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
-#include "core/fileops/file_copy.h"
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/stream_io.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/title_read.h"
-#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 
