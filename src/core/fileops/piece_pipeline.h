@@ -1,8 +1,9 @@
 #pragma once
-// The read / code / write pipeline of a direct conversion, for both
-// directions.  One reader thread fills a ring of slots, long-lived workers
-// code the pieces of each slot with engines of their own, and the calling
-// thread writes the slots out in order.  Hand-offs happen once per slot
+// The read / code / write pipeline of every conversion of a file, both
+// directions, types 1 to 8 and Type9.  One reader thread fills a ring of
+// slots, long-lived workers code the pieces of each slot with engines of
+// their own, and the calling thread writes the slots out in order.  Type9's
+// stream is sequential: one worker codes its chunks in order.  Hand-offs happen once per slot
 // (some MiB), never per piece, and a thread with nothing to do spins a
 // little before it sleeps.
 //

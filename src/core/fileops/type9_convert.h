@@ -4,7 +4,8 @@
 // the stream, so there is no ".SCX" list; there is no trailing record.  A
 // failure of any kind leaves every file as it was: the output is renamed
 // into place only after the last chunk was written (encryption) or its final
-// tag was verified (decryption).
+// tag was verified (decryption), and only while the input is unchanged.  An
+// input asked to go is removed only while its name leads to the file read.
 #include <cstdint>
 #include <functional>
 #include <optional>
