@@ -1,8 +1,9 @@
 #pragma once
-// The read / code / write pipeline of a direct conversion, for both
-// directions.  One reader thread fills a ring of slots, long-lived workers
-// code the pieces of each slot with engines of their own, and the calling
-// thread writes the slots out in order.  Hand-offs happen once per slot
+// The read / code / write pipeline of every conversion of a file, both
+// directions, types 1 to 8 and Type9.  One reader thread fills a ring of
+// slots, long-lived workers code the pieces of each slot with engines of
+// their own, and the calling thread writes the slots out in order.  Type9's
+// stream is sequential: one worker codes its chunks in order.  Hand-offs happen once per slot
 // (some MiB), never per piece, and a thread with nothing to do spins a
 // little before it sleeps.
 //
@@ -60,29 +61,33 @@ class PiecePipeline {
     std::size_t prefixBytes = 0;  // Walk: carry room before it
     std::size_t outBytes = 0;     // Walk: output room of a slot
     unsigned slots = 4;
+    // One worker codes every piece in order and the cipher's engines are
+    // not used: a stream whose state runs from piece to piece (Type9).
+    bool sequential = false;
   };
   // Reader thread: fills dst[0, cap) and returns how many bytes it put
-  // there; sets last when the input has nothing more.  May be called again
-  // after last only never.
+  // there; sets last when the input has nothing more.  Never called again
+  // after last.
   using ReadFn = std::function<std::size_t(unsigned char* dst, std::size_t cap, bool& last)>;
   // A worker: codes one piece into dst (room: the layout's stride or the
-  // type's bound) and returns the coded length; throws to fail the run.
+  // type's bound) and returns the coded length; final: no piece follows it.
+  // Throws to fail the run.
   using CodeFn = std::function<std::size_t(cipher::Engine&, const unsigned char* src, std::size_t n,
-                                           unsigned char* dst)>;
+                                           unsigned char* dst, bool final)>;
   // The calling thread: writes a coded slot (its pieces in order).
   using WriteFn = std::function<void(PipelineSlot&)>;
 
   PiecePipeline(const Layout& layout, unsigned workers, bool oneEmptyPiece);
   // Runs to the end of the input; rethrows the first failure of any thread
-  // after all of them have stopped.  With one worker its engine starts from
-  // the program-wide engine's state and hands it back, so the draws are the
-  // ones a single-threaded run makes.
+  // after all of them have stopped.  With one worker (not sequential) its
+  // engine starts from the program-wide engine's state and hands it back, so
+  // the draws are the ones a single-threaded run makes.
   void run(const ReadFn& read, const CodeFn& code, const WriteFn& write);
 
   unsigned workers() const { return workers_; }
 
  private:
-  struct Shared;
+  class Run;
   Layout layout_;
   unsigned workers_;
   bool oneEmptyPiece_;
