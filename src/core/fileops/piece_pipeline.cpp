@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <sched.h>
 
 #include "core/base/error.h"
 #include "core/fileops/direct_convert.h"
@@ -21,11 +27,11 @@ namespace rokuza::fileops {
 
 namespace {
 
-// Each worker's generator starts from a fixed state of its own.
-constexpr std::uint64_t kWorkerSeedBase = 0x52C0'5EC0'0000'0000ull;
-// Fixed pieces are dealt to the workers in rounds of this many, as the
-// conversions of before did (their batches held 128 pieces).
-constexpr std::size_t kAssignPeriod = 128;
+// Piece i of a run draws from a stream of its own, started from the run's
+// seed and i: whoever codes it, in whatever order, makes the same bytes.
+inline std::uint64_t pieceSeed(std::uint64_t runSeed, std::uint64_t piece) {
+  return runSeed + piece * 0xD1B5'4A32'D192'ED03ull;
+}
 // The walk reads a slot in steps of this many bytes and finds the blocks of
 // each step while they are still in the cache.
 constexpr std::size_t kScanStep = 256 * 1024;
@@ -56,10 +62,55 @@ void spinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& c
 
 }  // namespace
 
-unsigned defaultWorkerCount() {
-  unsigned hw = std::thread::hardware_concurrency();
-  return std::clamp(hw == 0 ? 1u : hw, 1u, kMaxWorkers);
+namespace {
+
+// The processors of a CPU quota "QUOTA PERIOD" (cgroup v2 cpu.max), rounded
+// up; 0 when there is none.
+unsigned quotaProcessors(const std::string& line) {
+  std::istringstream in(line);
+  std::string quota;
+  long long period = 0;
+  if (!(in >> quota >> period) || quota == "max" || period <= 0) return 0;
+  const long long q = std::atoll(quota.c_str());
+  if (q <= 0) return 0;
+  return static_cast<unsigned>((q + period - 1) / period);
 }
+
+// The tightest quota of this process's cgroup and the groups above it.
+unsigned cgroupProcessors() {
+  std::ifstream self("/proc/self/cgroup");
+  std::string line, path;
+  while (std::getline(self, line))
+    if (line.rfind("0::", 0) == 0) path = line.substr(3);
+  if (path.empty() || path.find("..") != std::string::npos) return 0;
+  unsigned best = 0;
+  for (;;) {
+    std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+    std::string text;
+    if (max && std::getline(max, text)) {
+      const unsigned n = quotaProcessors(text);
+      if (n != 0 && (best == 0 || n < best)) best = n;
+    }
+    if (path.empty() || path == "/") break;
+    const std::size_t cut = path.rfind('/');
+    path = cut == 0 || cut == std::string::npos ? std::string("/") : path.substr(0, cut);
+  }
+  return best;
+}
+
+}  // namespace
+
+unsigned usableProcessors() {
+  unsigned n = 0;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = static_cast<unsigned>(CPU_COUNT(&set));
+  if (n == 0) n = std::thread::hardware_concurrency();
+  const unsigned quota = cgroupProcessors();
+  if (quota != 0) n = std::min(n, quota);
+  return std::max(n, 1u);
+}
+
+unsigned defaultWorkerCount() { return std::clamp(usableProcessors(), 1u, kMaxWorkers); }
 
 unsigned defaultWorkerCount(int type, bool encrypt) {
   const unsigned all = defaultWorkerCount();
@@ -82,16 +133,14 @@ struct PiecePipeline::Shared {
     PipelineSlot slot;
     // Under the lock.
     bool coded = false;
-    unsigned workersLeft = 0;  // Fixed: workers not yet done with the slot
     // Workers inside the slot's lock-free loop: the reader refills the state
     // only when none is left, so no worker ever takes a later slot's piece
     // believing it its own.
     unsigned active = 0;
-    // The walk: pieces are claimed one by one without a lock.
+    // Pieces are claimed one by one without a lock.
     std::atomic<std::size_t> taken{0}, decoded{0};
     void reset(std::uint64_t index) {
       coded = false;
-      workersLeft = 0;
       taken = 0;
       decoded = 0;
       slot.index = index;
@@ -152,13 +201,12 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
     st.slot.pieces.reserve(maxPieces);
   }
 
+  // The run's seed is the program-wide engine's next draw, so the runs of
+  // one process differ and a fresh process repeats its first.
+  const std::uint64_t runSeed = cipher::engine().random().next64();
   std::vector<std::unique_ptr<cipher::Engine>> engines;
-  if (W == 1) {
-    engines.push_back(std::make_unique<cipher::Engine>(cipher::engine()));
-  } else {
-    for (unsigned w = 0; w < W; ++w)
-      engines.push_back(std::make_unique<cipher::Engine>(kWorkerSeedBase + w));
-  }
+  for (unsigned w = 0; w < W; ++w) engines.push_back(std::make_unique<cipher::Engine>());
+  std::uint64_t piecesBefore = 0;  // the reader's: pieces of the earlier slots
 
   // The walk: reads the slot step by step and finds its pieces as it goes.
   // A piece cut by the end of the slot moves to the front of the next one.
@@ -228,10 +276,11 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
           }
         }
         sl.last = last;
+        sl.firstPiece = piecesBefore;
+        piecesBefore += sl.pieces.size();
         {
           std::lock_guard<std::mutex> lock(sh.mu);
-          st->workersLeft = W;
-          if (L.walk && sl.pieces.empty()) sh.markCoded(*st);
+          if (sl.pieces.empty()) sh.markCoded(*st);
           sh.filledCount = s + 1;
           sh.filledSeen = s + 1;
           if (last) sh.endSlots = s + 1;
@@ -255,19 +304,9 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
         if (sh.failed || sh.endSlots <= s) return;
         Shared::State& st = sh.at(s);
         PipelineSlot& sl = st.slot;
-        if (!L.walk) {
-          lock.unlock();
-          for (std::size_t i = 0; i < sl.pieces.size(); ++i) {
-            if ((i % kAssignPeriod) % W != w) continue;
-            PipelinePiece& p = sl.pieces[i];
-            p.outLen = code(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt);
-          }
-          lock.lock();
-          if (--st.workersLeft == 0) sh.markCoded(st);
-          continue;
-        }
-        // The walk: pieces go to whoever is free.  A worker that comes late
-        // may find the slot written and its state serving a later one.
+        // Pieces go to whoever is free: a worker the system put aside holds
+        // up only the piece it took.  A worker that comes late may find the
+        // slot written and its state serving a later one.
         if (sl.index != s || st.coded) continue;
         ++st.active;
         lock.unlock();
@@ -285,6 +324,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
           const std::size_t t = st.taken.fetch_add(1);
           if (t >= count) break;
           PipelinePiece& p = sl.pieces[t];
+          engine.random() = cipher::Random(pieceSeed(runSeed, sl.firstPiece + t));
           p.outLen = code(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt);
           if (st.decoded.fetch_add(1) + 1 == count) {
             std::lock_guard<std::mutex> relock(sh.mu);
@@ -336,7 +376,6 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
   sh.freeCv.notify_all();
   readerThread.join();
   for (auto& t : threads) t.join();
-  if (W == 1) cipher::engine() = *engines[0];
   if (sh.error) std::rethrow_exception(sh.error);
 }
 
