@@ -154,10 +154,10 @@ ROKUZA_TARGET_AVX512 std::size_t fillAvx512(std::uint64_t* state, std::uint32_t 
       w = s1;
       step(s0, s1, s2, s3);
     }
-    const __m512i v = _mm512_set_epi64(
-        static_cast<long long>(x[7]), static_cast<long long>(x[6]), static_cast<long long>(x[5]),
-        static_cast<long long>(x[4]), static_cast<long long>(x[3]), static_cast<long long>(x[2]),
-        static_cast<long long>(x[1]), static_cast<long long>(x[0]));
+    const __m512i v = _mm512_set_epi64(static_cast<long long>(x[7]), static_cast<long long>(x[6]),
+                                       static_cast<long long>(x[5]), static_cast<long long>(x[4]),
+                                       static_cast<long long>(x[3]), static_cast<long long>(x[2]),
+                                       static_cast<long long>(x[1]), static_cast<long long>(x[0]));
     const __m512i x5 = _mm512_add_epi64(v, _mm512_slli_epi64(v, 2));
     const __m512i r = _mm512_rol_epi64(x5, 7);
     const __m512i c = _mm512_xor_si512(_mm512_add_epi64(r, _mm512_slli_epi64(r, 3)), chunkMask);

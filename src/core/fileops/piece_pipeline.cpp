@@ -1,19 +1,19 @@
 #include "core/fileops/piece_pipeline.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
-
-#include <sched.h>
 
 #include "core/base/error.h"
 #include "core/fileops/direct_convert.h"
@@ -110,7 +110,9 @@ unsigned usableProcessors() {
   return std::max(n, 1u);
 }
 
-unsigned defaultWorkerCount() { return std::clamp(usableProcessors(), 1u, kMaxWorkers); }
+unsigned defaultWorkerCount() {
+  return std::clamp(usableProcessors(), 1u, kMaxWorkers);
+}
 
 unsigned defaultWorkerCount(int type, bool encrypt) {
   const unsigned all = defaultWorkerCount();
