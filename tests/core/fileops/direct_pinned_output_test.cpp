@@ -2,11 +2,14 @@
 // the random source: the same for every thread count (each piece draws from
 // a stream of its own), and pinned, so that a faster pipeline cannot change
 // them unnoticed.
+#include <sched.h>
+
 #include <cstdint>
 #include <cstdio>
 
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
+#include "core/fileops/piece_pipeline.h"
 #include "fixture.h"
 
 using namespace rokuza;
@@ -66,4 +69,23 @@ TEST(DirectPinnedOutput, SameBytesForEveryThreadCount) {
     }
   }
   if (::testing::Test::HasFailure()) std::fputs(table.c_str(), stdout);
+}
+
+// The default worker count follows the processors the process may use, not
+// the machine's: a conversion pinned to one processor gets one worker.
+TEST(DirectPinnedOutput, WorkersFollowTheAffinityMask) {
+  cpu_set_t saved, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &saved)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned pinned = usableProcessors();
+  const unsigned workers = defaultWorkerCount();
+  sched_setaffinity(0, sizeof saved, &saved);
+  EXPECT_EQ(pinned, 1u);
+  EXPECT_EQ(workers, 1u);
 }
