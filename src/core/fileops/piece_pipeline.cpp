@@ -1,12 +1,18 @@
 #include "core/fileops/piece_pipeline.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "core/base/error.h"
@@ -21,11 +27,11 @@ namespace rokuza::fileops {
 
 namespace {
 
-// Each worker's generator starts from a fixed state of its own.
-constexpr std::uint64_t kWorkerSeedBase = 0x52C0'5EC0'0000'0000ull;
-// Fixed pieces are dealt to the workers in rounds of this many, as the
-// conversions of before did (their batches held 128 pieces).
-constexpr std::size_t kAssignPeriod = 128;
+// Piece i of a run draws from a stream of its own, started from the run's
+// seed and i: whoever codes it, in whatever order, makes the same bytes.
+inline std::uint64_t pieceSeed(std::uint64_t runSeed, std::uint64_t piece) {
+  return runSeed + piece * 0xD1B5'4A32'D192'ED03ull;
+}
 // The walk reads a slot in steps of this many bytes and finds the blocks of
 // each step while they are still in the cache.
 constexpr std::size_t kScanStep = 256 * 1024;
@@ -56,9 +62,56 @@ void spinThenWait(std::unique_lock<std::mutex>& lock, std::condition_variable& c
 
 }  // namespace
 
+namespace {
+
+// The processors of a CPU quota "QUOTA PERIOD" (cgroup v2 cpu.max), rounded
+// up; 0 when there is none.
+unsigned quotaProcessors(const std::string& line) {
+  std::istringstream in(line);
+  std::string quota;
+  long long period = 0;
+  if (!(in >> quota >> period) || quota == "max" || period <= 0) return 0;
+  const long long q = std::atoll(quota.c_str());
+  if (q <= 0) return 0;
+  return static_cast<unsigned>((q + period - 1) / period);
+}
+
+// The tightest quota of this process's cgroup and the groups above it.
+unsigned cgroupProcessors() {
+  std::ifstream self("/proc/self/cgroup");
+  std::string line, path;
+  while (std::getline(self, line))
+    if (line.rfind("0::", 0) == 0) path = line.substr(3);
+  if (path.empty() || path.find("..") != std::string::npos) return 0;
+  unsigned best = 0;
+  for (;;) {
+    std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+    std::string text;
+    if (max && std::getline(max, text)) {
+      const unsigned n = quotaProcessors(text);
+      if (n != 0 && (best == 0 || n < best)) best = n;
+    }
+    if (path.empty() || path == "/") break;
+    const std::size_t cut = path.rfind('/');
+    path = cut == 0 || cut == std::string::npos ? std::string("/") : path.substr(0, cut);
+  }
+  return best;
+}
+
+}  // namespace
+
+unsigned usableProcessors() {
+  unsigned n = 0;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = static_cast<unsigned>(CPU_COUNT(&set));
+  if (n == 0) n = std::thread::hardware_concurrency();
+  const unsigned quota = cgroupProcessors();
+  if (quota != 0) n = std::min(n, quota);
+  return std::max(n, 1u);
+}
+
 unsigned defaultWorkerCount() {
-  unsigned hw = std::thread::hardware_concurrency();
-  return std::clamp(hw == 0 ? 1u : hw, 1u, kMaxWorkers);
+  return std::clamp(usableProcessors(), 1u, kMaxWorkers);
 }
 
 unsigned defaultWorkerCount(int type, bool encrypt) {
@@ -106,16 +159,14 @@ class PiecePipeline::Run {
     PipelineSlot slot;
     // Under the lock.
     bool coded = false;
-    unsigned workersLeft = 0;  // Fixed: workers not yet done with the slot
     // Workers inside the slot's lock-free loop: the reader refills the state
     // only when none is left, so no worker ever takes a later slot's piece
     // believing it its own.
     unsigned active = 0;
-    // The walk: pieces are claimed one by one without a lock.
+    // Pieces are claimed one by one without a lock.
     std::atomic<std::size_t> taken{0}, decoded{0};
     void reset(std::uint64_t index) {
       coded = false;
-      workersLeft = 0;
       taken = 0;
       decoded = 0;
       slot.index = index;
@@ -130,9 +181,8 @@ class PiecePipeline::Run {
   // The reader's parts: a slot of fixed pieces, or of walked ones.
   void readFixed(PipelineSlot& sl, bool& last);
   void readWalked(PipelineSlot& sl, bool& last);
-  // The workers' parts.
-  void codeFixed(cipher::Engine& engine, unsigned w, PipelineSlot& sl);
-  void codeWalked(cipher::Engine& engine, State& st);
+  // A worker's part: claims the slot's pieces one by one and codes them.
+  void codePieces(cipher::Engine& engine, State& st);
 
   const Layout L_;
   const unsigned W_;
@@ -141,7 +191,8 @@ class PiecePipeline::Run {
   const CodeFn& code_;
   const WriteFn& write_;
   std::vector<std::unique_ptr<cipher::Engine>> engines_;
-  bool sharesProgramEngine_ = false;
+  std::uint64_t runSeed_ = 0;
+  std::uint64_t piecesBefore_ = 0;  // the reader's: pieces of the earlier slots
 
   std::vector<State> ring_;
   std::mutex mu_;
@@ -177,13 +228,11 @@ PiecePipeline::Run::Run(const PiecePipeline& p, const ReadFn& read, const CodeFn
     st.slot.out.resize(L_.walk ? L_.outBytes : maxPieces * L_.outStride);
     st.slot.pieces.reserve(maxPieces);
   }
-  sharesProgramEngine_ = W_ == 1 && !L_.sequential;
-  if (sharesProgramEngine_) {
-    engines_.push_back(std::make_unique<cipher::Engine>(cipher::engine()));
-  } else {
-    for (unsigned w = 0; w < W_; ++w)
-      engines_.push_back(std::make_unique<cipher::Engine>(kWorkerSeedBase + w));
-  }
+  // The run's seed is the program-wide engine's next draw, so the runs of
+  // one process differ and a fresh process repeats its first.  A sequential
+  // stream draws nothing.
+  if (!L_.sequential) runSeed_ = cipher::engine().random().next64();
+  for (unsigned w = 0; w < W_; ++w) engines_.push_back(std::make_unique<cipher::Engine>());
 }
 
 void PiecePipeline::Run::fail(std::exception_ptr e) {
@@ -271,10 +320,11 @@ void PiecePipeline::Run::reader() {
       else
         readFixed(sl, last);
       sl.last = last;
+      sl.firstPiece = piecesBefore_;
+      piecesBefore_ += sl.pieces.size();
       {
         std::lock_guard<std::mutex> lock(mu_);
-        st->workersLeft = W_;
-        if (L_.walk && sl.pieces.empty()) markCoded(*st);
+        if (sl.pieces.empty()) markCoded(*st);
         filledCount_ = s + 1;
         filledSeen_ = s + 1;
         if (last) endSlots_ = s + 1;
@@ -287,18 +337,9 @@ void PiecePipeline::Run::reader() {
   }
 }
 
-void PiecePipeline::Run::codeFixed(cipher::Engine& engine, unsigned w, PipelineSlot& sl) {
-  const std::size_t count = sl.pieces.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if ((i % kAssignPeriod) % W_ != w) continue;
-    PipelinePiece& p = sl.pieces[i];
-    p.outLen = code_(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt,
-                     sl.last && i + 1 == count);
-  }
-}
-
-// Pieces go to whoever is free.
-void PiecePipeline::Run::codeWalked(cipher::Engine& engine, State& st) {
+// Pieces go to whoever is free: a worker the system put aside holds up only
+// the piece it took.
+void PiecePipeline::Run::codePieces(cipher::Engine& engine, State& st) {
   struct Leave {
     Run& run;
     State& st;
@@ -314,6 +355,7 @@ void PiecePipeline::Run::codeWalked(cipher::Engine& engine, State& st) {
     const std::size_t t = st.taken.fetch_add(1);
     if (t >= count) break;
     PipelinePiece& p = sl.pieces[t];
+    if (!L_.sequential) engine.random() = cipher::Random(pieceSeed(runSeed_, sl.firstPiece + t));
     p.outLen = code_(engine, sl.in.data() + p.at, p.len, sl.out.data() + p.outAt,
                      sl.last && t + 1 == count);
     if (st.decoded.fetch_add(1) + 1 == count) {
@@ -333,19 +375,12 @@ void PiecePipeline::Run::worker(unsigned w) {
           [&] { return failed_ || filledCount_ > s || endSlots_ <= s; });
       if (failed_ || endSlots_ <= s) return;
       State& st = at(s);
-      if (!L_.walk) {
-        lock.unlock();
-        codeFixed(engine, w, st.slot);
-        lock.lock();
-        if (--st.workersLeft == 0) markCoded(st);
-        continue;
-      }
       // A worker that comes late may find the slot written and its state
       // serving a later one.
       if (st.slot.index != s || st.coded) continue;
       ++st.active;
       lock.unlock();
-      codeWalked(engine, st);
+      codePieces(engine, st);
       if (stop_) return;
     }
   } catch (...) {
@@ -390,7 +425,6 @@ void PiecePipeline::Run::end() {
 }
 
 void PiecePipeline::Run::finish() {
-  if (sharesProgramEngine_) cipher::engine() = *engines_[0];
   if (error_) std::rethrow_exception(error_);
 }
 

@@ -3,20 +3,20 @@
 // directions, types 1 to 8 and Type9.  One reader thread fills a ring of
 // slots, long-lived workers code the pieces of each slot with engines of
 // their own, and the calling thread writes the slots out in order.  Type9's
-// stream is sequential: one worker codes its chunks in order.  Hand-offs happen once per slot
-// (some MiB), never per piece, and a thread with nothing to do spins a
-// little before it sleeps.
+// stream is sequential: one worker codes its chunks in order.  Hand-offs
+// happen once per slot (some MiB), never per piece, and a thread with nothing
+// to do spins a little before it sleeps.
 //
 // Pieces are found in one of two ways:
-//  - Fixed: every piece but the last of the input is `pieceIn` bytes.  Piece
-//    i of a slot goes to worker (i % kAssignPeriod) % workers, in order, so
-//    the same worker count gives the same random draws, hence the same
-//    output, every run.
+//  - Fixed: every piece but the last of the input is `pieceIn` bytes.
 //  - Walk (the bodies of types 3 to 8): the reader walks the blocks of each
 //    step it reads while they are in the cache, so the slot reaches the
-//    workers with its pieces found; they take them one by one without a
-//    lock.  A piece cut by the end of a slot is carried to the front of the
-//    next one.
+//    workers with its pieces found.  A piece cut by the end of a slot is
+//    carried to the front of the next one.
+// Either way the workers take the pieces one by one without a lock.  Piece i
+// of the run is coded with a random source of its own, seeded from one draw
+// of the program-wide engine and i, so the output is the same for any
+// number of workers and any order of work.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,10 @@ namespace rokuza::fileops {
 // Workers for a type when the user did not choose: the cheap types gain
 // nothing from more threads than the reader and writer can feed.
 unsigned defaultWorkerCount(int type, bool encrypt);
-unsigned defaultWorkerCount();  // one per processor, at most kMaxWorkers
+unsigned defaultWorkerCount();  // one per usable processor, at most kMaxWorkers
+// The processors this process may run on: its affinity mask, bounded by the
+// CPU quota of its cgroup.
+unsigned usableProcessors();
 inline constexpr unsigned kMaxWorkers = 16;
 // The most pieces a walked slot of this many input bytes may hold; more
 // means a damaged body.
@@ -48,6 +51,7 @@ struct PipelineSlot {
   std::size_t bodyEnd = 0;  // end of the bytes read
   bool last = false;        // nothing follows in the input
   std::uint64_t index = 0;
+  std::uint64_t firstPiece = 0;  // the run's number of this slot's first piece
 };
 
 class PiecePipeline {
@@ -79,9 +83,7 @@ class PiecePipeline {
 
   PiecePipeline(const Layout& layout, unsigned workers, bool oneEmptyPiece);
   // Runs to the end of the input; rethrows the first failure of any thread
-  // after all of them have stopped.  With one worker (not sequential) its
-  // engine starts from the program-wide engine's state and hands it back, so
-  // the draws are the ones a single-threaded run makes.
+  // after all of them have stopped.
   void run(const ReadFn& read, const CodeFn& code, const WriteFn& write);
 
   unsigned workers() const { return workers_; }
