@@ -6,7 +6,8 @@
 # second A is the A/A control.  Prints, for every type and direction, the
 # median seconds of each with their spread (lowest and highest), the ratio
 # B / A and the control A' / A, and a verdict only when B differs from A by
-# more than A differs from itself.  Then the load and the steal of every
+# more than A differs from itself and no run of one falls within the other's
+# spread.  Then the load and the steal of every
 # round.  Run by hand, not in CI:
 #
 #   bash bench/ab.sh [--load N] A_CLI B_CLI [SIZE_MIB]      (default 256)
@@ -92,6 +93,8 @@ awk '
     return (m % 2) ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
   }
   function spread(key,   m, a) { m = sorted(key, a); return sprintf("%.3f-%.3f", a[1], a[m]) }
+  function lowest(key,   m, a) { m = sorted(key, a); return a[1] }
+  function highest(key,   m, a) { m = sorted(key, a); return a[m] }
   function off(x) { return x > 1 ? x - 1 : 1 - x }
   END {
     printf "%-5s %-4s %9s %13s %9s %13s %7s %7s  %s\n", "type", "op", "A s", "A spread", "B s",
@@ -100,7 +103,10 @@ awk '
       op = k == 1 ? "enc" : "dec"
       a = median(t " " op " A"); b = median(t " " op " B"); a2 = median(t " " op " A2")
       change = b / a; noise = a2 / a
+      ka = t " " op " A"; kb = t " " op " B"
+      apart = highest(kb) < lowest(ka) || lowest(kb) > highest(ka)
       if (off(change) <= off(noise)) verdict = "none: A/A differs as much"
+      else if (!apart) verdict = "none: the spreads overlap"
       else verdict = change < 1 ? "B faster" : "B slower"
       printf "%-5s %-4s %9.3f %13s %9.3f %13s %7.2f %7.2f  %s\n", t, op, a, spread(t " " op " A"), b,
              spread(t " " op " B"), change, noise, verdict
