@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   MainWindow(Session& session, Ui& ui, QWidget* parent = nullptr);
+  // What every question of the program goes through.
+  Ui& ui() const { return ui_; }
   ~MainWindow() override;
 
   QMdiArea* mdiArea() const { return mdiArea_; }

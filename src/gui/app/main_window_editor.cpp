@@ -47,7 +47,7 @@ QString MainWindow::currentFileName() const {
 }
 
 EditorWindow* MainWindow::createEditor() {
-  auto* ed = new EditorWindow(session_, *descriptionDialog_, mdiArea_);
+  auto* ed = new EditorWindow(session_, ui_, *descriptionDialog_, mdiArea_);
   connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
   connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
   connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::toggle);
@@ -178,7 +178,8 @@ bool MainWindow::pauseActive() const {
 }
 
 bool MainWindow::pausePasswordAccepted() {
-  std::optional<QString> typed = askPassword(this, QString::fromUtf8(passwords::texts::kAskAny));
+  std::optional<QString> typed =
+      askPassword(ui_, this, QString::fromUtf8(passwords::texts::kAskAny));
   if (!typed) return false;
   // The current password only, through its verifier; a text that cannot be
   // a password is simply not it.

@@ -307,11 +307,11 @@ void MainWindow::helpOnHelp() {
   showHelpOnHelp();
 }
 void MainWindow::changePassword() {
-  passwordChange(session_, this);
+  passwordChange(session_, ui_, this);
   updateHistoryEnabled();
 }
 void MainWindow::showPasswordHistory() {
-  passwordHistory(session_, this);
+  passwordHistory(session_, ui_, this);
   updateHistoryEnabled();
 }
 

@@ -24,10 +24,10 @@ constexpr const char* kNoPrinter =
     "」でプリンタを選んでください";
 }  // namespace
 
-EditorTools::EditorTools(QPlainTextEdit* edit, QWidget* window)
-    : QObject(edit), edit_(edit), window_(window) {
+EditorTools::EditorTools(QPlainTextEdit* edit, QWidget* window, Ui& ui)
+    : QObject(edit), edit_(edit), window_(window), ui_(ui) {
   keys_ = new EditorKeys(edit);
-  find_ = new FindReplaceController(edit, window);
+  find_ = new FindReplaceController(edit, window, ui);
   connect(keys_, &EditorKeys::findNextKey, find_, &FindReplaceController::findNextKey);
   connect(keys_, &EditorKeys::replaceKey, find_, &FindReplaceController::replaceKey);
 }

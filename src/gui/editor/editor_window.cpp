@@ -40,8 +40,9 @@ QFont defaultEditorFont() {
 
 }  // namespace
 
-EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area)
-    : QWidget(nullptr), session_(session), descriptions_(descriptions) {
+EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descriptions,
+                           QMdiArea* area)
+    : QWidget(nullptr), session_(session), ui_(ui), descriptions_(descriptions) {
   setProperty("helpContext", 1000);
   textEdit = new QPlainTextEdit(this);
   textEdit->setObjectName(QStringLiteral("Memo1"));
@@ -59,7 +60,7 @@ EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QM
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(textEdit);
   setFocusProxy(textEdit);
-  tools_ = new EditorTools(textEdit, this);
+  tools_ = new EditorTools(textEdit, this, ui);
   connect(tools_->keys(), &EditorKeys::pauseKey, this, &EditorWindow::pauseRequested);
 
   buildMenus();

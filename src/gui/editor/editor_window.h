@@ -22,6 +22,7 @@ class QPlainTextEdit;
 namespace rokuza::gui {
 
 struct Session;
+class Ui;
 class DescriptionDialog;
 class EditorTools;
 
@@ -29,7 +30,7 @@ class EditorWindow : public QWidget {
   Q_OBJECT
  public:
   // Creates the editor in its own sub-window of the area and registers it.
-  EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area);
+  EditorWindow(Session& session, Ui& ui, DescriptionDialog& descriptions, QMdiArea* area);
   ~EditorWindow() override;
 
   // Every live editor, oldest first.
@@ -137,7 +138,10 @@ class EditorWindow : public QWidget {
   QAction *actionCut, *actionCopy, *actionPaste, *actionSelectAll, *actionFind, *actionReplace,
       *actionFindNext, *actionFont;
 
+  Ui& ui() const { return ui_; }
+
   Session& session_;
+  Ui& ui_;
   DescriptionDialog& descriptions_;
   QMdiSubWindow* sub_ = nullptr;
   QString fileName_;

@@ -32,8 +32,8 @@ FindState& findState() {
   return state;
 }
 
-FindReplaceController::FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent)
-    : QObject(edit), edit_(edit) {
+FindReplaceController::FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent, Ui& ui)
+    : QObject(edit), edit_(edit), ui_(ui) {
   find_ = new FindDialog(dialogParent);
   replace_ = new ReplaceDialog(dialogParent);
   connect(find_, &FindDialog::findNextRequested, this, &FindReplaceController::findNextAndReturn);

@@ -12,6 +12,7 @@ namespace rokuza::gui {
 
 class FindDialog;
 class ReplaceDialog;
+class Ui;
 
 // Which action ran last; shared by every editor.
 enum class FindMode {
@@ -34,7 +35,7 @@ class FindReplaceController : public QObject {
   Q_OBJECT
  public:
   // dialogParent owns the dialogs; they live as long as it.
-  FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent);
+  FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent, Ui& ui);
 
   FindDialog* findDialog() const { return find_; }
   ReplaceDialog* replaceDialog() const { return replace_; }
@@ -67,12 +68,14 @@ class FindReplaceController : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  Ui& ui() const { return ui_; }
   void takeReplaceDialogTexts();
   void replaceAll();
   void closeDialogs();
   void returnFocus();
 
   QPlainTextEdit* edit_;
+  Ui& ui_;
   FindDialog* find_;
   ReplaceDialog* replace_;
   bool findWasOpen_ = false, replaceWasOpen_ = false;

@@ -28,7 +28,6 @@ std::string cp932(const QString& s) {
 }
 
 void EditorTest::SetUp() {
-  setUi(&ui_);
   session_ = std::make_unique<Session>();
   window_ = new MainWindow(*session_, ui_);
   window_->show();
@@ -47,7 +46,6 @@ void EditorTest::TearDown() {
   delete window_;
   window_ = nullptr;
   session_.reset();
-  setUi(nullptr);
 }
 
 std::string EditorTest::readBytes(const QString& p) {

@@ -50,7 +50,6 @@ const std::string& verifierOf(const char* password) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setUi(&ui_);
     session_ = std::make_unique<Session>();
     session_->passwords.StartPassChecked = true;
     session_->passwords.list =
@@ -72,7 +71,6 @@ class ProgramTest : public ::testing::Test {
     delete window_;
     session_.reset();
     TypingMode::instance().setInsert(true);
-    setUi(nullptr);
   }
 
   EditorWindow* newEditor(const QString& text) {
