@@ -56,6 +56,9 @@ class MainWindow : public QMainWindow {
   // fields and the last results for the whole run.
   SearchDialog& searchDialog() const { return *searchDialog_; }
 
+  // The editors of the MDI area, oldest first, without one whose close
+  // was accepted.
+  QList<EditorWindow*> editors() const;
   // The editor the MDI area has current (null without one) and its file.
   EditorWindow* activeEditor() const;
   QString currentFileName() const;

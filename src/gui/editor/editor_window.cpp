@@ -21,11 +21,6 @@ namespace et = editor_texts;
 
 namespace {
 
-QList<EditorWindow*>& registry() {
-  static QList<EditorWindow*> list;
-  return list;
-}
-
 QFont defaultEditorFont() {
   QFont f;
   // "ＭＳ ゴシック" where it is installed, else a monospaced Japanese font.
@@ -73,20 +68,13 @@ EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descript
   sub_ = area->addSubWindow(this);
   sub_->setAttribute(Qt::WA_DeleteOnClose);
   sub_->setWindowIcon(QIcon());
-  registry().append(this);
   connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w == sub_ && !closing_) handleActivation();
   });
   setCaption(QString::fromUtf8(et::kUntitled));
 }
 
-EditorWindow::~EditorWindow() {
-  registry().removeAll(this);
-}
-
-QList<EditorWindow*> EditorWindow::editors() {
-  return registry();
-}
+EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildMenus() {
   fileMenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
@@ -197,7 +185,6 @@ bool EditorWindow::confirmClose() {
 void EditorWindow::closeEvent(QCloseEvent* e) {
   if (closing_ || confirmClose()) {
     closing_ = true;
-    registry().removeAll(this);
     e->accept();
     emit closed();
   } else {

@@ -29,12 +29,12 @@ class EditorTools;
 class EditorWindow : public QWidget {
   Q_OBJECT
  public:
-  // Creates the editor in its own sub-window of the area and registers it.
+  // Creates the editor in its own sub-window of the area.
   EditorWindow(Session& session, Ui& ui, DescriptionDialog& descriptions, QMdiArea* area);
   ~EditorWindow() override;
 
-  // Every live editor, oldest first.
-  static QList<EditorWindow*> editors();
+  // The close was accepted: the sub-window is on its way out.
+  bool isClosing() const { return closing_; }
 
   QMdiSubWindow* subWindow() const { return sub_; }
 
@@ -101,7 +101,8 @@ class EditorWindow : public QWidget {
  signals:
   void activated(int type);
   void modifiedChanged(bool modified);
-  // The editor accepted its close; it is no longer among editors().
+  // The editor accepted its close; it is no longer among the main
+  // window's editors.
   void closed();
   // Esc in the text: the screen pause is asked for.
   void pauseRequested();

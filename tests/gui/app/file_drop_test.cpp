@@ -37,7 +37,7 @@ class FileDrop : public ShellTest {
   }
   QStringList openFiles() const {
     QStringList names;
-    for (EditorWindow* ed : EditorWindow::editors()) names << ed->fileName();
+    for (EditorWindow* ed : mainWindow()->editors()) names << ed->fileName();
     return names;
   }
   // A drag of these files over `target`, then its drop; whether the drag
@@ -89,11 +89,11 @@ TEST_F(FileDrop, DroppedFilesOpenAsFromTheCommandLine) {
   // rather than insert their names.
   ASSERT_TRUE(dropOn(mainWindow()->mdiArea()->viewport(), {a}));
   EXPECT_EQ(openFiles(), QStringList({a}));
-  auto* text = EditorWindow::editors().first()->findChild<QPlainTextEdit*>();
+  auto* text = mainWindow()->editors().first()->findChild<QPlainTextEdit*>();
   ASSERT_TRUE(text);
   ASSERT_TRUE(dropOn(text->viewport(), {b}));
   EXPECT_EQ(openFiles(), QStringList({a, b}));
-  EXPECT_EQ(EditorWindow::editors().first()->plainText(), "hello\n");
+  EXPECT_EQ(mainWindow()->editors().first()->plainText(), "hello\n");
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
 
   // Not while the screen pause hides the texts.

@@ -63,7 +63,7 @@ class ProgramTest : public ::testing::Test {
       const QSignalBlocker b(child<QToolButton>(window_, "dsppause"));
       child<QToolButton>(window_, "dsppause")->setChecked(false);
     }
-    for (EditorWindow* ed : EditorWindow::editors()) {
+    for (EditorWindow* ed : window_->editors()) {
       ed->setModified(false);
       ed->subWindow()->close();
     }
