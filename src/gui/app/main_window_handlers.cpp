@@ -53,7 +53,6 @@ void MainWindow::typeComboChanged() {
 
 void MainWindow::updateHistoryEnabled() {
   bool on = session_.passwords.list.PasswordCount() != 1;
-  passwordHistoryButton->setEnabled(on);
   actionPasswordHistory->setEnabled(on);
 }
 
