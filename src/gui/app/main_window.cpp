@@ -378,11 +378,11 @@ void MainWindow::buildStatusBar() {
   };
   progressPanel = panel("progressp", 227, QString());
   // The typing mode is insert at start; Insert in any editor turns it over.
-  TypingMode::instance().setInsert(true);
-  insertPanel = panel("insertp", 48, TypingMode::instance().caption());
+  session_.typingMode.setInsert(true);
+  insertPanel = panel("insertp", 48, session_.typingMode.caption());
   insertPanel->setAlignment(Qt::AlignCenter);
-  connect(&TypingMode::instance(), &TypingMode::changed, insertPanel,
-          [this] { insertPanel->setText(TypingMode::instance().caption()); });
+  connect(&session_.typingMode, &TypingMode::changed, insertPanel,
+          [this] { insertPanel->setText(session_.typingMode.caption()); });
   keysPanel = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
   setStatusBar(statusPanel);
 }

@@ -13,13 +13,16 @@ namespace rokuza::gui {
 class EditorKeys;
 class FindReplaceController;
 class Ui;
+class TypingMode;
+struct FindState;
 
 class EditorTools : public QObject {
   Q_OBJECT
  public:
   // window: the editor window, which owns the dialogs and parents the
   // font and print dialogs.
-  EditorTools(QPlainTextEdit* edit, QWidget* window, Ui& ui);
+  // typing, find: what every editor shares.
+  EditorTools(QPlainTextEdit* edit, QWidget* window, Ui& ui, TypingMode& typing, FindState& find);
 
   EditorKeys* keys() const { return keys_; }
   FindReplaceController* find() const { return find_; }

@@ -13,6 +13,7 @@
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_tools.h"
 #include "gui/editor/find_replace_controller.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -55,7 +56,7 @@ EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descript
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(textEdit);
   setFocusProxy(textEdit);
-  tools_ = new EditorTools(textEdit, this, ui);
+  tools_ = new EditorTools(textEdit, this, ui, session.typingMode, session.find);
   connect(tools_->keys(), &EditorKeys::pauseKey, this, &EditorWindow::pauseRequested);
 
   buildMenus();

@@ -56,7 +56,6 @@ class ProgramTest : public ::testing::Test {
         passwords::PasswordList({verifierOf("former"), verifierOf("current")});
     window_ = new MainWindow(*session_, ui_);
     window_->show();
-    findState() = FindState{};
   }
   void TearDown() override {
     if (window_->pauseActive()) {
@@ -70,7 +69,6 @@ class ProgramTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete window_;
     session_.reset();
-    TypingMode::instance().setInsert(true);
   }
 
   EditorWindow* newEditor(const QString& text) {

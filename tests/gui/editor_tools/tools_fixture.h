@@ -56,10 +56,8 @@ class ToolsTest : public ::testing::Test {
     edit_ = new QPlainTextEdit(window_.get());
     window_->resize(400, 300);
     edit_->resize(400, 300);
-    tools_ = new EditorTools(edit_, window_.get(), ui_);
+    tools_ = new EditorTools(edit_, window_.get(), ui_, typing_, findState_);
     window_->show();
-    findState() = FindState{};
-    TypingMode::instance().setInsert(true);
   }
   void TearDown() override { window_.reset(); }
 
@@ -85,7 +83,12 @@ class ToolsTest : public ::testing::Test {
   FindDialog* findDlg() const { return tools_->find()->findDialog(); }
   ReplaceDialog* replaceDlg() const { return tools_->find()->replaceDialog(); }
 
+  FindState& findState() { return findState_; }
+  TypingMode& typingMode() { return typing_; }
+
   WatchingUi ui_;
+  TypingMode typing_;
+  FindState findState_;
   std::unique_ptr<QWidget> window_;
   QPlainTextEdit* edit_ = nullptr;
   EditorTools* tools_ = nullptr;
