@@ -32,13 +32,13 @@ QString benchText() {
 
 void BM_ReplaceAllInEditor(benchmark::State& state) {
   ScriptedUi ui;
-  setUi(&ui);
   QWidget window;
   auto* edit = new QPlainTextEdit(&window);
   window.resize(800, 600);
   edit->resize(800, 600);
   window.show();
-  FindReplaceController find(edit, &window);
+  FindState findState;
+  FindReplaceController find(edit, &window, ui, findState);
   ReplaceDialog* dlg = find.replaceDialog();
   dlg->findEdit->setText(QStringLiteral("秘密"));
   dlg->replaceEdit->setText(QStringLiteral("機密情報"));
@@ -49,9 +49,8 @@ void BM_ReplaceAllInEditor(benchmark::State& state) {
     state.ResumeTiming();
     dlg->replaceAllButton->click();
     QApplication::processEvents();  // the repaint the user waits for
-    if (findState().replaceCount != 3000) state.SkipWithError("wrong count");
+    if (findState.replaceCount != 3000) state.SkipWithError("wrong count");
   }
-  setUi(nullptr);
 }
 BENCHMARK(BM_ReplaceAllInEditor)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,12 @@
 #                                   core, CLI and GUI tests, in build-asan/
 #   bash scripts/sanitize.sh tsan   ThreadSanitizer, core and CLI tests (where
 #                                   the threads are), in build-tsan/
+# The desktop program's threads are its jobs (FileJob, SearchJob); their
+# threading (start, stop, the questions asked on the GUI thread, the end
+# posted back) is core/fileops/worker_thread.h, which has no Qt, and its
+# tests run here.  The GUI tests themselves stay out of the TSan run: Qt is
+# not built for ThreadSanitizer, so its queued calls and locks are invisible
+# to it and the reports would be unreliable.
 # rokuza-cli is instrumented too, so the CLI tests see what happens inside
 # it.  Any report fails the run.
 set -euo pipefail

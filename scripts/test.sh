@@ -33,7 +33,8 @@ run_sanitized() {
 }
 
 gate format bash scripts/check_format.sh || true
-# Rooms include only rooms below them; checked before anything is built.
+# Each layer includes only what its CMake link list names; checked before
+# anything is built.
 gate includes bash scripts/check_includes.sh || true
 if gate build bash scripts/build.sh -DROKUZA_WERROR=ON; then
   gate tests run_ctest || true

@@ -16,7 +16,7 @@
 #include "gui/app/about_box.h"
 #include "gui/app/main_window.h"
 #include "gui/app/startup.h"
-#include "gui/platform/ui.h"
+#include "gui/platform/qt_ui.h"
 
 namespace {
 
@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     application.installTranslator(&qtJapanese);
   application.setWindowIcon(rokuza::gui::programIcon());
+  // Every question and dialog of the program goes through it.
+  rokuza::gui::QtUi ui;
   // One copy per data directory: a second one would write the same store
   // and settings.  It says so and ends before reading anything.
   std::optional<rokuza::base::DataDirLock> running;
@@ -75,10 +77,10 @@ int main(int argc, char** argv) {
     // No lock file can be made there (a read-only directory): nothing to guard.
   }
   if (running && !running->held()) {
-    rokuza::gui::ui().notice(QString::fromUtf8(rokuza::base::kAlreadyRunningMessage));
+    ui.notice(QString::fromUtf8(rokuza::base::kAlreadyRunningMessage));
     return 0;
   }
-  rokuza::gui::startProgram(application.arguments().mid(1));
+  rokuza::gui::startProgram(ui, application.arguments().mid(1));
   // The main window, maximised; its first activation handles the parameter.
   auto* mainWindow = rokuza::gui::programWindow();
   // Filling the screen also where no window manager maximises it.

@@ -1,14 +1,11 @@
 #include "core/fileops/sec_search.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <thread>
 
 #include "core/base/error.h"
+#include "core/base/input_file.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/file_list.h"
 #include "core/fileops/posix_file.h"
@@ -28,36 +25,24 @@ const std::string& mismatchMarkCp932() {
   return mark;
 }
 
-// Reads the type byte and the 3000 bytes after it; false with errno set on
-// failure.
-bool readFirstBytes(const std::string& path, char* buf, std::size_t size, std::size_t& n) {
-  // Non-blocking: a FIFO put in place of the listed file must not hang the search.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  n = 0;
-  bool ok = true;
-  while (n < size) {
-    ssize_t r = ::read(fd, buf + n, size - n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      ok = false;
-      break;
-    }
-    if (r == 0) break;
-    n += static_cast<std::size_t>(r);
+// Reads the type byte and the 3000 bytes after it; false with the reason
+// on failure.  A FIFO put in place of the listed file is refused, not waited on.
+bool readFirstBytes(const std::string& path, char* buf, std::size_t size, std::size_t& n,
+                    std::string& reason) {
+  base::InputFile in(path);
+  if (!in.ok() || !in.read(buf, size, n)) {
+    reason = in.reason();
+    return false;
   }
-  int err = errno;
-  ::close(fd);
-  errno = err;
-  return ok;
+  return true;
 }
 
 void readHeader(SearchHit& hit, cipher::Engine& engine) {
   static const passwords::PasswordList noPasswords;
   std::array<char, 1 + secfile::kTitleWindow> buf{};
   std::size_t n = 0;
-  if (!readFirstBytes(hit.path, buf.data(), buf.size(), n)) {
-    const std::string reason = ioReason(errno);
+  std::string reason;
+  if (!readFirstBytes(hit.path, buf.data(), buf.size(), n, reason)) {
     hit.state = HitState::Unreadable;
     hit.message = "ファイル " + hit.path + " を読み込めません (" + reason + ")";
     hit.description = text::toCp932(kUnreadableMarkStart + reason + ")").value_or(std::string());

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "core/base/datadir.h"
 #include "core/base/error.h"
 #include "core/base/file_lock.h"
+#include "core/base/input_file.h"
 #include "core/base/io_reason.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/verifier.h"
@@ -155,25 +155,19 @@ struct StoreBytes {
 
 StoreBytes readStore(const fs::path& path) {
   StoreBytes r;
-  std::error_code ec;
-  auto status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    if (ec && ec != std::errc::no_such_file_or_directory)
-      throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                      base::ioReason(ec.value()) + ")");
-    return r;  // no store
-  }
-  r.present = true;
-  if (fs::is_regular_file(status) && fs::file_size(path, ec) > kMaxStoreFileBytes) {
-    r.tooLarge = true;
-    return r;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(status))
+  base::InputFile in(path.string());
+  if (in.missing()) return r;  // no store
+  const auto unreadable = [&] {
     throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                    base::ioReason(fs::is_directory(status) ? EISDIR : errno) + ")");
-  r.bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw UserError("パスワード保管ファイルを読み込めません: " + path.string());
+                    in.reason() + ")");
+  };
+  if (!in.ok()) unreadable();
+  r.present = true;
+  if (!in.readAll(r.bytes, kMaxStoreFileBytes + 1)) unreadable();
+  if (r.bytes.size() > kMaxStoreFileBytes) {
+    r.bytes.clear();
+    r.tooLarge = true;
+  }
   return r;
 }
 

@@ -1,15 +1,10 @@
 #include "core/secfile/title_read.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/base/error.h"
-#include "core/base/io_reason.h"
+#include "core/base/input_file.h"
 #include "core/secfile/integrity.h"
 
 namespace rokuza::secfile {
@@ -110,31 +105,12 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
 HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
                                   const passwords::PasswordList& list, cipher::Engine& engine) {
   const std::string name = path.string();
-  // Non-blocking, so that a FIFO or a device named like a .SEC file cannot
-  // hang the reader; only regular files are read.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw UserError("ファイルを開けません: " + name + " (" + base::ioReason(errno) + ")");
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0)
-    throw UserError("ファイルを開けません: " + name + " (" + base::ioReason(errno) + ")");
-  if (!S_ISREG(st.st_mode))
-    throw UserError("ファイルを開けません: " + name + " (" +
-                    (S_ISDIR(st.st_mode) ? "ディレクトリです" : "通常のファイルではありません") +
-                    ")");
+  base::InputFile in(name);
+  if (!in.ok()) throw UserError("ファイルを開けません: " + name + " (" + in.reason() + ")");
   std::string bytes(1 + kTitleWindow, '\0');
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw UserError("ファイルを読み込めません: " + name + " (" + base::ioReason(errno) + ")");
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  if (!in.read(bytes.data(), bytes.size(), got))
+    throw UserError("ファイルを読み込めません: " + name + " (" + in.reason() + ")");
   bytes.resize(got);
   if (bytes.empty()) {
     HeaderReadResult r;

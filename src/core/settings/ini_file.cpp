@@ -1,14 +1,11 @@
 #include "core/settings/ini_file.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "core/base/atomic_write.h"
 #include "core/base/error.h"
-#include "core/base/io_reason.h"
+#include "core/base/input_file.h"
 #include "core/text/filename.h"
 
 namespace rokuza::settings {
@@ -89,19 +86,16 @@ IniFile IniFile::parse(std::string_view textIn) {
 }
 
 IniFile IniFile::load(const std::filesystem::path& path, bool forUpdate) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    int err = errno;
-    std::error_code ec;
-    if (forUpdate && std::filesystem::exists(path, ec))
-      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" +
-                      base::ioReason(err) + ")");
+  base::InputFile in(path.string());
+  std::string bytes;
+  if (!in.ok() || !in.readAll(bytes)) {
+    // A missing file is an empty profile; so is an unreadable one, unless
+    // it is about to be rewritten (its other sections would be lost).
+    if (forUpdate && !in.missing())
+      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" + in.reason() + ")");
     return {};
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad() && forUpdate) throw UserError("設定ファイルを読み込めません: " + path.string());
-  return parse(ss.str());
+  return parse(bytes);
 }
 
 std::optional<std::size_t> IniFile::find(std::string_view section, std::string_view key) const {

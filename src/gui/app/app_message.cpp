@@ -13,7 +13,7 @@ AppMessageFilter::AppMessageFilter(MainWindow* window) : QObject(window), window
 bool AppMessageFilter::eventFilter(QObject*, QEvent* e) {
   if (e->type() == QEvent::KeyPress && window_) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (window_->ctrlZEndsProgram(k->key(), k->modifiers())) ui().exitNow(0);
+    if (window_->ctrlZEndsProgram(k->key(), k->modifiers())) window_->ui().exitNow(0);
   }
   return false;
 }

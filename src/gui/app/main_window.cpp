@@ -244,19 +244,32 @@ void MainWindow::buildToolbar() {
     toolBar->addWidget(b);
     return b;
   };
-  quitButton = button("endbtn", QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ終了"));
+  // A button for a command of the main menu is that menu item's action:
+  // one enabled state, one handler.  The action carries the button's hint
+  // and glyph, since the button takes them from it on every change.
+  auto actionButton = [&button](QAction* action, const char* name, const QString& hint) {
+    action->setToolTip(hint);
+    action->setIcon(toolGlyph(QString::fromLatin1(name)));
+    action->setIconVisibleInMenu(false);
+    QToolButton* b = button(name, hint);
+    b->setDefaultAction(action);
+    return b;
+  };
+  quitButton = actionButton(actionQuit, "endbtn", QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ終了"));
   toolBar->addSeparator();
-  directEncryptButton = button("directinbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
-  directDecryptButton = button("directoutbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(解凍)"));
+  directEncryptButton =
+      actionButton(actionDirectEncrypt, "directinbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
+  directDecryptButton =
+      actionButton(actionDirectDecrypt, "directoutbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(解凍)"));
   toolBar->addSeparator();
-  newButton = button("SinkiBtn", QStringLiteral("新規ﾌｧｲﾙ"));
-  openButton = button("openbtn", QStringLiteral("ﾌｧｲﾙを開く"));
+  newButton = actionButton(actionNew, "SinkiBtn", QStringLiteral("新規ﾌｧｲﾙ"));
+  openButton = actionButton(actionOpen, "openbtn", QStringLiteral("ﾌｧｲﾙを開く"));
   saveButton = button("writebtn", QStringLiteral("ﾌｧｲﾙの上書保存"));
-  searchButton = button("FindBtn", QStringLiteral("ﾌｧｲﾙの検索"));
+  searchButton = actionButton(actionSearch, "FindBtn", QStringLiteral("ﾌｧｲﾙの検索"));
   toolBar->addSeparator();
-  copyFilesButton = button("FCopyBtn", QStringLiteral("ﾌｧｲﾙ複写"));
-  moveFilesButton = button("FMoveBtn", QStringLiteral("ﾌｧｲﾙ移動"));
-  deleteFilesButton = button("deletebtn", QStringLiteral("ﾌｧｲﾙ削除"));
+  copyFilesButton = actionButton(actionCopyFiles, "FCopyBtn", QStringLiteral("ﾌｧｲﾙ複写"));
+  moveFilesButton = actionButton(actionMoveFiles, "FMoveBtn", QStringLiteral("ﾌｧｲﾙ移動"));
+  deleteFilesButton = actionButton(actionDeleteFiles, "deletebtn", QStringLiteral("ﾌｧｲﾙ削除"));
   toolBar->addSeparator();
   printButton = button("printbtn", QStringLiteral("印刷"));
   cutButton = button("cutbtn", QStringLiteral("切取り"));
@@ -283,25 +296,20 @@ void MainWindow::buildToolbar() {
   connect(typeCombo, &QComboBox::activated, this, [this] { typeComboChanged(); });
   toolBar->addSeparator();
 
-  changePasswordButton = button("PassUpBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更"));
-  passwordHistoryButton = button("RekiPassBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴"));
-  settingsButton = button("kankyoubtn", QStringLiteral("環境設定"));
-  helpButton = button("HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
+  changePasswordButton =
+      actionButton(actionChangePassword, "PassUpBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更"));
+  passwordHistoryButton =
+      actionButton(actionPasswordHistory, "RekiPassBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴"));
+  settingsButton = actionButton(actionSettings, "kankyoubtn", QStringLiteral("環境設定"));
+  helpButton = actionButton(actionHelpContents, "HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
   toolBar->addSeparator();
   pauseButton = button("dsppause", ScreenPause::startHint());
   pauseButton->setText(QStringLiteral("★"));
   pauseButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   pauseButton->setCheckable(true);
 
-  connect(quitButton, &QToolButton::clicked, this, &MainWindow::quit);
-  connect(newButton, &QToolButton::clicked, this, &MainWindow::newFile);
-  connect(openButton, &QToolButton::clicked, this, &MainWindow::openFile);
+  // The editor's commands act on the active editor, whose menus are its own.
   connect(saveButton, &QToolButton::clicked, this, &MainWindow::save);
-  connect(searchButton, &QToolButton::clicked, this, &MainWindow::search);
-  connect(changePasswordButton, &QToolButton::clicked, this, &MainWindow::changePassword);
-  connect(passwordHistoryButton, &QToolButton::clicked, this, &MainWindow::showPasswordHistory);
-  connect(settingsButton, &QToolButton::clicked, this, &MainWindow::showSettings);
-  connect(helpButton, &QToolButton::clicked, this, &MainWindow::helpContents);
   connect(printButton, &QToolButton::clicked, this, &MainWindow::printDocument);
   connect(cutButton, &QToolButton::clicked, this, &MainWindow::cutText);
   connect(copyButton, &QToolButton::clicked, this, &MainWindow::copyText);
@@ -315,21 +323,18 @@ void MainWindow::buildToolbar() {
 
 void MainWindow::connectFileCommands() {
   FileOperations* ops = fileOperations_;
+  // The toolbar's buttons for them are the same actions.
   const struct {
     QAction* item;
-    QToolButton* button;
     void (FileOperations::*run)();
   } commands[] = {
-      {actionDirectEncrypt, directEncryptButton, &FileOperations::directEncrypt},
-      {actionDirectDecrypt, directDecryptButton, &FileOperations::directDecrypt},
-      {actionCopyFiles, copyFilesButton, &FileOperations::copyFiles},
-      {actionMoveFiles, moveFilesButton, &FileOperations::moveFiles},
-      {actionDeleteFiles, deleteFilesButton, &FileOperations::deleteFiles},
+      {actionDirectEncrypt, &FileOperations::directEncrypt},
+      {actionDirectDecrypt, &FileOperations::directDecrypt},
+      {actionCopyFiles, &FileOperations::copyFiles},
+      {actionMoveFiles, &FileOperations::moveFiles},
+      {actionDeleteFiles, &FileOperations::deleteFiles},
   };
-  for (const auto& c : commands) {
-    connect(c.item, &QAction::triggered, ops, c.run);
-    connect(c.button, &QToolButton::clicked, ops, c.run);
-  }
+  for (const auto& c : commands) connect(c.item, &QAction::triggered, ops, c.run);
   // A conversion started from the command line ends the run when it is over.
   connect(ops, &FileOperations::commandLineFinished, this, &MainWindow::close);
 }
@@ -373,11 +378,11 @@ void MainWindow::buildStatusBar() {
   };
   progressPanel = panel("progressp", 227, QString());
   // The typing mode is insert at start; Insert in any editor turns it over.
-  TypingMode::instance().setInsert(true);
-  insertPanel = panel("insertp", 48, TypingMode::instance().caption());
+  session_.typingMode.setInsert(true);
+  insertPanel = panel("insertp", 48, session_.typingMode.caption());
   insertPanel->setAlignment(Qt::AlignCenter);
-  connect(&TypingMode::instance(), &TypingMode::changed, insertPanel,
-          [this] { insertPanel->setText(TypingMode::instance().caption()); });
+  connect(&session_.typingMode, &TypingMode::changed, insertPanel,
+          [this] { insertPanel->setText(session_.typingMode.caption()); });
   keysPanel = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
   setStatusBar(statusPanel);
 }

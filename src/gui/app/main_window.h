@@ -38,6 +38,8 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   MainWindow(Session& session, Ui& ui, QWidget* parent = nullptr);
+  // What every question of the program goes through.
+  Ui& ui() const { return ui_; }
   ~MainWindow() override;
 
   QMdiArea* mdiArea() const { return mdiArea_; }
@@ -54,6 +56,9 @@ class MainWindow : public QMainWindow {
   // fields and the last results for the whole run.
   SearchDialog& searchDialog() const { return *searchDialog_; }
 
+  // The editors of the MDI area, oldest first, without one whose close
+  // was accepted.
+  QList<EditorWindow*> editors() const;
   // The editor the MDI area has current (null without one) and its file.
   EditorWindow* activeEditor() const;
   QString currentFileName() const;

@@ -28,17 +28,23 @@ inline constexpr const char* kNoFileOpen = "ファイルが開かれていませ
 inline constexpr const char* kOpenTitle = "ファイル読込み処理";
 
 EditorWindow* editorOf(QMdiSubWindow* w) {
-  if (!w) return nullptr;
-  auto* ed = qobject_cast<EditorWindow*>(w->widget());
-  return ed && EditorWindow::editors().contains(ed) ? ed : nullptr;
+  auto* ed = w ? qobject_cast<EditorWindow*>(w->widget()) : nullptr;
+  return ed && !ed->isClosing() ? ed : nullptr;
 }
 }  // namespace
+
+QList<EditorWindow*> MainWindow::editors() const {
+  QList<EditorWindow*> out;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+    if (EditorWindow* ed = editorOf(w)) out << ed;
+  return out;
+}
 
 EditorWindow* MainWindow::activeEditor() const {
   if (EditorWindow* ed = editorOf(mdiArea_->currentSubWindow())) return ed;
   // Before its sub-window is shown, an editor that reported its activation.
   EditorWindow* last = lastActivated_.data();
-  return last && EditorWindow::editors().contains(last) ? last : nullptr;
+  return last && editors().contains(last) ? last : nullptr;
 }
 
 QString MainWindow::currentFileName() const {
@@ -47,7 +53,7 @@ QString MainWindow::currentFileName() const {
 }
 
 EditorWindow* MainWindow::createEditor() {
-  auto* ed = new EditorWindow(session_, *descriptionDialog_, mdiArea_);
+  auto* ed = new EditorWindow(session_, ui_, *descriptionDialog_, mdiArea_);
   connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
   connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
   connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::toggle);
@@ -69,7 +75,7 @@ void MainWindow::editorActivated(EditorWindow* ed, int type) {
 
 void MainWindow::editorClosed(EditorWindow* ed) {
   if (lastActivated_ == ed) lastActivated_.clear();
-  if (EditorWindow::editors().isEmpty()) setEditorButtonsEnabled(false);
+  if (editors().isEmpty()) setEditorButtonsEnabled(false);
 }
 
 EditorWindow* MainWindow::newDocument() {
@@ -96,11 +102,11 @@ EditorWindow* MainWindow::openEditorWith(const QString& path, std::optional<bool
     // Removing the sub-window lets the area activate whichever editor it
     // likes; the one that was active stays so, and the type choice shows
     // its type.
-    if (previous && EditorWindow::editors().contains(previous)) {
+    if (previous && editors().contains(previous)) {
       mdiArea_->setActiveSubWindow(previous->subWindow());
       previous->handleActivation();
       mergeEditorMenus();
-    } else if (EditorWindow::editors().isEmpty()) {
+    } else if (editors().isEmpty()) {
       setEditorButtonsEnabled(false);
     }
     return nullptr;
@@ -146,9 +152,9 @@ void MainWindow::buildScreenPause() {
   s.button = pauseButton;
   s.mainMenus = {fileMenu, windowMenu};
   s.toolbar = toolBar;
-  s.editors = [] {
+  s.editors = [this] {
     QList<ScreenPause::Editor> out;
-    for (EditorWindow* ed : EditorWindow::editors()) {
+    for (EditorWindow* ed : editors()) {
       FindReplaceController* find = ed->tools().find();
       out.push_back({ed->subWindow(), ed->textView(), ed->mergedMenus(),
                      [find] { find->hideForPause(); }, [find] { find->showAfterPause(); }});
@@ -178,7 +184,8 @@ bool MainWindow::pauseActive() const {
 }
 
 bool MainWindow::pausePasswordAccepted() {
-  std::optional<QString> typed = askPassword(this, QString::fromUtf8(passwords::texts::kAskAny));
+  std::optional<QString> typed =
+      askPassword(ui_, this, QString::fromUtf8(passwords::texts::kAskAny));
   if (!typed) return false;
   // The current password only, through its verifier; a text that cannot be
   // a password is simply not it.
@@ -215,7 +222,7 @@ void MainWindow::setActiveEditorType(int n) {
 }
 
 int MainWindow::editorCount() const {
-  return static_cast<int>(EditorWindow::editors().size());
+  return static_cast<int>(editors().size());
 }
 
 QList<QMenu*> MainWindow::activeEditorMenus() const {

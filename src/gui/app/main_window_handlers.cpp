@@ -53,7 +53,6 @@ void MainWindow::typeComboChanged() {
 
 void MainWindow::updateHistoryEnabled() {
   bool on = session_.passwords.list.PasswordCount() != 1;
-  passwordHistoryButton->setEnabled(on);
   actionPasswordHistory->setEnabled(on);
 }
 
@@ -307,11 +306,11 @@ void MainWindow::helpOnHelp() {
   showHelpOnHelp();
 }
 void MainWindow::changePassword() {
-  passwordChange(session_, this);
+  passwordChange(session_, ui_, this);
   updateHistoryEnabled();
 }
 void MainWindow::showPasswordHistory() {
-  passwordHistory(session_, this);
+  passwordHistory(session_, ui_, this);
   updateHistoryEnabled();
 }
 

@@ -33,7 +33,7 @@ MainWindow* programWindow() {
   return program().window;
 }
 
-void startProgram(const QStringList& args) {
+void startProgram(Ui& ui, const QStringList& args) {
   endProgram();
   Program& p = program();
   p.session = std::make_unique<Session>();
@@ -43,10 +43,12 @@ void startProgram(const QStringList& args) {
   s.arguments = withLocalPaths(args);
   registerCursors();
   s.versionNumber = kVersionNumber;
-  s.askPassword = askPassword;
+  s.askPassword = [&ui](QWidget* parent, const QString& question) {
+    return askPassword(ui, parent, question);
+  };
   // The main window first: the dialogs it owns are the parents of every
   // question that follows.
-  p.window = new MainWindow(s, ui());
+  p.window = new MainWindow(s, ui);
   // The work buffers exist before the settings are read.
   s.buffers = cipher::WorkBuffers{};
   p.window->settingsDialog().loadIni();
@@ -55,15 +57,15 @@ void startProgram(const QStringList& args) {
     r = s.passwords.load();
   } catch (const UserError& e) {
     // Going on would write over a store that could not be read.
-    ui().notice(QString::fromUtf8(e.what()));
-    ui().exitNow(1);
+    ui.notice(QString::fromUtf8(e.what()));
+    ui.exitNow(1);
     return;
   }
-  if (r.status == passwords::StoreStatus::Damaged) ui().notice(QString::fromStdString(r.message));
+  if (r.status == passwords::StoreStatus::Damaged) ui.notice(QString::fromStdString(r.message));
   if (r.status == passwords::StoreStatus::Loaded && !s.passwords.list.empty())
-    startupPasswordCheck(s, s.arguments);
+    startupPasswordCheck(s, ui, s.arguments);
   else
-    askFirstPassword(s);
+    askFirstPassword(s, ui);
   p.window->updateHistoryEnabled();
 }
 

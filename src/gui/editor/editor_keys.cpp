@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include "gui/platform/clipboard_guard.h"
+#include "gui/platform/editing_state.h"
 #include "gui/platform/search_text.h"
 
 namespace rokuza::gui {
@@ -32,22 +33,8 @@ int typedBytes(const QString& text) {
 
 }  // namespace
 
-TypingMode& TypingMode::instance() {
-  static TypingMode mode;
-  return mode;
-}
-
-void TypingMode::setInsert(bool on) {
-  if (insert_ == on) return;
-  insert_ = on;
-  emit changed(on);
-}
-
-QString TypingMode::caption() const {
-  return insert_ ? QStringLiteral("挿入") : QStringLiteral("上書");
-}
-
-EditorKeys::EditorKeys(QPlainTextEdit* edit) : QObject(edit), edit_(edit) {
+EditorKeys::EditorKeys(QPlainTextEdit* edit, TypingMode& mode)
+    : QObject(edit), edit_(edit), mode_(mode) {
   edit->installEventFilter(this);
   edit->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(edit, &QWidget::customContextMenuRequested, this, &EditorKeys::contextMenu);
@@ -110,7 +97,7 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* e) {
       case Qt::Key_Insert:
         if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
             QGuiApplication::mouseButtons() == Qt::NoButton)
-          TypingMode::instance().toggle();
+          mode_.toggle();
         break;
       default:
         break;
@@ -123,7 +110,7 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* e) {
       cut();
       return true;
     }
-    if (!TypingMode::instance().insert() && overwrites(k->text()) && !edit_->isReadOnly() &&
+    if (!mode_.insert() && overwrites(k->text()) && !edit_->isReadOnly() &&
         !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
       // One undo step for the removal and the typed character.
       QTextCursor c = edit_->textCursor();
@@ -136,7 +123,7 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* e) {
       edit_->ensureCursorVisible();
       return true;
     }
-  } else if (e->type() == QEvent::InputMethod && !TypingMode::instance().insert()) {
+  } else if (e->type() == QEvent::InputMethod && !mode_.insert()) {
     auto* im = static_cast<QInputMethodEvent*>(e);
     if (overwrites(im->commitString()) && !edit_->isReadOnly())
       overwriteRoom(typedBytes(im->commitString()));

@@ -8,29 +8,14 @@ class QPlainTextEdit;
 
 namespace rokuza::gui {
 
-// The program-wide typing mode: insert (on, the start) or overwrite.
-class TypingMode : public QObject {
-  Q_OBJECT
- public:
-  static TypingMode& instance();
-  bool insert() const { return insert_; }
-  void setInsert(bool on);
-  void toggle() { setInsert(!insert_); }
-  // "挿入" or "上書", for the status bar.
-  QString caption() const;
-
- signals:
-  void changed(bool insert);
-
- private:
-  bool insert_ = true;
-};
+class TypingMode;
 
 class EditorKeys : public QObject {
   Q_OBJECT
  public:
   // Handles the keys of edit (installed as its event filter).
-  explicit EditorKeys(QPlainTextEdit* edit);
+  // mode: the typing mode all editors share.
+  EditorKeys(QPlainTextEdit* edit, TypingMode& mode);
 
   // The clipboard commands, noting what they copy.
   void cut();
@@ -51,6 +36,7 @@ class EditorKeys : public QObject {
   void contextMenu(const QPoint& pos);
 
   QPlainTextEdit* edit_;
+  TypingMode& mode_;
 };
 
 }  // namespace rokuza::gui

@@ -104,7 +104,7 @@ bool EditorWindow::openSecFile(const QString& fileName) {
 }
 
 bool EditorWindow::openKeyedFile(const QString& fileName, std::string_view bytes) {
-  fileops::PasswordUnlock unlock = sessionUnlock(session_, this);
+  fileops::PasswordUnlock unlock = sessionUnlock(session_, ui_, this);
   fileops::KeyedTextResult file;
   try {
     BusyCursor busy;  // a key derivation per password tried

@@ -47,9 +47,9 @@ bool nameStartsWithDot(const QString& name) {
   return !base.empty() && base.front() == '.';
 }
 
-bool saveFailed(const QString& message) {
+bool saveFailed(Ui& ui, const QString& message) {
   NormalCursor arrow;
-  if (!message.isEmpty()) ui().notice(message);
+  if (!message.isEmpty()) ui.notice(message);
   return false;
 }
 
@@ -86,18 +86,18 @@ bool EditorWindow::writeSecFile(const QString& fileName) {
 bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (type == cipher::kKeyedType) return writeKeyedFile(fileName);
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
-    return saveFailed(QString());
+    return saveFailed(ui_, QString());
   }
   EncodedText enc = encodeText(plainText(), secTextFormat);
   if (!enc.ok) {
-    return saveFailed(unencodableMessage(enc, true));
+    return saveFailed(ui_, unencodableMessage(enc, true));
   }
   const std::size_t n = enc.bytes.size();
   if (auto refusal = cipher::inputLimitMessage(type, n)) {
-    return saveFailed(QString::fromStdString(*refusal));
+    return saveFailed(ui_, QString::fromStdString(*refusal));
   }
   if (n > kMaxPlainBytes) {
-    return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
+    return saveFailed(ui_, QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
   std::string password = choosePassword();
   if (!describeBuildAndWrite(
@@ -122,31 +122,31 @@ bool EditorWindow::describeBuildAndWrite(
         askHeaderFields(descriptions_, password, type, &labels);
     if (!fields) {  // the description dialog was cancelled
       wipe();
-      return saveFailed(QString());
+      return saveFailed(ui_, QString());
     }
     file = build(*fields);
   } catch (const UserError& e) {
     wipe();
-    return saveFailed(QString::fromUtf8(e.what()));
+    return saveFailed(ui_, QString::fromUtf8(e.what()));
   }
   wipe();
   try {
     base::writeFileAtomic(fileName.toStdString(), file, kNewSecFileMode);
   } catch (const UserError& e) {
-    return saveFailed(QString::fromUtf8(e.what()));
+    return saveFailed(ui_, QString::fromUtf8(e.what()));
   }
   return true;
 }
 
 bool EditorWindow::writeKeyedFile(const QString& fileName) {
-  if (std::optional<QString> notice = noKeyNotice(session_)) return saveFailed(*notice);
+  if (std::optional<QString> notice = noKeyNotice(session_)) return saveFailed(ui_, *notice);
   EncodedText enc = encodeText(plainText(), secTextFormat);
   if (!enc.ok) {
-    return saveFailed(unencodableMessage(enc, true));
+    return saveFailed(ui_, unencodableMessage(enc, true));
   }
   const std::size_t n = enc.bytes.size();
   if (n > kMaxPlainBytes) {
-    return saveFailed(QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
+    return saveFailed(ui_, QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
   // A file opened under an earlier password stays under it unless the user
   // takes the current one.
@@ -169,13 +169,13 @@ bool EditorWindow::writeKeyedFile(const QString& fileName) {
 bool EditorWindow::writeTextFile(const QString& fileName) {
   EncodedText enc = encodeText(plainText(), textFormat);
   if (!enc.ok) {
-    return saveFailed(unencodableMessage(enc, false));
+    return saveFailed(ui_, unencodableMessage(enc, false));
   }
   BusyCursor busy;
   try {
     base::writeFileAtomic(fileName.toStdString(), enc.bytes, newTextFileMode());
   } catch (const UserError& e) {
-    return saveFailed(QString::fromUtf8(e.what()));
+    return saveFailed(ui_, QString::fromUtf8(e.what()));
   }
   return true;
 }

@@ -24,10 +24,11 @@ constexpr const char* kNoPrinter =
     "」でプリンタを選んでください";
 }  // namespace
 
-EditorTools::EditorTools(QPlainTextEdit* edit, QWidget* window)
-    : QObject(edit), edit_(edit), window_(window) {
-  keys_ = new EditorKeys(edit);
-  find_ = new FindReplaceController(edit, window);
+EditorTools::EditorTools(QPlainTextEdit* edit, QWidget* window, Ui& ui, TypingMode& typing,
+                         FindState& find)
+    : QObject(edit), edit_(edit), window_(window), ui_(ui) {
+  keys_ = new EditorKeys(edit, typing);
+  find_ = new FindReplaceController(edit, window, ui, find);
   connect(keys_, &EditorKeys::findNextKey, find_, &FindReplaceController::findNextKey);
   connect(keys_, &EditorKeys::replaceKey, find_, &FindReplaceController::replaceKey);
 }

@@ -12,13 +12,17 @@ namespace rokuza::gui {
 
 class EditorKeys;
 class FindReplaceController;
+class Ui;
+class TypingMode;
+struct FindState;
 
 class EditorTools : public QObject {
   Q_OBJECT
  public:
   // window: the editor window, which owns the dialogs and parents the
   // font and print dialogs.
-  EditorTools(QPlainTextEdit* edit, QWidget* window);
+  // typing, find: what every editor shares.
+  EditorTools(QPlainTextEdit* edit, QWidget* window, Ui& ui, TypingMode& typing, FindState& find);
 
   EditorKeys* keys() const { return keys_; }
   FindReplaceController* find() const { return find_; }
@@ -40,8 +44,11 @@ class EditorTools : public QObject {
   void chooseFont();
 
  private:
+  Ui& ui() const { return ui_; }
+
   QPlainTextEdit* edit_;
   QWidget* window_;
+  Ui& ui_;
   EditorKeys* keys_;
   FindReplaceController* find_;
 };

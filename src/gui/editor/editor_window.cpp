@@ -13,6 +13,7 @@
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_tools.h"
 #include "gui/editor/find_replace_controller.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -20,11 +21,6 @@ namespace rokuza::gui {
 namespace et = editor_texts;
 
 namespace {
-
-QList<EditorWindow*>& registry() {
-  static QList<EditorWindow*> list;
-  return list;
-}
 
 QFont defaultEditorFont() {
   QFont f;
@@ -40,8 +36,9 @@ QFont defaultEditorFont() {
 
 }  // namespace
 
-EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area)
-    : QWidget(nullptr), session_(session), descriptions_(descriptions) {
+EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descriptions,
+                           QMdiArea* area)
+    : QWidget(nullptr), session_(session), ui_(ui), descriptions_(descriptions) {
   setProperty("helpContext", 1000);
   textEdit = new QPlainTextEdit(this);
   textEdit->setObjectName(QStringLiteral("Memo1"));
@@ -59,7 +56,7 @@ EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QM
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(textEdit);
   setFocusProxy(textEdit);
-  tools_ = new EditorTools(textEdit, this);
+  tools_ = new EditorTools(textEdit, this, ui, session.typingMode, session.find);
   connect(tools_->keys(), &EditorKeys::pauseKey, this, &EditorWindow::pauseRequested);
 
   buildMenus();
@@ -72,20 +69,13 @@ EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QM
   sub_ = area->addSubWindow(this);
   sub_->setAttribute(Qt::WA_DeleteOnClose);
   sub_->setWindowIcon(QIcon());
-  registry().append(this);
   connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w == sub_ && !closing_) handleActivation();
   });
   setCaption(QString::fromUtf8(et::kUntitled));
 }
 
-EditorWindow::~EditorWindow() {
-  registry().removeAll(this);
-}
-
-QList<EditorWindow*> EditorWindow::editors() {
-  return registry();
-}
+EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildMenus() {
   fileMenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
@@ -196,7 +186,6 @@ bool EditorWindow::confirmClose() {
 void EditorWindow::closeEvent(QCloseEvent* e) {
   if (closing_ || confirmClose()) {
     closing_ = true;
-    registry().removeAll(this);
     e->accept();
     emit closed();
   } else {

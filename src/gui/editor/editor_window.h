@@ -22,18 +22,19 @@ class QPlainTextEdit;
 namespace rokuza::gui {
 
 struct Session;
+class Ui;
 class DescriptionDialog;
 class EditorTools;
 
 class EditorWindow : public QWidget {
   Q_OBJECT
  public:
-  // Creates the editor in its own sub-window of the area and registers it.
-  EditorWindow(Session& session, DescriptionDialog& descriptions, QMdiArea* area);
+  // Creates the editor in its own sub-window of the area.
+  EditorWindow(Session& session, Ui& ui, DescriptionDialog& descriptions, QMdiArea* area);
   ~EditorWindow() override;
 
-  // Every live editor, oldest first.
-  static QList<EditorWindow*> editors();
+  // The close was accepted: the sub-window is on its way out.
+  bool isClosing() const { return closing_; }
 
   QMdiSubWindow* subWindow() const { return sub_; }
 
@@ -100,7 +101,8 @@ class EditorWindow : public QWidget {
  signals:
   void activated(int type);
   void modifiedChanged(bool modified);
-  // The editor accepted its close; it is no longer among editors().
+  // The editor accepted its close; it is no longer among the main
+  // window's editors.
   void closed();
   // Esc in the text: the screen pause is asked for.
   void pauseRequested();
@@ -137,7 +139,10 @@ class EditorWindow : public QWidget {
   QAction *actionCut, *actionCopy, *actionPaste, *actionSelectAll, *actionFind, *actionReplace,
       *actionFindNext, *actionFont;
 
+  Ui& ui() const { return ui_; }
+
   Session& session_;
+  Ui& ui_;
   DescriptionDialog& descriptions_;
   QMdiSubWindow* sub_ = nullptr;
   QString fileName_;

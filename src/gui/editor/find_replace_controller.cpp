@@ -27,13 +27,9 @@ constexpr const char* kReplacedSuffix = "個の文字列が置換えられまし
 
 }  // namespace
 
-FindState& findState() {
-  static FindState state;
-  return state;
-}
-
-FindReplaceController::FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent)
-    : QObject(edit), edit_(edit) {
+FindReplaceController::FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent, Ui& ui,
+                                             FindState& state)
+    : QObject(edit), edit_(edit), ui_(ui), state_(state) {
   find_ = new FindDialog(dialogParent);
   replace_ = new ReplaceDialog(dialogParent);
   connect(find_, &FindDialog::findNextRequested, this, &FindReplaceController::findNextAndReturn);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "gui/platform/editing_state.h"
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -12,29 +14,14 @@ namespace rokuza::gui {
 
 class FindDialog;
 class ReplaceDialog;
-
-// Which action ran last; shared by every editor.
-enum class FindMode {
-  None = 0,
-  FindOpened = 1,  // the find dialog was opened: it comes to the front with the text
-  FindNext = 4,    // F3 or the replace dialog's Find Next: the replace dialog comes
-  Replaced = 5,    // a single replacement: as FindNext
-  ReplaceKey = 6,  // F4
-  ReplaceAll = 7,  // a replace-all runs: a miss is not reported
-};
-
-struct FindState {
-  FindMode mode = FindMode::None;
-  bool hit = false;      // the last find found and selected the find text
-  int replaceCount = 0;  // replacements of the last replace-all
-};
-FindState& findState();
+class Ui;
 
 class FindReplaceController : public QObject {
   Q_OBJECT
  public:
   // dialogParent owns the dialogs; they live as long as it.
-  FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent);
+  // state: the last action, which every editor shares.
+  FindReplaceController(QPlainTextEdit* edit, QWidget* dialogParent, Ui& ui, FindState& state);
 
   FindDialog* findDialog() const { return find_; }
   ReplaceDialog* replaceDialog() const { return replace_; }
@@ -67,12 +54,16 @@ class FindReplaceController : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  Ui& ui() const { return ui_; }
+  FindState& findState() const { return state_; }
   void takeReplaceDialogTexts();
   void replaceAll();
   void closeDialogs();
   void returnFocus();
 
   QPlainTextEdit* edit_;
+  Ui& ui_;
+  FindState& state_;
   FindDialog* find_;
   ReplaceDialog* replace_;
   bool findWasOpen_ = false, replaceWasOpen_ = false;

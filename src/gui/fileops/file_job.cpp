@@ -4,11 +4,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <memory>
-#include <mutex>
+#include <utility>
 
 namespace rokuza::gui {
 
@@ -54,28 +51,23 @@ QString progressText(const QString& verb, std::uint64_t done, std::uint64_t tota
   return text;
 }
 
-FileJob::FileJob(QObject* parent) : QObject(parent) {}
+FileJob::FileJob(QObject* parent)
+    : QObject(parent), worker_([this](std::function<void()> task) {
+        // Posted to this object: a job destroyed before the task's turn drops it.
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      }) {}
 
-FileJob::~FileJob() {
-  if (thread_.joinable()) {
-    cancel_ = true;
-    thread_.join();
-  }
-}
+FileJob::~FileJob() = default;
 
 bool FileJob::start(const QString& verb, Work work, Done done) {
-  if (running_) return false;
-  running_ = true;
+  if (running()) return false;
   verb_ = verb;
   onDone_ = std::move(done);
   outcome_ = {};
-  cancel_ = false;
   done_ = 0;
   total_ = 0;
   startedMs_ = QDateTime::currentMSecsSinceEpoch();
-  emit started(verb);
-  const std::uint64_t generation = ++generation_;
-  thread_ = std::thread([this, generation, work = std::move(work)] {
+  auto body = [this, work = std::move(work)] {
     fileops::ProgressFn progress = [this](std::uint64_t d, std::uint64_t t) {
       done_ = d;
       total_ = t;
@@ -83,7 +75,7 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
       // At the last report the work is done but for naming its result; a
       // stop now would leave a finished copy reported as stopped.
       if (t > 0 && d >= t) return true;
-      return !cancel_.load();
+      return !worker_.stopRequested();
     };
     Outcome r;
     try {
@@ -99,63 +91,24 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
       r.message = QStringLiteral("処理中に予期しないエラーが発生しました");
     }
     outcome_ = r;
-    QMetaObject::invokeMethod(
-        this, [this, generation] { finish(generation); }, Qt::QueuedConnection);
-  });
+  };
+  worker_.start(std::move(body), [this] { finish(); });
+  // After the start: the stop request of the job before is cleared, and
+  // the end comes through the event loop, so after this.
+  emit started(verb);
   return true;
 }
 
 bool FileJob::askOnGuiThread(std::function<void()> question) {
-  if (QThread::currentThread() == thread()) {
-    if (cancel_) return false;
-    question();
-    return true;
-  }
-  struct Pending {
-    std::mutex m;
-    std::condition_variable cv;
-    bool answered = false;
-    bool abandoned = false;
-  };
-  auto pending = std::make_shared<Pending>();
-  // Posted to this object: a job destroyed before the question's turn drops it.
-  QMetaObject::invokeMethod(
-      this,
-      [this, pending, question = std::move(question)] {
-        {
-          std::lock_guard lock(pending->m);
-          if (pending->abandoned || cancel_) return;
-        }
-        question();
-        {
-          std::lock_guard lock(pending->m);
-          pending->answered = true;
-        }
-        pending->cv.notify_all();
-      },
-      Qt::QueuedConnection);
-  // The GUI thread may stop and wait for this job while the question is
-  // open or queued (the window closing): look at the stop request often.
-  std::unique_lock lock(pending->m);
-  while (!pending->answered) {
-    if (cancel_) {
-      pending->abandoned = true;
-      return false;
-    }
-    pending->cv.wait_for(lock, std::chrono::milliseconds(20));
-  }
-  return true;
+  return worker_.askOwner(std::move(question));
 }
 
 void FileJob::cancel() {
-  if (running_) cancel_ = true;
+  if (running()) worker_.requestStop();
 }
 
-void FileJob::finish(std::uint64_t generation) {
-  // Runs once per job: queued from the worker, or at once by cancelAndWait.
-  if (generation != generation_ || !thread_.joinable()) return;
-  thread_.join();
-  running_ = false;
+void FileJob::finish() {
+  // The worker has been joined.
   Done done = std::move(onDone_);
   onDone_ = nullptr;
   const Outcome r = outcome_;
@@ -166,18 +119,16 @@ void FileJob::finish(std::uint64_t generation) {
 }
 
 void FileJob::cancelAndWait() {
-  if (!running_) return;
-  cancel_ = true;
-  finish(generation_);
+  worker_.stopAndWait();
 }
 
 bool FileJob::waitUntilIdle(int timeoutMs) {
   QElapsedTimer t;
   t.start();
-  while (running_) {
+  while (running()) {
     if (timeoutMs >= 0 && t.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (running_) QThread::msleep(2);
+    if (running()) QThread::msleep(2);
   }
   return true;
 }
@@ -187,7 +138,7 @@ double FileJob::secondsRunning() const {
 }
 
 QString FileJob::statusText() const {
-  return running_ ? progressText(verb_, done_, total_, secondsRunning()) : QString();
+  return running() ? progressText(verb_, done_, total_, secondsRunning()) : QString();
 }
 
 }  // namespace rokuza::gui

@@ -2,15 +2,16 @@
 // Long file work off the GUI thread: one core operation at a time runs on a
 // worker thread; the window keeps repainting and reads its progress from
 // here.  A stop request makes the core operation end at its next piece,
-// which leaves every file as it was.
+// which leaves every file as it was.  The threading itself is the core's
+// WorkerThread (no Qt, tested under ThreadSanitizer).
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 #include "core/fileops/progress.h"
+#include "core/fileops/worker_thread.h"
 
 namespace rokuza::gui {
 
@@ -34,7 +35,7 @@ class FileJob : public QObject {
   explicit FileJob(QObject* parent = nullptr);
   ~FileJob() override;
 
-  bool running() const { return running_; }
+  bool running() const { return worker_.running(); }
   QString verb() const { return verb_; }
 
   // Runs work on a worker thread; done follows on the GUI thread.  False
@@ -42,7 +43,7 @@ class FileJob : public QObject {
   bool start(const QString& verb, Work work, Done done);
   // Asks the running job to stop at its next piece.
   void cancel();
-  bool cancelRequested() const { return cancel_; }
+  bool cancelRequested() const { return worker_.stopRequested(); }
   // Stops the running job and returns after it ended, its done included.
   void cancelAndWait();
   // Handles events until no job runs; false on timeout.
@@ -70,19 +71,17 @@ class FileJob : public QObject {
   void finished(bool ok);
 
  private:
-  void finish(std::uint64_t generation);
+  void finish();
 
-  std::thread thread_;
-  bool running_ = false;
   QString verb_;
   Done onDone_;
-  Outcome outcome_;
-  std::atomic<bool> cancel_{false};
+  Outcome outcome_;  // written by the worker, read after it was joined
   std::atomic<std::uint64_t> done_{0};
   std::atomic<std::uint64_t> total_{0};
   std::int64_t startedMs_ = 0;
-  std::uint64_t generation_ = 0;
   std::function<void(std::uint64_t, std::uint64_t)> hook_;
+  // Last: it joins the worker before the members the work uses go.
+  fileops::WorkerThread worker_;
 };
 
 }  // namespace rokuza::gui

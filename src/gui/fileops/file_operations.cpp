@@ -103,7 +103,7 @@ bool FileOperations::startEncryption() {
   if (type == cipher::kKeyedType) {
     if (!hooks_.descriptions) return false;
     std::optional<FileJob::Work> work =
-        type9EncryptionWork(session_, *hooks_.descriptions, in, out);
+        type9EncryptionWork(session_, ui_, *hooks_.descriptions, in, out);
     return work && run(fileops_texts::kEncrypting, conversionCursor(), std::move(*work));
   }
 
@@ -147,7 +147,7 @@ bool FileOperations::startDecryption() {
   if (fileops::isKeyedFile(dlg.inputName().toStdString())) {
     // Its own password may be asked while it is read: the job asks through this thread.
     std::optional<FileJob::Work> work =
-        type9DecryptionWork(session_, job_, window_, dlg.inputName(), dlg.outputName());
+        type9DecryptionWork(session_, ui_, job_, window_, dlg.inputName(), dlg.outputName());
     return work && run(fileops_texts::kDecrypting, conversionCursor(), std::move(*work));
   }
 

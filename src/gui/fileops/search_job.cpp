@@ -10,26 +10,22 @@
 
 namespace rokuza::gui {
 
-SearchJob::SearchJob(QObject* parent) : QObject(parent) {}
+SearchJob::SearchJob(QObject* parent)
+    : QObject(parent), worker_([this](std::function<void()> task) {
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      }) {}
 
 SearchJob::~SearchJob() {
   cancel();
-  joinWorker();
-}
-
-void SearchJob::joinWorker() {
-  if (worker_.joinable()) worker_.join();
 }
 
 void SearchJob::start(SearchRequest request) {
-  if (running_) return;
-  joinWorker();
+  if (running()) return;
   control_.cancel = false;
   control_.entriesSeen = 0;
   control_.headersRead = 0;
   control_.headersTotal = 0;
-  running_ = true;
-  worker_ = std::thread([this, r = std::move(request)]() mutable { run(std::move(r)); });
+  worker_.start([this, r = std::move(request)] { run(r); }, [this] { emit finished(); });
 }
 
 void SearchJob::cancel() {
@@ -46,7 +42,7 @@ std::uint64_t SearchJob::headersTotal() const {
   return control_.headersTotal.load(std::memory_order_relaxed);
 }
 
-void SearchJob::run(SearchRequest request) {
+void SearchJob::run(const SearchRequest& request) {
   SearchResult r;
   try {
     auto out = fileops::searchBeforePasswordCheck(
@@ -63,16 +59,9 @@ void SearchJob::run(SearchRequest request) {
     r.error = QString::fromUtf8("メモリが足りないため検索できません");
   }
   r.cancelled = control_.cancelled();
-  // The GUI thread reads the result only after finished(), which this posts.
+  // The GUI thread reads the result only after finished(), once the worker
+  // was joined.
   result_ = std::move(r);
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        joinWorker();
-        running_ = false;
-        emit finished();
-      },
-      Qt::QueuedConnection);
 }
 
 }  // namespace rokuza::gui

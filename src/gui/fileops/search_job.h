@@ -1,14 +1,15 @@
 #pragma once
 // One search at a time on a worker thread: the walk, the header reads and
 // the password check, with counts to show and a stop.  finished() comes on
-// the thread that owns the job, once the rows are ready.
+// the thread that owns the job, once the rows are ready.  The threading is
+// the core's WorkerThread (no Qt, tested under ThreadSanitizer).
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "core/fileops/file_list.h"
+#include "core/fileops/worker_thread.h"
 #include "core/passwords/password_list.h"
 #include "gui/fileops/search_results_model.h"
 
@@ -36,7 +37,7 @@ class SearchJob : public QObject {
 
   // Ignored while a search runs.
   void start(SearchRequest request);
-  bool running() const { return running_; }
+  bool running() const { return worker_.running(); }
   void cancel();
 
   std::uint64_t entriesSeen() const;
@@ -50,13 +51,12 @@ class SearchJob : public QObject {
   void finished();
 
  private:
-  void run(SearchRequest request);
-  void joinWorker();
+  void run(const SearchRequest& request);
 
   fileops::SearchControl control_;
-  std::thread worker_;
-  SearchResult result_;
-  bool running_ = false;
+  SearchResult result_;  // written by the worker, read after it was joined
+  // Last: it joins the worker before the members the search uses go.
+  fileops::WorkerThread worker_;
 };
 
 }  // namespace rokuza::gui

@@ -18,10 +18,11 @@ namespace rokuza::gui {
 
 using passwords::GuardedSecret;
 
-std::optional<FileJob::Work> type9EncryptionWork(Session& session, DescriptionDialog& descriptions,
-                                                 const QString& in, const QString& out) {
+std::optional<FileJob::Work> type9EncryptionWork(Session& session, Ui& ui,
+                                                 DescriptionDialog& descriptions, const QString& in,
+                                                 const QString& out) {
   if (std::optional<QString> notice = noKeyNotice(session)) {
-    ui().notice(*notice);
+    ui.notice(*notice);
     return std::nullopt;
   }
   descriptions.setSourceName(in);
@@ -43,10 +44,11 @@ std::optional<FileJob::Work> type9EncryptionWork(Session& session, DescriptionDi
       });
 }
 
-std::optional<FileJob::Work> type9DecryptionWork(Session& session, FileJob& job, QWidget* parent,
-                                                 const QString& in, const QString& out) {
+std::optional<FileJob::Work> type9DecryptionWork(Session& session, Ui& ui, FileJob& job,
+                                                 QWidget* parent, const QString& in,
+                                                 const QString& out) {
   if (!session.passwords.StartPassChecked) {
-    ui().notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+    ui.notice(QString::fromUtf8(passwords::kNotCheckedMessage));
     return std::nullopt;
   }
   fileops::KeyedDecryptOptions o;
@@ -54,7 +56,7 @@ std::optional<FileJob::Work> type9DecryptionWork(Session& session, FileJob& job,
   o.keepInput = session.settings.directinfilechk;
   o.wipeDeletedInput = session.settings.completedelchk;
   auto current = std::make_shared<const GuardedSecret>(session.currentPassword.copy());
-  fileops::PasswordUnlock::Ask question = formerPasswordQuestion(session, parent);
+  fileops::PasswordUnlock::Ask question = formerPasswordQuestion(session, ui, parent);
   // Runs on the worker: the dialog comes up on the GUI thread, the answer
   // travels back in guarded memory the two share.
   fileops::PasswordUnlock::Ask askFromJob =

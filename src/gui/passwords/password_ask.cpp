@@ -12,13 +12,13 @@
 
 namespace rokuza::gui {
 
-std::optional<QString> askPassword(QWidget* parent, const QString& label) {
-  PasswordDialog dialog(ui(), parent);
+std::optional<QString> askPassword(Ui& ui, QWidget* parent, const QString& label) {
+  PasswordDialog dialog(ui, parent);
   PasswordDialog* dlg = &dialog;
   dlg->setPrompt(label);
   dlg->clearPassword();
   dlg->setCancelled(false);
-  ui().execDialog(*dlg);
+  ui.execDialog(*dlg);
   QString typed = dlg->password();
   // The typed text does not stay in the long-lived dialog.
   dlg->clearPassword();
@@ -27,33 +27,33 @@ std::optional<QString> askPassword(QWidget* parent, const QString& label) {
 }
 
 namespace {
-std::optional<std::string> usableBytes(const QString& typed) {
+std::optional<std::string> usableBytes(Ui& ui, const QString& typed) {
   std::optional<std::string> bytes = text::toCp932(typed.toStdString());
   if (!bytes) {
-    ui().notice(QString::fromUtf8(kPasswordNotCp932Message));
+    ui.notice(QString::fromUtf8(kPasswordNotCp932Message));
     return std::nullopt;
   }
   std::string rule = passwords::passwordRuleMessage(*bytes);
   if (!rule.empty()) {
-    ui().notice(QString::fromStdString(rule));
+    ui.notice(QString::fromStdString(rule));
     return std::nullopt;
   }
   return bytes;
 }
 }  // namespace
 
-bool usablePassword(const QString& typed) {
-  return usableBytes(typed).has_value();
+bool usablePassword(Ui& ui, const QString& typed) {
+  return usableBytes(ui, typed).has_value();
 }
 
-std::optional<std::string> typedVerifier(const QString& typed) {
-  std::optional<std::string> bytes = usableBytes(typed);
+std::optional<std::string> typedVerifier(Ui& ui, const QString& typed) {
+  std::optional<std::string> bytes = usableBytes(ui, typed);
   if (!bytes) return std::nullopt;
   try {
     BusyCursor busy;  // the hash takes a moment
     return passwords::makeVerifier(*bytes);
   } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
+    ui.notice(QString::fromUtf8(e.what()));
     return std::nullopt;
   }
 }

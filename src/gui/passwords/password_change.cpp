@@ -34,55 +34,55 @@ std::optional<std::string> lookupVerifier(const QString& typed) {
 
 }  // namespace
 
-void passwordChange(Session& session, QWidget* parent) {
+void passwordChange(Session& session, Ui& ui, QWidget* parent) {
   auto& state = session.passwords;
   if (state.list.PasswordCount() >= passwords::kMaxPasswords) {
-    ui().notice(tr8(passwords::kHistoryLimitMessage));
+    ui.notice(tr8(passwords::kHistoryLimitMessage));
     return;
   }
-  if (ui().message(MsgKind::QuestionYesCancel, tr8(passtexts::kChangeQuestion)) != Answer::Yes)
+  if (ui.message(MsgKind::QuestionYesCancel, tr8(passtexts::kChangeQuestion)) != Answer::Yes)
     return;
 
-  std::optional<QString> cur = askPassword(parent, tr8(passtexts::kAskCurrent));
+  std::optional<QString> cur = askPassword(ui, parent, tr8(passtexts::kAskCurrent));
   if (!cur) return;
   std::optional<std::string> curV = lookupVerifier(*cur);
   if (!curV || !state.list.isCurrent(*curV)) {
-    ui().notice(tr8(passtexts::kMismatch));
+    ui.notice(tr8(passtexts::kMismatch));
     return;
   }
 
-  std::optional<QString> fresh = askPassword(parent, tr8(passtexts::kAskNew));
+  std::optional<QString> fresh = askPassword(ui, parent, tr8(passtexts::kAskNew));
   if (!fresh) return;
   // A new password the system cannot keep is refused before the confirmation.
-  if (!usablePassword(*fresh)) return;
-  std::optional<QString> again = askPassword(parent, tr8(passtexts::kAskConfirm));
+  if (!usablePassword(ui, *fresh)) return;
+  std::optional<QString> again = askPassword(ui, parent, tr8(passtexts::kAskConfirm));
   if (!again) return;
   if (*again != *fresh) {
-    ui().notice(tr8(passtexts::kConfirmMiss));
+    ui.notice(tr8(passtexts::kConfirmMiss));
     return;
   }
-  std::optional<std::string> newV = typedVerifier(*fresh);
+  std::optional<std::string> newV = typedVerifier(ui, *fresh);
   if (!newV) return;
   try {
     state.changeTo(*newV);
   } catch (const UserError& e) {
-    ui().notice(QString::fromUtf8(e.what()));
+    ui.notice(QString::fromUtf8(e.what()));
     return;
   }
   keepCurrentPassword(session, *fresh);
-  ui().notice(tr8(passtexts::kChanged));
+  ui.notice(tr8(passtexts::kChanged));
 }
 
-void passwordHistory(Session& session, QWidget* parent) {
-  std::optional<QString> typed = askPassword(parent, tr8(passtexts::kAskAny));
+void passwordHistory(Session& session, Ui& ui, QWidget* parent) {
+  std::optional<QString> typed = askPassword(ui, parent, tr8(passtexts::kAskAny));
   if (!typed) return;
   std::optional<std::string> v = lookupVerifier(*typed);
   if (!v || !session.passwords.list.contains(*v)) {
-    ui().notice(tr8(passtexts::kMismatch));
+    ui.notice(tr8(passtexts::kMismatch));
     return;
   }
-  PasswordHistoryDialog dialog(session, ui(), parent);
-  ui().execDialog(dialog);
+  PasswordHistoryDialog dialog(session, ui, parent);
+  ui.execDialog(dialog);
 }
 
 }  // namespace rokuza::gui

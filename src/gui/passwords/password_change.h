@@ -5,10 +5,11 @@ class QWidget;
 namespace rokuza::gui {
 
 struct Session;
+class Ui;
 
 // The password change: current, new and confirmation, then the store.
-void passwordChange(Session& session, QWidget* parent);
+void passwordChange(Session& session, Ui& ui, QWidget* parent);
 // Asks any known password, then shows the history dialog.
-void passwordHistory(Session& session, QWidget* parent);
+void passwordHistory(Session& session, Ui& ui, QWidget* parent);
 
 }  // namespace rokuza::gui

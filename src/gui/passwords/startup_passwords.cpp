@@ -30,46 +30,46 @@ void keepCurrentPassword(Session& session, const QString& typed) {
   std::fill(bytes->begin(), bytes->end(), '\0');
 }
 
-void askFirstPassword(Session& session) {
-  ui().notice(tr8(passtexts::kWelcome));
+void askFirstPassword(Session& session, Ui& ui) {
+  ui.notice(tr8(passtexts::kWelcome));
   QString first;
   // A password the system cannot keep is refused and asked again.
   for (;;) {
-    std::optional<QString> typed = askPassword(nullptr, tr8(kPasswordDefaultLabel));
-    if (!typed) ui().exitNow(0);
-    if (usablePassword(*typed)) {
+    std::optional<QString> typed = askPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
+    if (!typed) ui.exitNow(0);
+    if (usablePassword(ui, *typed)) {
       first = *typed;
       break;
     }
   }
-  std::optional<QString> again = askPassword(nullptr, tr8(passtexts::kConfirmFirst));
-  if (!again) ui().exitNow(0);
+  std::optional<QString> again = askPassword(ui, nullptr, tr8(passtexts::kConfirmFirst));
+  if (!again) ui.exitNow(0);
   if (*again != first) {
-    ui().notice(tr8(passtexts::kInputError));
-    ui().exitNow(0);
+    ui.notice(tr8(passtexts::kInputError));
+    ui.exitNow(0);
   }
-  std::optional<std::string> verifier = typedVerifier(first);
-  if (!verifier) ui().exitNow(0);
-  ui().notice(tr8(passtexts::kRegistered));
+  std::optional<std::string> verifier = typedVerifier(ui, first);
+  if (!verifier) ui.exitNow(0);
+  ui.notice(tr8(passtexts::kRegistered));
   session.passwords.setFirstPassword(*verifier);
   keepCurrentPassword(session, first);
 }
 
-void startupPasswordCheck(Session& session, const QStringList& args) {
+void startupPasswordCheck(Session& session, Ui& ui, const QStringList& args) {
   std::vector<std::string> a;
   for (const QString& s : args) a.push_back(s.toStdString());
   if (!passwords::startupCheckAsksPassword(a)) {
     session.passwords.StartPassChecked = false;
     return;
   }
-  std::optional<QString> typed = askPassword(nullptr, tr8(kPasswordDefaultLabel));
-  if (!typed) ui().exitNow(0);
+  std::optional<QString> typed = askPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
+  if (!typed) ui.exitNow(0);
   std::optional<std::string> bytes = text::toCp932(typed->toStdString());
   BusyCursor busy;
   // A text CP932 cannot hold was never a password of the list.
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty() ||
       !passwords::startupPasswordMatches(session.passwords.list, *bytes))
-    ui().exitNow(0);
+    ui.exitNow(0);
   session.currentPassword.assign(*bytes);
   std::fill(bytes->begin(), bytes->end(), '\0');
 }

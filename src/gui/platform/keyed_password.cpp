@@ -13,11 +13,11 @@
 
 namespace rokuza::gui {
 
-fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, QWidget* parent) {
-  return [&session, parent](int attempt) -> std::optional<passwords::GuardedSecret> {
+fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, Ui& ui, QWidget* parent) {
+  return [&session, &ui, parent](int attempt) -> std::optional<passwords::GuardedSecret> {
     if (!session.askPassword) return std::nullopt;
     NormalCursor arrow;  // inside a flow that shows the hourglass
-    if (attempt > 1) ui().notice(QString::fromUtf8(passwords::texts::kMismatch));
+    if (attempt > 1) ui.notice(QString::fromUtf8(passwords::texts::kMismatch));
     for (;;) {
       std::optional<QString> typed =
           session.askPassword(parent, QString::fromUtf8(fileops::kFormerPasswordQuestion));
@@ -32,14 +32,15 @@ fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, QWidget* p
         return pw;
       }
       if (bytes) sodium_memzero(bytes->data(), bytes->size());
-      ui().notice(bytes ? QString::fromStdString(rule)
-                        : QString::fromUtf8(passwords::texts::kNotCp932));
+      ui.notice(bytes ? QString::fromStdString(rule)
+                      : QString::fromUtf8(passwords::texts::kNotCp932));
     }
   };
 }
 
-fileops::PasswordUnlock sessionUnlock(Session& session, QWidget* parent) {
-  return fileops::PasswordUnlock(&session.currentPassword, formerPasswordQuestion(session, parent));
+fileops::PasswordUnlock sessionUnlock(Session& session, Ui& ui, QWidget* parent) {
+  return fileops::PasswordUnlock(&session.currentPassword,
+                                 formerPasswordQuestion(session, ui, parent));
 }
 
 std::optional<QString> noKeyNotice(const Session& session) {

@@ -12,15 +12,16 @@ class QWidget;
 namespace rokuza::gui {
 
 struct Session;
+class Ui;
 
 // The question for a file's own password ("このファイルは以前のパスワードで…"),
 // through session.askPassword: the typed text as CP932 in guarded memory.  A
 // text that cannot be a password gets a notice and the question again;
 // nullopt when cancelled (or when the session has no way to ask).
-fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, QWidget* parent);
+fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, Ui& ui, QWidget* parent);
 
 // The key source of a Type9 file for this session.
-fileops::PasswordUnlock sessionUnlock(Session& session, QWidget* parent);
+fileops::PasswordUnlock sessionUnlock(Session& session, Ui& ui, QWidget* parent);
 
 // The notice when there is no current password to encrypt under (the
 // start-up check was skipped), or nullopt when there is one.

@@ -13,6 +13,7 @@
 #include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_state.h"
 #include "core/settings/settings.h"
+#include "gui/platform/editing_state.h"
 
 class QWidget;
 
@@ -46,6 +47,10 @@ struct Session {
   // Asks a password with the program's password dialog, for the rooms that
   // have none of their own; nullopt when cancelled.  Set at start.
   std::function<std::optional<QString>(QWidget* parent, const QString& question)> askPassword;
+  // Shared by every editor: the typing mode Insert turns over, and the last
+  // find or replace action.
+  TypingMode typingMode;
+  FindState find;
 };
 
 }  // namespace rokuza::gui

@@ -1,8 +1,9 @@
 #pragma once
 // The modality seam.  Every question, notice, modal dialog and file, font or
-// print dialog of the program goes through ui(): the program installs QtUi,
-// tests install ScriptedUi, so every flow runs headless and its texts can be
-// checked in order.  No QMessageBox or exec() outside QtUi.
+// print dialog of the program goes through a Ui, passed to the windows and
+// flows that ask: the program passes a QtUi, tests a ScriptedUi, so every
+// flow runs headless and its texts can be checked in order.  No QMessageBox
+// or exec() outside QtUi.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -49,10 +50,6 @@ class Ui {
   Answer question(const QString& text) { return message(MsgKind::Question, text); }
   Answer warning(const QString& text) { return message(MsgKind::Warning, text); }
 };
-
-// The installed implementation (QtUi unless a test installed its own).
-Ui& ui();
-void setUi(Ui* ui);  // not owned
 
 // The caption of notices and questions: the executable's file name.
 QString messageCaption();

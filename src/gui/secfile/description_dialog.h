@@ -16,6 +16,8 @@ class DescriptionDialog : public QDialog {
   Q_OBJECT
  public:
   DescriptionDialog(Ui& ui, QWidget* parent);
+  // The Ui the dialog is shown through, for the flows that ask with it.
+  Ui& ui() const { return ui_; }
 
   QString description() const;
   void setDescription(const QString& text);

@@ -45,7 +45,7 @@ std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dlg,
   dlg.setReadableNoteShown(keyed);
   {
     NormalCursor arrow;  // whatever the flow showed before
-    if (ui().execDialog(dlg) != QDialog::Accepted) return std::nullopt;
+    if (dlg.ui().execDialog(dlg) != QDialog::Accepted) return std::nullopt;
   }
   if (fromEditor) {
     fromEditor->description = dlg.description();

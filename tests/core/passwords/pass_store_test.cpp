@@ -204,4 +204,13 @@ TEST_F(StoreDir, UnreadableStoreIsAnErrorNotAFirstStart) {
   fs::create_directories(store);  // a directory where the store should be
   EXPECT_THROW(PassStoreLoad(store), UserError);
   EXPECT_TRUE(fs::exists(store));
+  // A FIFO there is refused at once, not waited on.
+  fs::remove(store);
+  ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+  try {
+    PassStoreLoad(store);
+    ADD_FAILURE() << "a FIFO was read as the store";
+  } catch (const UserError& e) {
+    EXPECT_NE(std::string(e.what()).find("名前付きパイプ"), std::string::npos) << e.what();
+  }
 }

@@ -1,6 +1,7 @@
 #include "core/settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,6 +131,12 @@ TEST_F(IniDir, WindowRectIsWrittenOnlyWhenKeptAndOnlyItsKeys) {
 TEST_F(IniDir, FailedWriteIsReportedAndChangesNothing) {
   fs::create_directories(ini);  // a directory in the way of the file
   Settings s;
+  EXPECT_THROW(saveSwitchesAndTitle(s, ini), UserError);
+  // A FIFO in its place: the defaults when reading, a refusal when
+  // registering, and neither waits for a writer.
+  fs::remove(ini);
+  ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+  EXPECT_EQ(loadSettings(ini), Settings());
   EXPECT_THROW(saveSwitchesAndTitle(s, ini), UserError);
   s.winsizekeep = true;
   EXPECT_THROW(saveWindowRect(s, {}, dir / "missing" / "rokuza.INI"), UserError);

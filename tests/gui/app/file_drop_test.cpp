@@ -3,6 +3,8 @@
 // window open as the command line opens them.
 #include "gui/app/file_drop.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QMdiArea>
@@ -11,7 +13,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "../fifo_rescue.h"
 #include "core/passwords/password_state.h"
+#include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_window.h"
 #include "shell_fixture.h"
 
@@ -33,7 +37,7 @@ class FileDrop : public ShellTest {
   }
   QStringList openFiles() const {
     QStringList names;
-    for (EditorWindow* ed : EditorWindow::editors()) names << ed->fileName();
+    for (EditorWindow* ed : mainWindow()->editors()) names << ed->fileName();
     return names;
   }
   // A drag of these files over `target`, then its drop; whether the drag
@@ -85,11 +89,11 @@ TEST_F(FileDrop, DroppedFilesOpenAsFromTheCommandLine) {
   // rather than insert their names.
   ASSERT_TRUE(dropOn(mainWindow()->mdiArea()->viewport(), {a}));
   EXPECT_EQ(openFiles(), QStringList({a}));
-  auto* text = EditorWindow::editors().first()->findChild<QPlainTextEdit*>();
+  auto* text = mainWindow()->editors().first()->findChild<QPlainTextEdit*>();
   ASSERT_TRUE(text);
   ASSERT_TRUE(dropOn(text->viewport(), {b}));
   EXPECT_EQ(openFiles(), QStringList({a, b}));
-  EXPECT_EQ(EditorWindow::editors().first()->plainText(), "hello\n");
+  EXPECT_EQ(mainWindow()->editors().first()->plainText(), "hello\n");
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
 
   // Not while the screen pause hides the texts.
@@ -108,6 +112,22 @@ TEST_F(FileDrop, DroppedSecFileIsRefusedWhenThePasswordWasNotChecked) {
   ASSERT_TRUE(dropOn(mainWindow()->mdiArea()->viewport(), {sec}));
   EXPECT_EQ(sui.texts(), QStringList({QString::fromUtf8(passwords::kNotCheckedMessage)}));
   EXPECT_EQ(openFiles(), QStringList({text}));
+}
+
+TEST_F(FileDrop, FifoNamedOnTheCommandLineIsRefusedWithoutWaiting) {
+  const fs::path dir = home_ / "文書 フォルダ";
+  fs::create_directories(dir);
+  const QString fifo = QString::fromStdString((dir / "fifo.txt").string());
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  writeStore({"pass"});
+  rokuza::test::FifoRescue rescue({fifo});
+  ASSERT_EQ(start({fifo}), std::nullopt);
+  mainWindow()->handleActivation();
+  EXPECT_FALSE(rescue.rescued()) << "the open waited for a writer";
+  EXPECT_EQ(sui.texts(),
+            QStringList({QString::fromUtf8(editor_texts::kReadError)
+                             .arg(fifo, "名前付きパイプで、通常のファイルではありません")}));
+  EXPECT_TRUE(openFiles().isEmpty());
 }
 
 }  // namespace

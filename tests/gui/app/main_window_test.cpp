@@ -361,5 +361,31 @@ TEST_F(MainWindowTest, CtrlZEndsTheProgramOnlyDuringTheScreenPause) {
   child<QToolButton>(f, "dsppause")->setChecked(false);
 }
 
+TEST_F(MainWindowTest, ToolbarButtonsOfMenuCommandsShareTheMenuItemsState) {
+  startRunning();
+  const std::pair<const char*, const char*> pairs[] = {
+      {"endsyori", "endbtn"},     {"directsec", "directinbtn"},   {"directmelt", "directoutbtn"},
+      {"sinkisyori", "SinkiBtn"}, {"readsyori", "openbtn"},       {"Secdsp", "FindBtn"},
+      {"CopySyori", "FCopyBtn"},  {"MoveSyori", "FMoveBtn"},      {"delsyori", "deletebtn"},
+      {"passup", "PassUpBtn"},    {"rekipassdsp", "RekiPassBtn"}, {"kankyouset", "kankyoubtn"},
+      {"hlpmokuji", "HelpBtn"},
+  };
+  for (auto [item, button] : pairs) {
+    SCOPED_TRACE(button);
+    auto* action = child<QAction>(mainWindow(), item);
+    auto* b = child<QToolButton>(mainWindow(), button);
+    EXPECT_EQ(b->defaultAction(), action);
+    const bool was = action->isEnabled();
+    action->setEnabled(false);
+    EXPECT_FALSE(b->isEnabled());
+    action->setEnabled(true);
+    EXPECT_TRUE(b->isEnabled());
+    action->setEnabled(was);
+    // The button keeps its own hint and shows no caption.
+    EXPECT_FALSE(b->toolTip().contains('&'));
+    EXPECT_FALSE(b->icon().isNull());
+  }
+}
+
 }  // namespace
 }  // namespace rokuza::gui::testing

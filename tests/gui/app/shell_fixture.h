@@ -55,11 +55,9 @@ class ShellTest : public ::testing::Test {
     savedHome_ = qgetenv("ROKUZA_HOME");
     qputenv("ROKUZA_HOME", tmp_->path().toLocal8Bit());
     home_ = fs::path(tmp_->path().toStdString());
-    setUi(&sui);
   }
   void TearDown() override {
     endProgram();
-    setUi(nullptr);
     qputenv("ROKUZA_HOME", savedHome_);
   }
 
@@ -101,7 +99,7 @@ class ShellTest : public ::testing::Test {
   // Runs the start-up; returns the exit status when it ended the program.
   std::optional<int> start(const QStringList& args = {}) {
     try {
-      startProgram(args);
+      startProgram(sui, args);
     } catch (const ProgramExit& e) {
       return e.status;
     }

@@ -145,7 +145,7 @@ TEST_F(CloseTest, CloseQuestions) {
   // Cancel: stays open.  Yes with a name: saved and closed.
   ui_.answer(Answer::Cancel);
   EXPECT_FALSE(ed->subWindow()->close());
-  EXPECT_TRUE(EditorWindow::editors().contains(ed));
+  EXPECT_TRUE(mainWindow()->editors().contains(ed));
   EXPECT_TRUE(ed->modified());
   ui_.answer(Answer::Yes);
   ui_.fileName(path("saved.txt"));

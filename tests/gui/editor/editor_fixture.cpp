@@ -28,7 +28,6 @@ std::string cp932(const QString& s) {
 }
 
 void EditorTest::SetUp() {
-  setUi(&ui_);
   session_ = std::make_unique<Session>();
   window_ = new MainWindow(*session_, ui_);
   window_->show();
@@ -39,7 +38,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-  for (EditorWindow* ed : EditorWindow::editors()) {
+  for (EditorWindow* ed : window_->editors()) {
     ed->setModified(false);
     ed->subWindow()->close();
   }
@@ -47,7 +46,6 @@ void EditorTest::TearDown() {
   delete window_;
   window_ = nullptr;
   session_.reset();
-  setUi(nullptr);
 }
 
 std::string EditorTest::readBytes(const QString& p) {
@@ -107,13 +105,13 @@ void EditorTest::scriptDescriptionCancel() {
   });
 }
 
-EditorWindow* EditorTest::lastEditor() {
-  auto list = EditorWindow::editors();
+EditorWindow* EditorTest::lastEditor() const {
+  auto list = window_->editors();
   return list.isEmpty() ? nullptr : list.last();
 }
 
-int EditorTest::editorCount() {
-  return static_cast<int>(EditorWindow::editors().size());
+int EditorTest::editorCount() const {
+  return static_cast<int>(window_->editors().size());
 }
 
 void EditorTest::typeText(EditorWindow* ed, const QString& text) {

@@ -49,8 +49,8 @@ class EditorTest : public ::testing::Test {
   void scriptDescriptionCancel();
 
   // The newest editor, or null.
-  static EditorWindow* lastEditor();
-  static int editorCount();
+  EditorWindow* lastEditor() const;
+  int editorCount() const;
   static void typeText(EditorWindow* ed, const QString& text);
   void setPassoutchk(bool on);
 

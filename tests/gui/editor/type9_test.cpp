@@ -41,7 +41,9 @@ class Type9EditorTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     session().currentPassword.assign("new-pw");
-    session().askPassword = askPassword;
+    session().askPassword = [this](QWidget* parent, const QString& question) {
+      return askPassword(ui_, parent, question);
+    };
   }
   void answerPassword(const QString& pw) {
     ui_.dialog([this, pw](QDialog& d) {

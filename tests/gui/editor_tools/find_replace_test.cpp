@@ -205,21 +205,14 @@ TEST_F(FindReplaceTest, F4AfterReplaceAllReplacesAllAgain) {
 }
 
 TEST_F(FindReplaceTest, NoticesAreNotHiddenBehindTheDialogs) {
-  struct Watching : ScriptedUi {
-    const QWidget* dlg = nullptr;
-    QList<bool> topmostDuring;
-    Answer message(MsgKind kind, const QString& text) override {
-      topmostDuring << isTopmost(dlg);
-      return ScriptedUi::message(kind, text);
-    }
-  } watching;
-  setUi(&watching);
+  QList<bool> topmostDuring;
+  ui_.onMessage = [&] { topmostDuring << isTopmost(findDlg()); };
   setText("abc");
   openFind("");
-  watching.dlg = findDlg();
   EXPECT_TRUE(isTopmost(findDlg()));
   press(edit_, Qt::Key_F3);
-  EXPECT_EQ(watching.topmostDuring, QList<bool>{false});
+  ui_.onMessage = nullptr;
+  EXPECT_EQ(topmostDuring, QList<bool>{false});
   EXPECT_TRUE(isTopmost(findDlg()));
   EXPECT_TRUE(findDlg()->isVisible());
 }

@@ -79,8 +79,8 @@ TEST_F(KeysTest, ClipboardCommandsWithoutSelectionChangeNothing) {
 
 TEST_F(KeysTest, InsertTurnsTheModeOverOnlyWithoutModifiers) {
   QStringList captions;
-  QObject::connect(&TypingMode::instance(), &TypingMode::changed, edit_,
-                   [&] { captions << TypingMode::instance().caption(); });
+  QObject::connect(&typingMode(), &TypingMode::changed, edit_,
+                   [&] { captions << typingMode().caption(); });
   setText("abc", 3);
   press(edit_, Qt::Key_Insert);
   press(edit_, Qt::Key_Insert);
@@ -89,7 +89,7 @@ TEST_F(KeysTest, InsertTurnsTheModeOverOnlyWithoutModifiers) {
   press(edit_, Qt::Key_Insert, Qt::ShiftModifier);  // paste
   press(edit_, Qt::Key_Insert, Qt::ControlModifier);
   EXPECT_EQ(captions.size(), 2);
-  EXPECT_TRUE(TypingMode::instance().insert());
+  EXPECT_TRUE(typingMode().insert());
   EXPECT_EQ(edit_->toPlainText(), "abcZ");
 }
 
@@ -109,7 +109,7 @@ TEST_F(KeysTest, OverwriteTyping) {
       {"いうえ", 0, "あ", "あうえ"},  // and over one double-byte character
       {"ｱｲｳ", 1, "x", "ｱxｳ"},
   };
-  TypingMode::instance().setInsert(false);
+  typingMode().setInsert(false);
   for (const Case& c : cases) {
     setText(c.text, c.caret);
     type(edit_, c.typed);

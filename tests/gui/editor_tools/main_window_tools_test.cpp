@@ -50,29 +50,25 @@ const std::string& verifierOf(const char* password) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setUi(&ui_);
     session_ = std::make_unique<Session>();
     session_->passwords.StartPassChecked = true;
     session_->passwords.list =
         passwords::PasswordList({verifierOf("former"), verifierOf("current")});
     window_ = new MainWindow(*session_, ui_);
     window_->show();
-    findState() = FindState{};
   }
   void TearDown() override {
     if (window_->pauseActive()) {
       const QSignalBlocker b(child<QToolButton>(window_, "dsppause"));
       child<QToolButton>(window_, "dsppause")->setChecked(false);
     }
-    for (EditorWindow* ed : EditorWindow::editors()) {
+    for (EditorWindow* ed : window_->editors()) {
       ed->setModified(false);
       ed->subWindow()->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete window_;
     session_.reset();
-    TypingMode::instance().setInsert(true);
-    setUi(nullptr);
   }
 
   EditorWindow* newEditor(const QString& text) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "gui/editor/editor_keys.h"
@@ -39,23 +40,26 @@ inline void type(QWidget* w, const QString& text) {
   }
 }
 
+// A scripted Ui that can also look at the screen as each message comes up.
+struct WatchingUi : ScriptedUi {
+  std::function<void()> onMessage;
+  Answer message(MsgKind kind, const QString& text) override {
+    if (onMessage) onMessage();
+    return ScriptedUi::message(kind, text);
+  }
+};
+
 class ToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setUi(&ui_);
     window_ = std::make_unique<QWidget>();
     edit_ = new QPlainTextEdit(window_.get());
     window_->resize(400, 300);
     edit_->resize(400, 300);
-    tools_ = new EditorTools(edit_, window_.get());
+    tools_ = new EditorTools(edit_, window_.get(), ui_, typing_, findState_);
     window_->show();
-    findState() = FindState{};
-    TypingMode::instance().setInsert(true);
   }
-  void TearDown() override {
-    window_.reset();
-    setUi(nullptr);
-  }
+  void TearDown() override { window_.reset(); }
 
   void setText(const QString& t, int caret = 0) {
     edit_->setPlainText(t);
@@ -79,7 +83,12 @@ class ToolsTest : public ::testing::Test {
   FindDialog* findDlg() const { return tools_->find()->findDialog(); }
   ReplaceDialog* replaceDlg() const { return tools_->find()->replaceDialog(); }
 
-  ScriptedUi ui_;
+  FindState& findState() { return findState_; }
+  TypingMode& typingMode() { return typing_; }
+
+  WatchingUi ui_;
+  TypingMode typing_;
+  FindState findState_;
   std::unique_ptr<QWidget> window_;
   QPlainTextEdit* edit_ = nullptr;
   EditorTools* tools_ = nullptr;

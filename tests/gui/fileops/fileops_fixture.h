@@ -97,7 +97,6 @@ class FileOpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    setUi(&sui);
     session.passwords.list = passwords::PasswordList({kOldPass, kCurPass});
     session.passwords.StartPassChecked = true;
     window = std::make_unique<QMainWindow>();
@@ -118,7 +117,6 @@ class FileOpsTest : public ::testing::Test {
   void TearDown() override {
     ops->job().cancelAndWait();
     window.reset();
-    setUi(nullptr);
   }
 
   QString path(const QString& name) const { return dir_.filePath(name); }

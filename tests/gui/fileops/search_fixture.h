@@ -67,15 +67,11 @@ class SearchTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tmp_.isValid());
     root = fs::path(tmp_.path().toStdString());
-    setUi(&sui);
     session.passwords.list = passwords::PasswordList({kKnown});
     session.passwords.StartPassChecked = true;
     dialog = std::make_unique<SearchDialog>(session, sui);
   }
-  void TearDown() override {
-    dialog.reset();
-    setUi(nullptr);
-  }
+  void TearDown() override { dialog.reset(); }
 
   QString dir(const fs::path& p) const { return QString::fromStdString(p.string()); }
   QString path(const std::string& rel) const { return dir(root / rel); }
