@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -43,12 +44,29 @@ constexpr std::size_t kHoldBack = 512;
 constexpr std::size_t kReadStep = 256 * 1024;
 constexpr std::ptrdiff_t kParallelDerivations = 4;
 
-// The length of the character at s[i] by the find rules, not cut by the end
-// of s.
-std::size_t fullCharLength(std::string_view s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b == text::kForeignCharMark) return text::kForeignCharBytes;
-  return text::isCp932LeadByte(b) ? 2 : 1;
+// Character lengths by their first byte, as the find counts them
+// (text::searchCharLength): a CP932 lead byte 2, the foreign mark 4, any
+// other byte 1.  A table: this runs over every byte searched.
+constexpr std::array<unsigned char, 256> kCharLength = [] {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    t[static_cast<std::size_t>(b)] =
+        b == text::kForeignCharMark ? text::kForeignCharBytes
+        : ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2
+                                                                  : 1;
+  return t;
+}();
+
+// The length of the character at s[i], not cut by the end of s.
+inline std::size_t fullCharLength(std::string_view s, std::size_t i) {
+  return kCharLength[static_cast<unsigned char>(s[i])];
+}
+
+// Every letter a to z in capitals, wherever it stands: a match under the
+// find's folding (single-byte letters only) is a match of these, so a
+// buffer without one needs no closer look.
+inline char foldAny(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 bool isBlankAt(std::string_view s, std::size_t i, std::size_t& len) {
@@ -79,54 +97,95 @@ ContentQuery contentQueryFromUtf8(std::string_view utf8, bool matchCase) {
 // --- the matcher ---
 
 ContentMatcher::ContentMatcher(std::string_view key, bool matchCase)
-    : key_(key), matchCase_(matchCase) {}
+    : key_(key), matchCase_(matchCase) {
+  for (char c : key_) anyFoldedKey_ += matchCase_ ? c : foldAny(c);
+}
+
+bool ContentMatcher::mayHold(const std::string& buf) {
+  const char* hay = buf.data();
+  if (!matchCase_) {
+    folded_.resize(buf.size());
+    for (std::size_t i = 0; i < buf.size(); ++i) folded_[i] = foldAny(buf[i]);
+    hay = folded_.data();
+  }
+  return ::memmem(hay, buf.size(), anyFoldedKey_.data(), anyFoldedKey_.size()) != nullptr;
+}
 
 void ContentMatcher::keepLineHead(const std::string& buf, std::size_t from, std::size_t to) {
   lineHead_.append(buf, from, to - from);
   if (lineHead_.size() <= 2 * kLineHeadKeep) return;
-  // Cut the front at a character boundary: lineHead_ begins on one.
+  // Cut the front at a character boundary (lineHead_ begins on one),
+  // counting the characters that go for the column.
   std::size_t i = 0;
   const std::size_t want = lineHead_.size() - kLineHeadKeep;
-  while (i < want) i += fullCharLength(lineHead_, i);
+  while (i < want) {
+    i += fullCharLength(lineHead_, i);
+    ++headCutChars_;
+  }
   lineHead_.erase(0, std::min(i, lineHead_.size()));
   lineHeadCut_ = true;
 }
 
-// Counts lines and columns over buf[0, end) (buf begins at carry_'s
-// boundary), stopping at the first boundary at or after end or in front of a
-// character the bytes do not hold whole; the rest becomes the carry.
-void ContentMatcher::walkTo(const std::string& buf, std::size_t end) {
-  std::size_t i = 0;
-  std::size_t lineStart = std::string::npos;  // in buf
+namespace {
+
+// The first character boundary at or after end in buf (which begins on
+// one), or the start of a character the bytes do not hold whole.  A byte
+// below 0x40 is never a trail byte, so the place after it is a boundary
+// unless a foreign mark (0xFF) in the three bytes before it could have taken
+// it in: the walk starts there instead of at the front.
+std::size_t boundaryAtOrAfter(const std::string& buf, std::size_t end) {
+  const auto* b = reinterpret_cast<const unsigned char*>(buf.data());
+  std::size_t from = 0;
+  for (std::size_t q = end; q > 0 && end - q < 4096; --q) {
+    if (b[q - 1] >= 0x40) continue;
+    bool marked = false;
+    for (std::size_t k = 2; k <= 4 && k <= q; ++k) marked = marked || b[q - k] == 0xFF;
+    if (marked) continue;
+    from = q;
+    break;
+  }
+  std::size_t i = from;
   while (i < end) {
-    const std::size_t len = fullCharLength(buf, i);
+    const std::size_t len = kCharLength[b[i]];
     if (i + len > buf.size()) break;
-    const char c = buf[i];
-    if (len == 1 && c == '\r') {
-      ++line_;
-      column_ = 0;
-      afterCr_ = true;
-      lineStart = i + 1;
-    } else if (len == 1 && c == '\n') {
-      if (!afterCr_) ++line_;
-      column_ = 0;
-      afterCr_ = false;
-      lineStart = i + 1;
-    } else {
-      ++column_;
-      afterCr_ = false;
-    }
     i += len;
   }
-  if (lineStart != std::string::npos) {
+  return i;
+}
+
+}  // namespace
+
+// Moves the carry to the first boundary at or after buf[end] (buf begins at
+// carry_'s boundary) and keeps the line count, the current line's bytes
+// before it and whether a CR came last; the rest becomes the carry.
+void ContentMatcher::walkTo(const std::string& buf, std::size_t end) {
+  const std::size_t c = boundaryAtOrAfter(buf, end);
+  // CR LF, LF and CR each end one line.
+  std::size_t lf = 0, cr = 0, crlf = 0, lastEnd = std::string::npos;
+  for (std::size_t i = 0; i < c; ++i) {
+    const char ch = buf[i];
+    lf += ch == '\n';
+    cr += ch == '\r';
+    crlf += ch == '\n' && i > 0 && buf[i - 1] == '\r';
+  }
+  if (c > 0 && afterCr_ && buf[0] == '\n') ++crlf;
+  line_ += lf + cr - crlf;
+  for (std::size_t i = c; i-- > 0;)
+    if (buf[i] == '\n' || buf[i] == '\r') {
+      lastEnd = i;
+      break;
+    }
+  if (lastEnd != std::string::npos) {
     lineHead_.clear();
     lineHeadCut_ = false;
-    keepLineHead(buf, lineStart, i);
+    headCutChars_ = 0;
+    keepLineHead(buf, lastEnd + 1, c);
   } else {
-    keepLineHead(buf, 0, i);
+    keepLineHead(buf, 0, c);
   }
-  carryAt_ += i;
-  carry_ = buf.substr(i);
+  if (c > 0) afterCr_ = buf[c - 1] == '\r';
+  carryAt_ += c;
+  carry_ = buf.substr(c);
 }
 
 void ContentMatcher::takeAfter(const unsigned char* p, std::size_t n) {
@@ -155,12 +214,16 @@ void ContentMatcher::feed(const unsigned char* p, std::size_t n) {
   buf.append(reinterpret_cast<const char*>(p), n);
   // buf begins on a character boundary, so the find's boundaries are the
   // content's.
-  if (auto at = text::findForward(buf, key_, 0, matchCase_)) {
+  std::optional<std::size_t> at;
+  if (mayHold(buf)) at = text::findForward(buf, key_, 0, matchCase_);
+  if (at) {
     walkTo(buf, *at);
     found_ = true;
     hit_.offset = carryAt_;
     hit_.line = line_;
-    hit_.column = column_;
+    std::uint64_t column = headCutChars_;
+    for (std::size_t i = 0; i < lineHead_.size(); i += fullCharLength(lineHead_, i)) ++column;
+    hit_.column = column;
     before_ = lineHead_;
     hit_.cutBefore = lineHeadCut_;
     matched_ = buf.substr(*at, key_.size());
@@ -331,10 +394,13 @@ struct SecSource {
 
 // Decodes the body of a type 1 to 8 file with one zero-byte list and ends
 // the content as the conversion does.
-ContentResult searchSecBody(const SecSource& src, const std::string& listPath,
+// `open`: the file as searchSec read its first bytes, or null to open it again.
+ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::string& listPath,
                             const ContentQuery& q, const passwords::PasswordList& list,
                             cipher::Engine& engine, const std::atomic<bool>* cancel) {
-  InputFile in(src.path);
+  std::optional<InputFile> reopened;
+  if (!open) open = &reopened.emplace(src.path);
+  InputFile& in = *open;
   const int type = src.type;
   const bool hasHeader = src.head.hasHeader();
   const bool integrity = hasHeader && src.head.fields.integrity;
@@ -346,10 +412,12 @@ ContentResult searchSecBody(const SecSource& src, const std::string& listPath,
   std::size_t beg = 0, end = 0;
   bool atEnd = false;
   {
-    std::vector<unsigned char> skip(src.first.size());
-    if (in.read(skip.data(), skip.size()) != skip.size() ||
-        std::memcmp(skip.data(), src.first.data(), skip.size()) != 0)
-      damaged("ファイル " + src.path + " が読み込み中に変更されました");
+    if (reopened) {
+      std::vector<unsigned char> skip(src.first.size());
+      if (in.read(skip.data(), skip.size()) != skip.size() ||
+          std::memcmp(skip.data(), src.first.data(), skip.size()) != 0)
+        damaged("ファイル " + src.path + " が読み込み中に変更されました");
+    }
     const std::size_t bodyAt = static_cast<std::size_t>(src.head.bodyOffset);
     if (bodyAt > src.first.size()) damaged();
     end = src.first.size() - bodyAt;
@@ -436,18 +504,24 @@ ContentResult searchSecBody(const SecSource& src, const std::string& listPath,
   return outcome(m);
 }
 
-ContentResult searchSec(const std::string& path, const ContentQuery& q,
-                        const passwords::PasswordList& list, cipher::Engine& engine,
-                        const std::atomic<bool>* cancel) {
+ContentResult searchKeyed(const std::string& path, const ContentQuery& q, ContentKeyring& keys,
+                          const std::atomic<bool>* cancel);
+
+// Opens the file once: its type byte decides the reader.
+ContentResult searchSec(const std::string& path, const ContentQuery& q, ContentKeyring& keys,
+                        cipher::Engine& engine, const std::atomic<bool>* cancel) {
+  const passwords::PasswordList& list = keys.list();
   SecSource src;
   src.path = path;
-  {
-    InputFile in(path);
-    src.first.resize(1 + secfile::kTitleWindow);
-    src.first.resize(in.read(src.first.data(), src.first.size()));
-  }
+  auto in = std::make_unique<InputFile>(path);
+  src.first.resize(1 + secfile::kTitleWindow);
+  src.first.resize(in->read(src.first.data(), src.first.size()));
   if (src.first.empty()) return state(ContentState::Damaged, secfile::badTypeMessage(0));
   src.type = static_cast<unsigned char>(src.first[0]);
+  if (src.type == secfile::kKeyedType) {
+    in.reset();
+    return searchKeyed(path, q, keys, cancel);
+  }
   src.head = secfile::SecTitleRead(src.type, std::string_view(src.first).substr(1), list, engine);
   switch (src.head.status) {
     case secfile::HeaderStatus::NoHeader:
@@ -469,13 +543,13 @@ ContentResult searchSec(const std::string& path, const ContentQuery& q,
   // a file with a record takes the list its checksum confirms.
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
   if (!aside || !verifiable)
-    return searchSecBody(src, aside ? asidePath : listPath, q, list, engine, cancel);
+    return searchSecBody(src, in.get(), aside ? asidePath : listPath, q, list, engine, cancel);
   try {
-    return searchSecBody(src, listPath, q, list, engine, cancel);
+    return searchSecBody(src, in.get(), listPath, q, list, engine, cancel);
   } catch (const BodyRefused& e) {
     if (e.state != ContentState::Damaged) throw;
   }
-  return searchSecBody(src, asidePath, q, list, engine, cancel);
+  return searchSecBody(src, nullptr, asidePath, q, list, engine, cancel);
 }
 
 // Type9: the conversion's own reader decodes into a pipe that this thread
@@ -538,8 +612,7 @@ ContentResult searchFileContent(const std::string& path, bool encrypted, const C
                                 const std::atomic<bool>* cancel) {
   try {
     if (!encrypted) return searchPlain(path, q, cancel);
-    if (isKeyedFile(path)) return searchKeyed(path, q, keys, cancel);
-    return searchSec(path, q, keys.list(), engine, cancel);
+    return searchSec(path, q, keys, engine, cancel);
   } catch (const BodyRefused& e) {
     return state(e.state, e.message);
   } catch (const UserError& e) {

@@ -90,15 +90,18 @@ class ContentMatcher {
 
  private:
   void walkTo(const std::string& buf, std::size_t end);
+  // False when buf cannot hold a hit (a quick look before the find's own).
+  bool mayHold(const std::string& buf);
   void keepLineHead(const std::string& buf, std::size_t from, std::size_t to);
   void takeAfter(const unsigned char* p, std::size_t n);
 
   std::string key_;
   bool matchCase_;
+  std::string anyFoldedKey_, folded_;
   std::string carry_;           // from a character boundary
   std::uint64_t carryAt_ = 0;   // content offset of carry_[0]
   std::uint64_t line_ = 0;      // at carry_[0]
-  std::uint64_t column_ = 0;    // at carry_[0]
+  std::uint64_t headCutChars_ = 0;  // characters of the line cut from lineHead_
   bool afterCr_ = false;        // the byte before carry_[0] was CR
   std::string lineHead_;        // the current line before carry_[0], from a boundary
   bool lineHeadCut_ = false;    // lineHead_ does not reach the line's start
