@@ -69,6 +69,60 @@ inline char foldAny(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
+// Eight bytes at a time (these loops run over every byte searched).
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+inline std::uint64_t load8(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+// The high bit of each byte of w that equals c, and no other bit.
+inline std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
+  const std::uint64_t x = w ^ (kOnes * c);
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// foldAny over n bytes.
+void foldAll(const unsigned char* in, unsigned char* out, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t w = load8(in + i);
+    const std::uint64_t low = w & kLow7;
+    const std::uint64_t atLeastA = (low + kOnes * (0x80 - 'a')) & kHigh;
+    const std::uint64_t aboveZ = (low + kOnes * (0x7F - 'z')) & kHigh;
+    const std::uint64_t letters = atLeastA & ~aboveZ & ~w & kHigh;
+    const std::uint64_t folded = w - (letters >> 2);  // 0x80 >> 2 == 0x20
+    std::memcpy(out + i, &folded, 8);
+  }
+  for (; i < n; ++i) out[i] = static_cast<unsigned char>(foldAny(static_cast<char>(in[i])));
+}
+
+// Line ends in b[0, n): LF, CR, and CR LF pairs (counted once in all).
+struct LineEnds {
+  std::size_t lf = 0, cr = 0, crlf = 0;
+};
+LineEnds countLineEnds(const unsigned char* b, std::size_t n) {
+  LineEnds e;
+  std::size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const std::uint64_t w = load8(b + i);
+    const std::uint64_t lf = bytesEqual(w, '\n');
+    const std::uint64_t cr = bytesEqual(w, '\r');
+    e.lf += static_cast<std::size_t>(__builtin_popcountll(lf));
+    e.cr += static_cast<std::size_t>(__builtin_popcountll(cr));
+    e.crlf += static_cast<std::size_t>(__builtin_popcountll(cr & bytesEqual(load8(b + i + 1), '\n')));
+  }
+  for (; i < n; ++i) {
+    e.lf += b[i] == '\n';
+    e.cr += b[i] == '\r';
+    e.crlf += b[i] == '\r' && i + 1 < n && b[i + 1] == '\n';
+  }
+  return e;
+}
+
 bool isBlankAt(std::string_view s, std::size_t i, std::size_t& len) {
   len = fullCharLength(s, i);
   if (i + len > s.size()) return false;
@@ -105,7 +159,8 @@ bool ContentMatcher::mayHold(const std::string& buf) {
   const char* hay = buf.data();
   if (!matchCase_) {
     folded_.resize(buf.size());
-    for (std::size_t i = 0; i < buf.size(); ++i) folded_[i] = foldAny(buf[i]);
+    foldAll(reinterpret_cast<const unsigned char*>(buf.data()),
+            reinterpret_cast<unsigned char*>(folded_.data()), buf.size());
     hay = folded_.data();
   }
   return ::memmem(hay, buf.size(), anyFoldedKey_.data(), anyFoldedKey_.size()) != nullptr;
@@ -161,15 +216,10 @@ std::size_t boundaryAtOrAfter(const std::string& buf, std::size_t end) {
 void ContentMatcher::walkTo(const std::string& buf, std::size_t end) {
   const std::size_t c = boundaryAtOrAfter(buf, end);
   // CR LF, LF and CR each end one line.
-  std::size_t lf = 0, cr = 0, crlf = 0, lastEnd = std::string::npos;
-  for (std::size_t i = 0; i < c; ++i) {
-    const char ch = buf[i];
-    lf += ch == '\n';
-    cr += ch == '\r';
-    crlf += ch == '\n' && i > 0 && buf[i - 1] == '\r';
-  }
-  if (c > 0 && afterCr_ && buf[0] == '\n') ++crlf;
-  line_ += lf + cr - crlf;
+  std::size_t lastEnd = std::string::npos;
+  const LineEnds e = countLineEnds(reinterpret_cast<const unsigned char*>(buf.data()), c);
+  line_ += e.lf + e.cr - e.crlf;
+  if (c > 0 && afterCr_ && buf[0] == '\n') --line_;  // the CR came in the piece before
   for (std::size_t i = c; i-- > 0;)
     if (buf[i] == '\n' || buf[i] == '\r') {
       lastEnd = i;

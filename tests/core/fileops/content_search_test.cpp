@@ -52,6 +52,10 @@ TEST(ContentMatcher, FindRulesHoldAcrossEveryPieceBoundary) {
       // Katakana a (0x83 0x41) and di (0x83 0x61): only single bytes fold.
       {"trail bytes are not folded", "\x83\x61", "\x83\x41", false, std::nullopt},
       {"a double-byte key", "x\x82\xa0\x82\xa2", "\x82\xa2", true, 3},
+      // Longer than a word of eight: high bytes whose low bits are letters.
+      {"high bytes never fold", "0123456789\xe1\xe2\x83\x61\x83\x61", "\xc1\xc2", false,
+       std::nullopt},
+      {"folds in long runs", "0123456789abcdefghijklmnopXYZ", "MNOPxyz", false, 22},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(matchIn({c.text}, c.key, c.matchCase), c.at) << c.name;
