@@ -149,8 +149,8 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
                 << "\", \"state\": \"" << stateName(h.state) << "\", \"content\": \""
                 << contentName(h.content.state) << "\"";
       if (h.content.state == fileops::ContentState::Found)
-        std::cout << ", \"line\": \"" << field(c.lineText, true)
-                  << "\", \"line_hit\": [" << charCount(c.lineText.substr(0, c.hitAt)) << ", "
+        std::cout << ", \"line\": \"" << field(c.lineText, true) << "\", \"line_hit\": ["
+                  << charCount(c.lineText.substr(0, c.hitAt)) << ", "
                   << charCount(c.lineText.substr(c.hitAt, c.hitBytes))
                   << "], \"offset\": " << c.offset << ", \"line_number\": " << c.line + 1
                   << ", \"column\": " << c.column + 1;

@@ -40,7 +40,7 @@ const std::map<std::string, std::string>& englishTexts() {
        "      --contains: lists only the files whose content holds TEXT, with the first\n"
        "      line that holds it (encrypted files are decoded in memory and nothing is\n"
        "      written to disk; Type9 files are read only when the program password opens\n"
-       "      them, the others are shown as (別のパスワード))"},
+       "      them; the others are marked as under another password)"},
       {"rekey",
        "      Re-encrypts encrypted files as Type9 under the current password, keeping the\n"
        "      name, description, source file and date (the .SCX is removed; DIR stands for\n"

@@ -50,10 +50,9 @@ constexpr std::ptrdiff_t kParallelDerivations = 4;
 constexpr std::array<unsigned char, 256> kCharLength = [] {
   std::array<unsigned char, 256> t{};
   for (int b = 0; b < 256; ++b)
-    t[static_cast<std::size_t>(b)] =
-        b == text::kForeignCharMark ? text::kForeignCharBytes
-        : ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2
-                                                                  : 1;
+    t[static_cast<std::size_t>(b)] = b == text::kForeignCharMark ? text::kForeignCharBytes
+                                     : ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2
+                                                                                              : 1;
   return t;
 }();
 
@@ -113,7 +112,8 @@ LineEnds countLineEnds(const unsigned char* b, std::size_t n) {
     const std::uint64_t cr = bytesEqual(w, '\r');
     e.lf += static_cast<std::size_t>(__builtin_popcountll(lf));
     e.cr += static_cast<std::size_t>(__builtin_popcountll(cr));
-    e.crlf += static_cast<std::size_t>(__builtin_popcountll(cr & bytesEqual(load8(b + i + 1), '\n')));
+    e.crlf +=
+        static_cast<std::size_t>(__builtin_popcountll(cr & bytesEqual(load8(b + i + 1), '\n')));
   }
   for (; i < n; ++i) {
     e.lf += b[i] == '\n';
@@ -709,8 +709,8 @@ void searchHitContents(std::vector<SearchHit>& hits, const ContentQuery& query,
       if (auto known = knownBeforeReading(h))
         h.content = std::move(*known);
       else
-        h.content = searchFileContent(h.path, h.state == HitState::Header, query, keys, engine,
-                                      cancel);
+        h.content =
+            searchFileContent(h.path, h.state == HitState::Header, query, keys, engine, cancel);
       if (progress) {
         progress->searched.fetch_add(1, std::memory_order_relaxed);
         if (h.content.state == ContentState::Found)

@@ -38,8 +38,7 @@ inline constexpr const char* kOtherPasswordMark = "(別のパスワード)";
 inline constexpr const char* kContentEmptyMessage = "検索文字列が指定されていません";
 inline constexpr const char* kContentOneByteMessage =
     "半角１文字の検索は行いません。２文字以上を指定してください。";
-inline constexpr const char* kContentTooLongMessage =
-    "内容に含む文字列は 255 バイトまでです";
+inline constexpr const char* kContentTooLongMessage = "内容に含む文字列は 255 バイトまでです";
 inline constexpr const char* kContentNotCp932Message =
     "内容に含む文字列に、シフトJIS(CP932)で表せない文字があります";
 inline constexpr std::size_t kMaxContentKeyBytes = 255;
@@ -79,7 +78,9 @@ class ContentMatcher {
  public:
   ContentMatcher(std::string_view key, bool matchCase);
   void feed(const unsigned char* p, std::size_t n);
-  void feed(std::string_view s) { feed(reinterpret_cast<const unsigned char*>(s.data()), s.size()); }
+  void feed(std::string_view s) {
+    feed(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+  }
   // The content ended.
   void finish();
   bool found() const { return found_; }
@@ -98,13 +99,13 @@ class ContentMatcher {
   std::string key_;
   bool matchCase_;
   std::string anyFoldedKey_, folded_;
-  std::string carry_;           // from a character boundary
-  std::uint64_t carryAt_ = 0;   // content offset of carry_[0]
-  std::uint64_t line_ = 0;      // at carry_[0]
+  std::string carry_;               // from a character boundary
+  std::uint64_t carryAt_ = 0;       // content offset of carry_[0]
+  std::uint64_t line_ = 0;          // at carry_[0]
   std::uint64_t headCutChars_ = 0;  // characters of the line cut from lineHead_
-  bool afterCr_ = false;        // the byte before carry_[0] was CR
-  std::string lineHead_;        // the current line before carry_[0], from a boundary
-  bool lineHeadCut_ = false;    // lineHead_ does not reach the line's start
+  bool afterCr_ = false;            // the byte before carry_[0] was CR
+  std::string lineHead_;            // the current line before carry_[0], from a boundary
+  bool lineHeadCut_ = false;        // lineHead_ does not reach the line's start
   bool found_ = false;
   bool afterDone_ = false;
   ContentHit hit_;

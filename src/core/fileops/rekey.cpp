@@ -96,7 +96,8 @@ class Batch {
     };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throwIo("ファイル " + path + " は開けません", errno);
-    if (!S_ISREG(st.st_mode)) throw UserError("ファイル " + path + " は通常のファイルではありません");
+    if (!S_ISREG(st.st_mode))
+      throw UserError("ファイル " + path + " は通常のファイルではありません");
     if (!text::extensionIsExact(path, text::kSecExt)) throw Skip{kRekeyNotSecMessage};
     if (isKeyedFile(path)) {
       rekeyKeyed(path, progress);
@@ -117,8 +118,8 @@ class Batch {
     d.list = o_.list;
     d.keepInput = true;
     reencrypt(
-        path, head.fields, writeKey(),
-        [&](int fd) { directDecryptToStream(path, fd, path, d); }, progress);
+        path, head.fields, writeKey(), [&](int fd) { directDecryptToStream(path, fd, path, d); },
+        progress);
   }
 
   bool stopped() const { return stopped_; }
@@ -135,16 +136,16 @@ class Batch {
   // another password's).
   bool opensWithCurrent(const std::string& path) {
     InputFile in(path);
-    std::string head(1 + secfile::kTitleWindow + secfile::kKeyedBodyPrefixBytes +
-                         secfile::kKeyedFrameBytes,
-                     '\0');
+    std::string head(
+        1 + secfile::kTitleWindow + secfile::kKeyedBodyPrefixBytes + secfile::kKeyedFrameBytes,
+        '\0');
     head.resize(in.read(head.data(), head.size()));
     try {
-      type9DecryptBytes(head, [&](const secfile::KeyedSalt& salt,
-                                  int attempt) -> std::optional<GuardedSecret> {
-        if (attempt > 0) return std::nullopt;
-        return secfile::deriveKeyedKey(*o_.password, salt);
-      });
+      type9DecryptBytes(
+          head, [&](const secfile::KeyedSalt& salt, int attempt) -> std::optional<GuardedSecret> {
+            if (attempt > 0) return std::nullopt;
+            return secfile::deriveKeyedKey(*o_.password, salt);
+          });
     } catch (const UserError& e) {
       const std::string_view m = e.what();
       if (m == kKeyedWrongPasswordMessage) return false;

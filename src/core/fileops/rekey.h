@@ -32,8 +32,8 @@ struct RekeySummary {
 };
 
 struct RekeyOptions {
-  const passwords::PasswordList* list = nullptr;          // required
-  const passwords::GuardedSecret* password = nullptr;     // the current one, required
+  const passwords::PasswordList* list = nullptr;       // required
+  const passwords::GuardedSecret* password = nullptr;  // the current one, required
   // The former password, asked at most once for the whole batch, when the
   // first Type9 file the current one does not open comes up; nullopt: none
   // given (such files are skipped).
@@ -48,8 +48,7 @@ inline constexpr const char* kRekeyAlreadyMessage = "すでに現在のパスワ
 inline constexpr const char* kRekeyMismatchMessage = "パスワード不一致のため読めません";
 inline constexpr const char* kRekeyNoFormerMessage =
     "以前のパスワードが入力されなかったため、処理していません";
-inline constexpr const char* kRekeyFormerWrongMessage =
-    "入力された以前のパスワードでも開けません";
+inline constexpr const char* kRekeyFormerWrongMessage = "入力された以前のパスワードでも開けません";
 inline constexpr const char* kRekeyCancelledMessage = "中止したため、処理していません";
 inline constexpr const char* kRekeyFormerQuestion =
     "以前のパスワードで暗号化された Type9 ファイルがあります。そのパスワードを入力してください"

@@ -40,7 +40,8 @@ inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "
 // The results' fifth column in a content search: the first line that holds
 // the text.
 inline constexpr const char* kContentColumnCaption = "一致した行";
-inline constexpr const char* kNoContentMatchMessage = "内容に指定の文字列を含むファイルはありません";
+inline constexpr const char* kNoContentMatchMessage =
+    "内容に指定の文字列を含むファイルはありません";
 inline constexpr const char* kMismatchMark = "(パスワード不一致)";
 inline constexpr const char* kNoDirectoryMessage = "ディレクトリが存在しません";
 inline constexpr const char* kNoMatchMessage = "対象ファイルが存在しません";

@@ -169,9 +169,9 @@ void SearchDialog::handleActivation() {
 }
 
 void SearchDialog::setSearchingLook(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{patternEdit, directoryEdit, browseButton,
-                                                    subdirsCheck, containsEdit, matchCaseCheck,
-                                                    startButton, redisplayButton})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{patternEdit, directoryEdit, browseButton, subdirsCheck,
+                                       containsEdit, matchCaseCheck, startButton, redisplayButton})
     w->setEnabled(!on);
   cancelButton->setText(QString::fromUtf8(on ? searchtext::kStopSearch : searchtext::kCancel));
   if (on) {
@@ -217,10 +217,9 @@ void SearchDialog::startSearch() {
 void SearchDialog::showProgress() {
   const QLocale c = QLocale::c();
   if (job_.searchingContents()) {
-    progressLabel->setText(
-        QString::fromUtf8(searchtext::kSearchingContents)
-            .arg(c.toString(static_cast<qulonglong>(job_.contentsSearched())),
-                 c.toString(static_cast<qulonglong>(job_.contentsTotal()))));
+    progressLabel->setText(QString::fromUtf8(searchtext::kSearchingContents)
+                               .arg(c.toString(static_cast<qulonglong>(job_.contentsSearched())),
+                                    c.toString(static_cast<qulonglong>(job_.contentsTotal()))));
     return;
   }
   const std::uint64_t total = job_.headersTotal();

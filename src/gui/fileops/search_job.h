@@ -34,7 +34,7 @@ struct SearchResult {
   bool directoryExists = false;
   bool cancelled = false;
   bool contentSearch = false;  // the rows are the files that hold the text
-  QString error;  // a refused pattern or a failure of the walk itself
+  QString error;               // a refused pattern or a failure of the walk itself
   std::vector<SearchResultRow> rows;
 };
 

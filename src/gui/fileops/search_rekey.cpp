@@ -18,10 +18,8 @@ namespace rokuza::gui {
 using passwords::GuardedSecret;
 
 QString rekeySummaryText(const fileops::RekeySummary& s) {
-  QString text = QString::fromUtf8(searchtext::kRekeySummary)
-                     .arg(s.done)
-                     .arg(s.skipped)
-                     .arg(s.failed);
+  QString text =
+      QString::fromUtf8(searchtext::kRekeySummary).arg(s.done).arg(s.skipped).arg(s.failed);
   if (s.cancelled) text += "\n" + QString::fromUtf8(searchtext::kRekeyStopped);
   int shown = 0, more = 0;
   for (const auto& f : s.files) {

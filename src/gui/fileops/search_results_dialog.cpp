@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -59,8 +59,8 @@ class HitDelegate : public QStyledItemDelegate {
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     const QPoint r = range.toPoint();
-    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
-                          .adjusted(2, 0, -2, 0);
+    const QRect box =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(2, 0, -2, 0);
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor ink = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
@@ -69,8 +69,8 @@ class HitDelegate : public QStyledItemDelegate {
     bold.setBold(true);
     const QFontMetrics plainMetrics(opt.font), boldMetrics(bold);
     int x = box.left();
-    const int baseline = box.top() + (box.height() + plainMetrics.ascent() -
-                                      plainMetrics.descent()) / 2;
+    const int baseline =
+        box.top() + (box.height() + plainMetrics.ascent() - plainMetrics.descent()) / 2;
     auto draw = [&](const QString& part, bool hit) {
       if (part.isEmpty()) return;
       const QFontMetrics& m = hit ? boldMetrics : plainMetrics;

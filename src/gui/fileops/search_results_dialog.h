@@ -90,8 +90,7 @@ class SearchResultsDialog : public QDialog {
   QTableView* hitGrid;
   void fitWidth();
 
-  QPushButton *openButton, *convertButton, *deleteButton, *rekeyButton, *cancelButton,
-      *helpButton;
+  QPushButton *openButton, *convertButton, *deleteButton, *rekeyButton, *cancelButton, *helpButton;
   Ui& ui_;
   SearchResultsModel model_;
   DeleteFn deleteFile_;

@@ -40,7 +40,8 @@ inline constexpr const char* kRekeyQuestion =
     "ファイル名はそのままで、元のファイルは置き換えられます。よろしいですか";
 inline constexpr const char* kRekeySummary = "再暗号化: 完了 %1 件、スキップ %2 件、失敗 %3 件";
 inline constexpr const char* kRekeyStopped = "途中で中止しました";
-inline constexpr const char* kJobBusy = "ほかのファイル処理が実行中です。終わってからもう一度行ってください";
+inline constexpr const char* kJobBusy =
+    "ほかのファイル処理が実行中です。終わってからもう一度行ってください";
 inline constexpr int kSummaryLinesShown = 10;
 inline constexpr const char* kSelectFile = "ファイルを選択してください";
 // The output field's text that makes the file-pair dialog propose a name.

@@ -1,10 +1,11 @@
+#include "core/fileops/content_search.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/base/error.h"
-#include "core/fileops/content_search.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/sec_search.h"
 #include "core/fileops/type9_convert.h"

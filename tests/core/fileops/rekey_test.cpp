@@ -1,9 +1,10 @@
+#include "core/fileops/rekey.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/fileops/direct_convert.h"
-#include "core/fileops/rekey.h"
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/verifier.h"
@@ -79,10 +80,9 @@ TEST_F(Rekey, FormerType9IsAskedOnceForTheBatchAndTheRestIsSkippedWithReasons) {
   directEncrypt(p("in.bin"), p("theirs.SEC"), e);
   writeFile(p("broken.SEC"), std::string("\x03QKFRxx", 7));
 
-  const RekeySummary s = rekeyFiles(
-      {p("old1.SEC"), p("mine.SEC"), p("old2.SEC"), p("notes.txt"), p("theirs.SEC"),
-       p("broken.SEC")},
-      options());
+  const RekeySummary s = rekeyFiles({p("old1.SEC"), p("mine.SEC"), p("old2.SEC"), p("notes.txt"),
+                                     p("theirs.SEC"), p("broken.SEC")},
+                                    options());
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(s.done, 2u);
   EXPECT_EQ(s.skipped, 3u);
