@@ -72,15 +72,18 @@ std::string contentColumn(const fileops::SearchHit& h, bool json) {
   switch (h.content.state) {
     case ContentState::Found: {
       const fileops::ContentHit& c = h.content.hit;
+      auto part = [&](const std::string& bytes) {
+        return c.utf8 ? printable(bytes, json) : field(bytes, json);
+      };
       std::string line = c.cutBefore ? "…" : "";
-      line += field(c.lineText.substr(0, c.hitAt), json);
+      line += part(c.lineText.substr(0, c.hitAt));
       // On a terminal the hit stands out (reverse video); elsewhere it is
       // plain text.
       const bool mark = !json && ::isatty(STDOUT_FILENO);
       if (mark) line += "\x1b[7m";
-      line += field(c.lineText.substr(c.hitAt, c.hitBytes), json);
+      line += part(c.lineText.substr(c.hitAt, c.hitBytes));
       if (mark) line += "\x1b[0m";
-      line += field(c.lineText.substr(c.hitAt + c.hitBytes), json);
+      line += part(c.lineText.substr(c.hitAt + c.hitBytes));
       if (c.cutAfter) line += "…";
       return line;
     }
@@ -97,9 +100,9 @@ std::string contentColumn(const fileops::SearchHit& h, bool json) {
 }
 
 // The number of characters of a CP932 text (for the hit's place in its line).
-std::size_t charCount(const std::string& cp932) {
-  auto u = text::fromCp932(cp932);
-  const std::string& s = u ? *u : cp932;
+std::size_t charCount(const std::string& bytes, bool utf8) {
+  auto u = utf8 ? std::optional<std::string>(bytes) : text::fromCp932(bytes);
+  const std::string& s = u ? *u : bytes;
   std::size_t n = 0;
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
@@ -149,9 +152,10 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
                 << "\", \"state\": \"" << stateName(h.state) << "\", \"content\": \""
                 << contentName(h.content.state) << "\"";
       if (h.content.state == fileops::ContentState::Found)
-        std::cout << ", \"line\": \"" << field(c.lineText, true) << "\", \"line_hit\": ["
-                  << charCount(c.lineText.substr(0, c.hitAt)) << ", "
-                  << charCount(c.lineText.substr(c.hitAt, c.hitBytes))
+        std::cout << ", \"line\": \""
+                  << (c.utf8 ? printable(c.lineText, true) : field(c.lineText, true))
+                  << "\", \"line_hit\": [" << charCount(c.lineText.substr(0, c.hitAt), c.utf8)
+                  << ", " << charCount(c.lineText.substr(c.hitAt, c.hitBytes), c.utf8)
                   << "], \"offset\": " << c.offset << ", \"line_number\": " << c.line + 1
                   << ", \"column\": " << c.column + 1;
       else if (!h.content.message.empty())

@@ -144,15 +144,28 @@ ContentQuery contentQueryFromUtf8(std::string_view utf8, bool matchCase) {
   auto bytes = text::toCp932(utf8);
   if (!bytes) throw UserError(kContentNotCp932Message);
   ContentQuery q{std::move(*bytes), matchCase};
+  if (text::hasNonAscii(utf8)) q.utf8Text = std::string(utf8);
   checkContentQuery(q);
   return q;
 }
 
 // --- the matcher ---
 
-ContentMatcher::ContentMatcher(std::string_view key, bool matchCase)
-    : key_(key), matchCase_(matchCase) {
+ContentMatcher::ContentMatcher(std::string_view key, bool matchCase, bool utf8)
+    : key_(key), matchCase_(matchCase), utf8_(utf8) {
   for (char c : key_) anyFoldedKey_ += matchCase_ ? c : foldAny(c);
+}
+
+ContentMatcher::ContentMatcher(const ContentQuery& q) : ContentMatcher(q.text, q.matchCase) {
+  if (!q.utf8Text.empty() && q.utf8Text != q.text)
+    twin_ = std::make_unique<ContentMatcher>(q.utf8Text, q.matchCase, true);
+}
+
+std::size_t ContentMatcher::charLength(std::string_view s, std::size_t i) const {
+  if (!utf8_) return fullCharLength(s, i);
+  std::size_t n = 1;
+  while (i + n < s.size() && !startsChar(static_cast<unsigned char>(s[i + n]))) ++n;
+  return n;
 }
 
 bool ContentMatcher::mayHold(const std::string& buf) {
@@ -174,7 +187,7 @@ void ContentMatcher::keepLineHead(const std::string& buf, std::size_t from, std:
   std::size_t i = 0;
   const std::size_t want = lineHead_.size() - kLineHeadKeep;
   while (i < want) {
-    i += fullCharLength(lineHead_, i);
+    i += charLength(lineHead_, i);
     ++headCutChars_;
   }
   lineHead_.erase(0, std::min(i, lineHead_.size()));
@@ -214,7 +227,12 @@ std::size_t boundaryAtOrAfter(const std::string& buf, std::size_t end) {
 // carry_'s boundary) and keeps the line count, the current line's bytes
 // before it and whether a CR came last; the rest becomes the carry.
 void ContentMatcher::walkTo(const std::string& buf, std::size_t end) {
-  const std::size_t c = boundaryAtOrAfter(buf, end);
+  std::size_t c = end;
+  if (utf8_) {
+    while (c < buf.size() && !startsChar(static_cast<unsigned char>(buf[c]))) ++c;
+  } else {
+    c = boundaryAtOrAfter(buf, end);
+  }
   // CR LF, LF and CR each end one line.
   std::size_t lastEnd = std::string::npos;
   const LineEnds e = countLineEnds(reinterpret_cast<const unsigned char*>(buf.data()), c);
@@ -254,6 +272,12 @@ void ContentMatcher::takeAfter(const unsigned char* p, std::size_t n) {
 
 void ContentMatcher::feed(const unsigned char* p, std::size_t n) {
   if (settled() || n == 0) return;
+  feedOwn(p, n);
+  if (twin_) twin_->feedOwn(p, n);
+}
+
+void ContentMatcher::feedOwn(const unsigned char* p, std::size_t n) {
+  if ((found_ && afterDone_) || n == 0) return;
   if (found_) {
     takeAfter(p, n);
     return;
@@ -265,14 +289,24 @@ void ContentMatcher::feed(const unsigned char* p, std::size_t n) {
   // buf begins on a character boundary, so the find's boundaries are the
   // content's.
   std::optional<std::size_t> at;
-  if (mayHold(buf)) at = text::findForward(buf, key_, 0, matchCase_);
+  if (mayHold(buf)) {
+    if (!utf8_) {
+      at = text::findForward(buf, key_, 0, matchCase_);
+    } else {
+      // In UTF-8 only ASCII letters fold, so the quick look's own match is
+      // the hit; a key that begins a character meets only boundaries.
+      const char* hay = matchCase_ ? buf.data() : folded_.data();
+      const void* hit = ::memmem(hay, buf.size(), anyFoldedKey_.data(), anyFoldedKey_.size());
+      if (hit) at = static_cast<std::size_t>(static_cast<const char*>(hit) - hay);
+    }
+  }
   if (at) {
     walkTo(buf, *at);
     found_ = true;
     hit_.offset = carryAt_;
     hit_.line = line_;
     std::uint64_t column = headCutChars_;
-    for (std::size_t i = 0; i < lineHead_.size(); i += fullCharLength(lineHead_, i)) ++column;
+    for (std::size_t i = 0; i < lineHead_.size(); i += charLength(lineHead_, i)) ++column;
     hit_.column = column;
     before_ = lineHead_;
     hit_.cutBefore = lineHeadCut_;
@@ -288,18 +322,24 @@ void ContentMatcher::feed(const unsigned char* p, std::size_t n) {
 
 void ContentMatcher::finish() {
   if (found_) afterDone_ = true;
+  if (twin_) twin_->finish();
 }
 
 ContentHit ContentMatcher::hit() const {
+  const bool mine = found_ && !(twin_ && twin_->found_ && twin_->hit_.offset < hit_.offset);
+  return mine ? ownHit() : twin_->ownHit();
+}
+
+ContentHit ContentMatcher::ownHit() const {
   ContentHit h = hit_;
+  h.utf8 = utf8_;
   // Before the hit: its line from the start, blanks trimmed, at most
   // kBeforeChars characters.
   std::size_t from = 0, len = 0;
   if (!hit_.cutBefore)
     while (from < before_.size() && isBlankAt(before_, from, len)) from += len;
   std::vector<std::size_t> starts;
-  for (std::size_t i = from; i < before_.size(); i += fullCharLength(before_, i))
-    starts.push_back(i);
+  for (std::size_t i = from; i < before_.size(); i += charLength(before_, i)) starts.push_back(i);
   if (starts.size() > kBeforeChars) {
     from = starts[starts.size() - kBeforeChars];
     h.cutBefore = true;
@@ -307,6 +347,12 @@ ContentHit ContentMatcher::hit() const {
   const std::string before = before_.substr(std::min(from, before_.size()));
   // After it: to the line's end, cut on a boundary, blanks trimmed.
   std::string after(text::cp932Prefix(after_, kAfterBytes));
+  if (utf8_) {
+    std::size_t cut = std::min(after_.size(), kAfterBytes);
+    while (cut > 0 && cut < after_.size() && !startsChar(static_cast<unsigned char>(after_[cut])))
+      --cut;
+    after = after_.substr(0, cut);
+  }
   if (after.size() < after_.size()) h.cutAfter = true;
   if (!h.cutAfter) {
     std::size_t end = 0, lastSolid = 0;
@@ -376,7 +422,7 @@ ContentResult searchPlain(const std::string& path, const ContentQuery& q,
                           const std::atomic<bool>* cancel) {
   InputFile in(path);
   thread_local std::vector<unsigned char> buf(kReadStep);
-  ContentMatcher m(q.text, q.matchCase);
+  ContentMatcher m(q);
   for (;;) {
     if (cancelled(cancel)) return state(ContentState::Cancelled);
     const std::size_t got = in.read(buf.data(), buf.size());
@@ -486,7 +532,7 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
     end += got;
   };
 
-  ContentMatcher m(q.text, q.matchCase);
+  ContentMatcher m(q);
   HeldContent content(m);
   std::unique_ptr<ZeroMapRestore> zeros;
   withList([&] { zeros = std::make_unique<ZeroMapRestore>(listPath); });
@@ -635,7 +681,7 @@ ContentResult searchKeyed(const std::string& path, const ContentQuery& q, Conten
     }
     ::close(fds[1]);
   });
-  ContentMatcher m(q.text, q.matchCase);
+  ContentMatcher m(q);
   thread_local std::vector<unsigned char> buf(secfile::kKeyedChunkBytes);
   for (;;) {
     if (cancelled(cancel)) break;

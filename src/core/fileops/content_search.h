@@ -46,6 +46,10 @@ inline constexpr std::size_t kMaxContentKeyBytes = 255;
 struct ContentQuery {
   std::string text;  // CP932
   bool matchCase = false;
+  // The same text in UTF-8 when it holds more than ASCII: plain texts on
+  // Linux (and encrypted ones made from them) are often UTF-8, and are
+  // searched for this form too (hits on UTF-8 character boundaries).
+  std::string utf8Text = {};
 };
 
 // Throws UserError with the message above when the editor's find would
@@ -63,6 +67,7 @@ struct ContentHit {
   std::string lineText;
   std::size_t hitAt = 0, hitBytes = 0;
   bool cutBefore = false, cutAfter = false;  // the line goes on beyond lineText
+  bool utf8 = false;                         // the content (and lineText) is UTF-8
 };
 
 struct ContentResult {
@@ -76,16 +81,22 @@ struct ContentResult {
 // in is kept between them.
 class ContentMatcher {
  public:
-  ContentMatcher(std::string_view key, bool matchCase);
+  // utf8: the content is taken as UTF-8 (every byte that is not a
+  // continuation byte begins a character) instead of CP932.
+  ContentMatcher(std::string_view key, bool matchCase, bool utf8 = false);
+  // Both forms of the query: the hit that comes first.
+  explicit ContentMatcher(const ContentQuery& q);
   void feed(const unsigned char* p, std::size_t n);
   void feed(std::string_view s) {
     feed(reinterpret_cast<const unsigned char*>(s.data()), s.size());
   }
   // The content ended.
   void finish();
-  bool found() const { return found_; }
+  bool found() const { return found_ || (twin_ && twin_->found_); }
   // Found, and the rest of its line is known: more content changes nothing.
-  bool settled() const { return found_ && afterDone_; }
+  bool settled() const {
+    return (found_ && afterDone_) || (twin_ && twin_->found_ && twin_->afterDone_);
+  }
   // Valid once found(); complete after finish() or settled().
   ContentHit hit() const;
 
@@ -95,9 +106,15 @@ class ContentMatcher {
   bool mayHold(const std::string& buf);
   void keepLineHead(const std::string& buf, std::size_t from, std::size_t to);
   void takeAfter(const unsigned char* p, std::size_t n);
+  void feedOwn(const unsigned char* p, std::size_t n);
+  ContentHit ownHit() const;
+  std::size_t charLength(std::string_view s, std::size_t i) const;
+  bool startsChar(unsigned char b) const { return !utf8_ || (b & 0xC0) != 0x80; }
 
   std::string key_;
   bool matchCase_;
+  bool utf8_ = false;
+  std::unique_ptr<ContentMatcher> twin_;  // the UTF-8 form of the query
   std::string anyFoldedKey_, folded_;
   std::string carry_;               // from a character boundary
   std::uint64_t carryAt_ = 0;       // content offset of carry_[0]

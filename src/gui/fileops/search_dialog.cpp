@@ -188,9 +188,9 @@ void SearchDialog::startSearch() {
   if (!containsEdit->text().isEmpty()) {
     // Refused as the editor's find refuses it, before anything runs.
     try {
-      contains = fileops::contentQueryFromUtf8(containsEdit->text().toStdString(),
-                                               matchCaseCheck->isChecked())
-                     .text;
+      fileops::contentQueryFromUtf8(containsEdit->text().toStdString(),
+                                    matchCaseCheck->isChecked());
+      contains = containsEdit->text().toStdString();
     } catch (const UserError& e) {
       ui_.notice(QString::fromStdString(e.what()));
       containsEdit->setFocus(Qt::OtherFocusReason);

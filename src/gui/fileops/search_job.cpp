@@ -68,8 +68,9 @@ void SearchJob::run(SearchRequest request) {
       if (!request.contains.empty()) {
         r.contentSearch = true;
         fileops::ContentKeyring keys(request.passwords, request.password.get());
-        fileops::searchHitContents(out.hits, {request.contains, request.matchCase}, keys, &control_,
-                                   &contents_);
+        fileops::searchHitContents(
+            out.hits, fileops::contentQueryFromUtf8(request.contains, request.matchCase), keys,
+            &control_, &contents_);
         fileops::keepContentRows(out.hits);
       }
       if (!control_.cancelled()) r.rows = resultRowsOf(out.hits);

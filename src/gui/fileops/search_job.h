@@ -23,7 +23,7 @@ struct SearchRequest {
   QString pattern;
   bool withSubdirs = true;
   passwords::PasswordList passwords;
-  // The content search: empty for none; CP932, checked by the caller.
+  // The content search: empty for none; UTF-8, checked by the caller.
   std::string contains;
   bool matchCase = false;
   // The program password, for Type9 contents (the job's own copy).

@@ -41,9 +41,12 @@ void fillContent(SearchResultRow& r, const fileops::ContentResult& c) {
   switch (c.state) {
     case ContentState::Found: {
       const fileops::ContentHit& h = c.hit;
-      const QString before = fromHeader(h.lineText.substr(0, h.hitAt));
-      const QString hit = fromHeader(h.lineText.substr(h.hitAt, h.hitBytes));
-      const QString after = fromHeader(h.lineText.substr(h.hitAt + h.hitBytes));
+      auto part = [&h](const std::string& bytes) {
+        return h.utf8 ? QString::fromUtf8(bytes) : fromHeader(bytes);
+      };
+      const QString before = part(h.lineText.substr(0, h.hitAt));
+      const QString hit = part(h.lineText.substr(h.hitAt, h.hitBytes));
+      const QString after = part(h.lineText.substr(h.hitAt + h.hitBytes));
       const QString ellipsis = QStringLiteral("…");
       r.contentLine = (h.cutBefore ? ellipsis : QString()) + before;
       r.hitStart = static_cast<int>(r.contentLine.size());

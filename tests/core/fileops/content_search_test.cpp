@@ -221,3 +221,34 @@ TEST_F(ContentFiles, TheSearchKeepsHitsAndUnreadableRows) {
                                                     {"plain.SEC", ContentState::Damaged}};
   EXPECT_EQ(got, want);
 }
+
+// A text with more than ASCII is found in CP932 content and in UTF-8
+// content (plain files on Linux, and encrypted texts made from them), on
+// each one's character boundaries, split anywhere.
+TEST(ContentMatcher, JapaneseIsFoundInCp932AndInUtf8Content) {
+  const ContentQuery q = contentQueryFromUtf8("契約", false);
+  const std::string cp932 = "ab\r\n\x8c\x5f\x96\xf1 x";  // 契約 in CP932
+  const std::string utf8 = "ab\r\n\xe5\xa5\x91\xe7\xb4\x84 x";
+  for (const std::string& text : {cp932, utf8}) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      ContentMatcher m(q);
+      m.feed(text.substr(0, cut));
+      m.feed(text.substr(cut));
+      m.finish();
+      ASSERT_TRUE(m.found()) << cut;
+      const ContentHit h = m.hit();
+      EXPECT_EQ(h.offset, 4u);
+      EXPECT_EQ(h.line, 1u);
+      EXPECT_EQ(h.column, 0u);
+      EXPECT_EQ(h.utf8, text == utf8);
+      EXPECT_EQ(h.lineText.substr(h.hitAt, h.hitBytes), text.substr(4, text == utf8 ? 6 : 4));
+    }
+  }
+  // The UTF-8 form never matches from inside a CP932 character's bytes, nor
+  // the CP932 form inside UTF-8: "約" (0x96 0xF1) inside another text.
+  ContentMatcher m(contentQueryFromUtf8("約", true));
+  m.feed(std::string("\xe7\xb4\x84"));  // 約 in UTF-8 holds no CP932 0x96 0xF1
+  m.finish();
+  EXPECT_TRUE(m.found());
+  EXPECT_TRUE(m.hit().utf8);
+}
