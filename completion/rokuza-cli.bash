@@ -26,18 +26,22 @@ _rokuza_cli() {
       _filedir
       return
       ;;
+    --to)
+      mapfile -t COMPREPLY < <(compgen -W "9" -- "$cur")
+      return
+      ;;
     --type)
       mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")
       return
       ;;
-    --password-fd | --threads | --description | --pattern)
+    --password-fd | --threads | --description | --pattern | --contains)
       return
       ;;
   esac
 
   if [[ -z $cmd ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "cipher encrypt decrypt info search password delete
-      copy move --help --version" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "cipher encrypt decrypt info search rekey password
+      delete copy move --help --version" -- "$cur")
     return
   fi
 
@@ -52,7 +56,7 @@ _rokuza_cli() {
     decrypt) opts="$convert" ;;
     info) opts="$password" ;;
     search)
-      opts="--pattern --no-subdirs --json $password"
+      opts="--pattern --no-subdirs --contains --match-case --json $password"
       if [[ $cur != -* ]]; then
         _filedir -d
         return
@@ -63,6 +67,7 @@ _rokuza_cli() {
       opts+=" $password"
       files=0
       ;;
+    rekey) opts="--to $password" ;;
     delete) opts="--wipe --no-wipe --yes" ;;
     copy | move) opts="--force" ;;
     *) return ;;

@@ -36,7 +36,15 @@ const std::map<std::string, std::string>& englishTexts() {
        "      again; the former password stays in the history)"},
       {"search",
        "      Searches for encrypted files and lists file, source file, title and date of\n"
-       "      encryption (P is a DOS wildcard, *.SEC by default)"},
+       "      encryption (P is a DOS wildcard, *.SEC by default)\n"
+       "      --contains: lists only the files whose content holds TEXT, with the first\n"
+       "      line that holds it (encrypted files are decoded in memory and nothing is\n"
+       "      written to disk; Type9 files are read only when the program password opens\n"
+       "      them; the others are marked as under another password)"},
+      {"rekey",
+       "      Re-encrypts encrypted files as Type9 under the current password, keeping the\n"
+       "      name, description, source file and date (the .SCX is removed; DIR stands for\n"
+       "      every *.SEC in it and below; a former password of Type9 files is asked once)"},
       {"delete",
        "      Deletes a file (--wipe: overwrites its data with blanks first; the default is\n"
        "      the setting \"completedelchk\"; a .SEC file's .SCX goes too; asks first unless\n"

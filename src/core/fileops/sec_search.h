@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fileops/content_search.h"
 #include "core/fileops/file_list.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
@@ -29,11 +30,18 @@ struct SearchHit {
   // Between readHitHeaders() and checkHitPasswords(): the header of a file
   // whose recorded password the list has yet to judge.
   secfile::HeaderFields pending;
+  // What a content search found in the file (NotSearched without one).
+  ContentResult content;
 };
 
 // The header of the results grid; the first column's caption of a search.
 inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "元のファイル", "タイトル",
                                                       "暗号化日付"};
+// The results' fifth column in a content search: the first line that holds
+// the text.
+inline constexpr const char* kContentColumnCaption = "一致した行";
+inline constexpr const char* kNoContentMatchMessage =
+    "内容に指定の文字列を含むファイルはありません";
 inline constexpr const char* kMismatchMark = "(パスワード不一致)";
 inline constexpr const char* kNoDirectoryMessage = "ディレクトリが存在しません";
 inline constexpr const char* kNoMatchMessage = "対象ファイルが存在しません";
@@ -65,5 +73,26 @@ SearchOutcome searchEncryptedFiles(const std::string& dir, std::string_view patt
 // findMatchingFiles, then readHitHeaders: checkHitPasswords() must follow.
 SearchOutcome searchBeforePasswordCheck(const std::string& dir, std::string_view pattern,
                                         bool withSubdirs, SearchControl* control = nullptr);
+
+// Counts of a content search, to read from another thread.
+struct ContentProgress {
+  std::atomic<std::uint64_t> searched{0};
+  std::atomic<std::uint64_t> total{0};
+  std::atomic<std::uint64_t> found{0};
+};
+
+// After checkHitPasswords(): the content of every row that can be read
+// (plain rows as they are, encrypted ones decoded), on several threads.
+// Rows that cannot be read keep why in `content`; a cancel through the
+// control leaves the rows not yet searched Cancelled.
+void searchHitContents(std::vector<SearchHit>& hits, const ContentQuery& query,
+                       ContentKeyring& keys, SearchControl* control = nullptr,
+                       ContentProgress* progress = nullptr);
+
+// The rows a content search shows: the hits, and the files it could not
+// look into (with why); not the ones read to the end without a hit.
+bool shownByContentSearch(const SearchHit& hit);
+// Drops the rows shownByContentSearch() does not keep.
+void keepContentRows(std::vector<SearchHit>& hits);
 
 }  // namespace rokuza::fileops

@@ -7,8 +7,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMoveEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -19,8 +22,10 @@
 #include "gui/app/command_line.h"
 #include "gui/app/main_window.h"
 #include "gui/app/settings_dialog.h"
+#include "gui/editor/editor_window.h"
 #include "gui/fileops/file_operations.h"
 #include "gui/fileops/search_dialog.h"
+#include "gui/fileops/search_rekey.h"
 #include "gui/fileops/search_results_dialog.h"
 #include "gui/passwords/password_change.h"
 #include "gui/passwords/password_texts.h"
@@ -242,6 +247,26 @@ void MainWindow::connectSearch() {
   SearchResultsDialog& results = searchDialog_->resultsDialog();
   connect(&results, &SearchResultsDialog::openRequested, this,
           [this](const QString& path, bool encrypted) { openInNewEditor(path, encrypted); });
+  // A row of a content search: the cursor goes to the first hit.
+  connect(&results, &SearchResultsDialog::openAtHitRequested, this,
+          [this](const QString& path, bool encrypted, qint64 line, qint64 column, int length) {
+            EditorWindow* ed = openInNewEditor(path, encrypted);
+            auto* text = ed ? qobject_cast<QPlainTextEdit*>(ed->textView()) : nullptr;
+            if (!text) return;
+            const QTextBlock block = text->document()->findBlockByNumber(static_cast<int>(line));
+            if (!block.isValid()) return;
+            const int at = block.position() + static_cast<int>(std::min<qint64>(
+                                                  column, std::max(0, block.length() - 1)));
+            QTextCursor c(text->document());
+            c.setPosition(at);
+            c.setPosition(std::min(at + length, text->document()->characterCount() - 1),
+                          QTextCursor::KeepAnchor);
+            text->setTextCursor(c);
+            text->centerCursor();
+          });
+  results.setRekeyHandler([this](const QStringList& paths) {
+    startRekeyFromSearch(session_, ui_, fileOperations_->job(), this, paths);
+  });
   // The file-pair dialog proposes the output itself and picks the mode by
   // the exact extension, as the results do.
   results.setConvertHandler([this](const QString& input, const QString&, int) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/base/error.h"
 #include "core/fileops/sec_search.h"
 #include "core/passwords/password_texts.h"
 #include "gui/fileops/folder_dialog.h"
@@ -67,6 +68,13 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
   subdirsCheck = new QCheckBox(QString::fromUtf8(kSubdirs), this);
   subdirsCheck->setObjectName("SubShChk");
   subdirsCheck->setChecked(true);
+  // The content search, below the fields of the name search.
+  auto* containsLabel = new QLabel(QString::fromUtf8(kContainsLabel), this);
+  containsEdit = new QLineEdit(this);
+  containsEdit->setObjectName("ContainsText");
+  containsLabel->setBuddy(containsEdit);
+  matchCaseCheck = new QCheckBox(QString::fromUtf8(kMatchCase), this);
+  matchCaseCheck->setObjectName("MatchCaseChk");
   progressLabel = new QLabel(this);
   progressLabel->setObjectName("ProgressLabel");
   progressLabel->setTextFormat(Qt::PlainText);
@@ -95,6 +103,9 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
   fields->addWidget(directoryEdit, 1, 1);
   fields->addWidget(browseButton, 1, 2);
   fields->addWidget(subdirsCheck, 2, 1, 1, 2);
+  fields->addWidget(containsLabel, 3, 0);
+  fields->addWidget(containsEdit, 3, 1, 1, 2);
+  fields->addWidget(matchCaseCheck, 4, 1, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   for (QPushButton* b : {startButton, redisplayButton, cancelButton, helpButton})
@@ -130,6 +141,18 @@ bool SearchDialog::withSubdirectories() const {
 void SearchDialog::setWithSubdirectories(bool on) {
   subdirsCheck->setChecked(on);
 }
+QString SearchDialog::containsText() const {
+  return containsEdit->text();
+}
+void SearchDialog::setContainsText(const QString& t) {
+  containsEdit->setText(t);
+}
+bool SearchDialog::matchCase() const {
+  return matchCaseCheck->isChecked();
+}
+void SearchDialog::setMatchCase(bool on) {
+  matchCaseCheck->setChecked(on);
+}
 QString SearchDialog::progressText() const {
   return progressLabel->text();
 }
@@ -146,8 +169,9 @@ void SearchDialog::handleActivation() {
 }
 
 void SearchDialog::setSearchingLook(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{patternEdit, directoryEdit, browseButton,
-                                                    subdirsCheck, startButton, redisplayButton})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{patternEdit, directoryEdit, browseButton, subdirsCheck,
+                                       containsEdit, matchCaseCheck, startButton, redisplayButton})
     w->setEnabled(!on);
   cancelButton->setText(QString::fromUtf8(on ? searchtext::kStopSearch : searchtext::kCancel));
   if (on) {
@@ -160,6 +184,19 @@ void SearchDialog::setSearchingLook(bool on) {
 
 void SearchDialog::startSearch() {
   if (searching_) return;
+  std::string contains;
+  if (!containsEdit->text().isEmpty()) {
+    // Refused as the editor's find refuses it, before anything runs.
+    try {
+      fileops::contentQueryFromUtf8(containsEdit->text().toStdString(),
+                                    matchCaseCheck->isChecked());
+      contains = containsEdit->text().toStdString();
+    } catch (const UserError& e) {
+      ui_.notice(QString::fromStdString(e.what()));
+      containsEdit->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   searching_ = true;
   setSearchingLook(true);
   SearchRequest request;
@@ -167,6 +204,11 @@ void SearchDialog::startSearch() {
   request.pattern = patternEdit->text();
   request.withSubdirs = subdirsCheck->isChecked();
   request.passwords = session_.passwords.list;
+  request.contains = std::move(contains);
+  request.matchCase = matchCaseCheck->isChecked();
+  if (!request.contains.empty())
+    request.password =
+        std::make_shared<const passwords::GuardedSecret>(session_.currentPassword.copy());
   job_.start(std::move(request));
   showProgress();
   progressTimer_.start();
@@ -174,6 +216,12 @@ void SearchDialog::startSearch() {
 
 void SearchDialog::showProgress() {
   const QLocale c = QLocale::c();
+  if (job_.searchingContents()) {
+    progressLabel->setText(QString::fromUtf8(searchtext::kSearchingContents)
+                               .arg(c.toString(static_cast<qulonglong>(job_.contentsSearched())),
+                                    c.toString(static_cast<qulonglong>(job_.contentsTotal()))));
+    return;
+  }
   const std::uint64_t total = job_.headersTotal();
   progressLabel->setText(total == 0
                              ? QString::fromUtf8(searchtext::kWalking)
@@ -199,10 +247,11 @@ void SearchDialog::searchEnded() {
   } else if (!r.directoryExists) {
     ui_.notice(QString::fromUtf8(fileops::kNoDirectoryMessage));
   } else if (r.rows.empty()) {
-    ui_.notice(QString::fromUtf8(fileops::kNoMatchMessage));
+    ui_.notice(QString::fromUtf8(r.contentSearch ? fileops::kNoContentMatchMessage
+                                                 : fileops::kNoMatchMessage));
   } else {
     reportDamaged(r.rows);
-    results_->showNewResults(std::move(r.rows));
+    results_->showNewResults(std::move(r.rows), r.contentSearch);
     hide();
     ui_.execDialog(*results_);
   }

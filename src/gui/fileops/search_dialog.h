@@ -34,6 +34,11 @@ class SearchDialog : public QDialog {
   void setDirectory(const QString& d);
   bool withSubdirectories() const;
   void setWithSubdirectories(bool on);
+  // The content search: the text (empty: none) and whether case counts.
+  QString containsText() const;
+  void setContainsText(const QString& t);
+  bool matchCase() const;
+  void setMatchCase(bool on);
   // How far a running search got, or that it was stopped.
   QString progressText() const;
 
@@ -70,6 +75,8 @@ class SearchDialog : public QDialog {
   QLineEdit* directoryEdit;
   QPushButton* browseButton;
   QCheckBox* subdirsCheck;
+  QLineEdit* containsEdit;
+  QCheckBox* matchCaseCheck;
   QPushButton *startButton, *redisplayButton, *cancelButton, *helpButton;
   QLabel* progressLabel;
   Session& session_;

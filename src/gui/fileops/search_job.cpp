@@ -25,6 +25,9 @@ void SearchJob::start(SearchRequest request) {
   control_.entriesSeen = 0;
   control_.headersRead = 0;
   control_.headersTotal = 0;
+  contents_.searched = 0;
+  contents_.total = 0;
+  contents_.found = 0;
   worker_.start([this, r = std::move(request)] { run(r); }, [this] { emit finished(); });
 }
 
@@ -42,6 +45,13 @@ std::uint64_t SearchJob::headersTotal() const {
   return control_.headersTotal.load(std::memory_order_relaxed);
 }
 
+std::uint64_t SearchJob::contentsSearched() const {
+  return contents_.searched.load(std::memory_order_relaxed);
+}
+std::uint64_t SearchJob::contentsTotal() const {
+  return contents_.total.load(std::memory_order_relaxed);
+}
+
 void SearchJob::run(const SearchRequest& request) {
   SearchResult r;
   try {
@@ -51,7 +61,15 @@ void SearchJob::run(const SearchRequest& request) {
     r.directoryExists = out.directoryExists;
     if (!control_.cancelled()) {
       fileops::checkHitPasswords(out.hits, request.passwords);
-      r.rows = resultRowsOf(out.hits);
+      if (!request.contains.empty()) {
+        r.contentSearch = true;
+        fileops::ContentKeyring keys(request.passwords, request.password.get());
+        fileops::searchHitContents(
+            out.hits, fileops::contentQueryFromUtf8(request.contains, request.matchCase), keys,
+            &control_, &contents_);
+        fileops::keepContentRows(out.hits);
+      }
+      if (!control_.cancelled()) r.rows = resultRowsOf(out.hits);
     }
   } catch (const UserError& e) {
     r.error = QString::fromStdString(e.what());

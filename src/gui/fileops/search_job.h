@@ -6,10 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/fileops/file_list.h"
+#include "core/fileops/sec_search.h"
 #include "core/fileops/worker_thread.h"
+#include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_list.h"
 #include "gui/fileops/search_results_model.h"
 
@@ -20,12 +24,18 @@ struct SearchRequest {
   QString pattern;
   bool withSubdirs = true;
   passwords::PasswordList passwords;
+  // The content search: empty for none; UTF-8, checked by the caller.
+  std::string contains;
+  bool matchCase = false;
+  // The program password, for Type9 contents (the job's own copy).
+  std::shared_ptr<const passwords::GuardedSecret> password;
 };
 
 struct SearchResult {
   bool directoryExists = false;
   bool cancelled = false;
-  QString error;  // a refused pattern or a failure of the walk itself
+  bool contentSearch = false;  // the rows are the files that hold the text
+  QString error;               // a refused pattern or a failure of the walk itself
   std::vector<SearchResultRow> rows;
 };
 
@@ -43,6 +53,10 @@ class SearchJob : public QObject {
   std::uint64_t entriesSeen() const;
   std::uint64_t headersRead() const;
   std::uint64_t headersTotal() const;
+  // A content search's counts, once the headers are read.
+  bool searchingContents() const { return contentsTotal() > 0; }
+  std::uint64_t contentsSearched() const;
+  std::uint64_t contentsTotal() const;
 
   // The result of the search that finished last.
   SearchResult takeResult() { return std::move(result_); }
@@ -54,6 +68,7 @@ class SearchJob : public QObject {
   void run(const SearchRequest& request);
 
   fileops::SearchControl control_;
+  fileops::ContentProgress contents_;
   SearchResult result_;  // written by the worker, read after it was joined
   // Last: it joins the worker before the members the search uses go.
   fileops::WorkerThread worker_;

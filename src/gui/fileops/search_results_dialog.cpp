@@ -1,14 +1,17 @@
 #include "gui/fileops/search_results_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/text/filename.h"
 #include "gui/fileops/search_texts.h"
@@ -36,6 +39,59 @@ class PathDelegate : public QStyledItemDelegate {
   }
 };
 
+// The content column: the hit stands out in its line.
+class HitDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QVariant range = index.data(SearchResultsModel::kHitRangeRole);
+    if (!range.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QPoint r = range.toPoint();
+    const QRect box =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(2, 0, -2, 0);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QColor ink = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->save();
+    painter->setClipRect(box);
+    QFont bold = opt.font;
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(opt.font), boldMetrics(bold);
+    int x = box.left();
+    const int baseline =
+        box.top() + (box.height() + plainMetrics.ascent() - plainMetrics.descent()) / 2;
+    auto draw = [&](const QString& part, bool hit) {
+      if (part.isEmpty()) return;
+      const QFontMetrics& m = hit ? boldMetrics : plainMetrics;
+      const int w = m.horizontalAdvance(part);
+      if (hit) {
+        painter->fillRect(QRect(x, box.top() + 2, w, box.height() - 4), QColor(0xFF, 0xE0, 0x60));
+        painter->setPen(Qt::black);
+      } else {
+        painter->setPen(ink);
+      }
+      painter->setFont(hit ? bold : opt.font);
+      painter->drawText(x, baseline, part);
+      x += w;
+    };
+    draw(text.left(r.x()), false);
+    draw(text.mid(r.x(), r.y()), true);
+    draw(text.mid(r.x() + r.y()), false);
+    painter->restore();
+  }
+};
+
 }  // namespace
 
 SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
@@ -49,10 +105,12 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   hitGrid->setObjectName("HitGrid");
   hitGrid->setModel(&model_);
   hitGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  hitGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several rows for the re-encryption; the others take the top one.
+  hitGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   hitGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   hitGrid->setWordWrap(false);
   hitGrid->setItemDelegateForColumn(0, new PathDelegate(hitGrid));
+  hitGrid->setItemDelegateForColumn(SearchResultsModel::kContentColumn, new HitDelegate(hitGrid));
   hitGrid->verticalHeader()->hide();
   // Fixed row heights keep any number of rows cheap to lay out.
   hitGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -78,33 +136,47 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   openButton->setDefault(true);
   convertButton = button("DirectBtn", kDirect);
   deleteButton = button("DelBtn", kDelete);
+  rekeyButton = button("RekeyBtn", kRekey);
   cancelButton = button("CancelBtn", kCancel);
   helpButton = button("HelpBtn", kHelp);
   connect(openButton, &QPushButton::clicked, this, &SearchResultsDialog::openSelected);
   connect(convertButton, &QPushButton::clicked, this, &SearchResultsDialog::convertSelected);
   connect(deleteButton, &QPushButton::clicked, this, &SearchResultsDialog::deleteSelected);
+  connect(rekeyButton, &QPushButton::clicked, this, &SearchResultsDialog::rekeySelected);
   connect(cancelButton, &QPushButton::clicked, this, &SearchResultsDialog::cancelClicked);
   connect(helpButton, &QPushButton::clicked, this, &SearchResultsDialog::helpClicked);
 
   convertButton->setEnabled(false);  // until the main window hands the flows over
   deleteButton->setEnabled(false);
+  rekeyButton->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  for (QPushButton* b : {openButton, convertButton, deleteButton, cancelButton, helpButton})
+  for (QPushButton* b :
+       {openButton, convertButton, deleteButton, rekeyButton, cancelButton, helpButton})
     buttons->addWidget(b);
   buttons->addStretch(1);
   auto* top = new QVBoxLayout(this);
   top->addWidget(hitGrid, 1);
   top->addLayout(buttons);
 
-  int gridWidth = 2 * hitGrid->frameWidth() + 20;  // room for the vertical scroll bar
-  for (int w : kColumnWidths) gridWidth += w;
-  const QMargins m = top->contentsMargins();
-  setFixedSize(gridWidth + m.left() + m.right(), 420);
+  fitWidth();
   // The grid's width sets the size, not the layout: frame and Enter only.
   setDialogFrame(this);
   makeOnlyDefault(this, openButton);
+}
+
+void SearchResultsDialog::fitWidth() {
+  int gridWidth = 2 * hitGrid->frameWidth() + 20;  // room for the vertical scroll bar
+  for (int w : kColumnWidths) gridWidth += w;
+  if (model_.contentSearch()) gridWidth += kContentColumnWidth;
+  const QMargins m = layout()->contentsMargins();
+  setFixedSize(gridWidth + m.left() + m.right(), 420);
+}
+
+void SearchResultsDialog::setRekeyHandler(RekeyFn fn) {
+  rekeyFiles_ = std::move(fn);
+  rekeyButton->setEnabled(bool(rekeyFiles_));
 }
 
 void SearchResultsDialog::setDeleteHandler(DeleteFn fn) {
@@ -124,11 +196,14 @@ void SearchResultsDialog::showEvent(QShowEvent* e) {
   hitGrid->setFocus(Qt::OtherFocusReason);
 }
 
-void SearchResultsDialog::showNewResults(std::vector<SearchResultRow> rows) {
+void SearchResultsDialog::showNewResults(std::vector<SearchResultRow> rows, bool contentSearch) {
   sortColumn_ = -1;
   sortOrder_ = Qt::AscendingOrder;
   hitGrid->horizontalHeader()->setSortIndicatorShown(false);
-  model_.setRows(std::move(rows));
+  model_.setRows(std::move(rows), contentSearch);
+  if (contentSearch)
+    hitGrid->setColumnWidth(SearchResultsModel::kContentColumn, kContentColumnWidth);
+  fitWidth();
   hitGrid->scrollToTop();
   selectRow(0);
 }
@@ -139,6 +214,15 @@ int SearchResultsDialog::selectedRow() const {
   int top = rows.first().row();
   for (const QModelIndex& i : rows) top = std::min(top, i.row());
   return top;
+}
+
+QStringList SearchResultsDialog::selectedPaths() const {
+  QList<int> rows;
+  for (const QModelIndex& i : hitGrid->selectionModel()->selectedRows()) rows << i.row();
+  std::sort(rows.begin(), rows.end());
+  QStringList paths;
+  for (int r : rows) paths << model_.hit(r).path;
+  return paths;
 }
 
 void SearchResultsDialog::selectRow(int row) {
@@ -174,8 +258,28 @@ QString SearchResultsDialog::selectedPathOrNotice() {
 
 void SearchResultsDialog::openSelected() {
   const QString path = selectedPathOrNotice();
-  if (!path.isEmpty()) emit openRequested(path, isSecExactly(path));
+  if (!path.isEmpty()) {
+    const SearchResultRow& row = model_.hit(selectedRow());
+    if (row.hasHit())
+      emit openAtHitRequested(path, isSecExactly(path), row.hitLine, row.hitColumn, row.hitChars);
+    else
+      emit openRequested(path, isSecExactly(path));
+  }
   accept();
+}
+
+void SearchResultsDialog::rekeySelected() {
+  const QStringList paths = selectedPaths();
+  if (paths.isEmpty()) {
+    ui_.notice(QString::fromUtf8(searchtext::kSelectFile));
+    return;
+  }
+  if (!rekeyFiles_) return;
+  // Files are replaced: nothing happens unless the user says so here.
+  if (ui_.question(QString::fromUtf8(searchtext::kRekeyQuestion).arg(paths.size())) != Answer::Yes)
+    return;
+  rekeyFiles_(paths);
+  done(kAbortResult);
 }
 
 void SearchResultsDialog::convertSelected() {

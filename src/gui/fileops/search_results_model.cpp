@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QPoint>
 #include <algorithm>
 #include <numeric>
 
@@ -27,8 +28,49 @@ QString columnText(const SearchResultRow& r, int column) {
       return r.description;
     case 3:
       return r.date;
+    case SearchResultsModel::kContentColumn:
+      return r.contentLine;
   }
   return {};
+}
+
+// The content column of a row that holds the text or could not be read.
+void fillContent(SearchResultRow& r, const fileops::ContentResult& c) {
+  using fileops::ContentState;
+  r.content = c.state;
+  switch (c.state) {
+    case ContentState::Found: {
+      const fileops::ContentHit& h = c.hit;
+      auto part = [&h](const std::string& bytes) {
+        return h.utf8 ? QString::fromUtf8(bytes) : fromHeader(bytes);
+      };
+      const QString before = part(h.lineText.substr(0, h.hitAt));
+      const QString hit = part(h.lineText.substr(h.hitAt, h.hitBytes));
+      const QString after = part(h.lineText.substr(h.hitAt + h.hitBytes));
+      const QString ellipsis = QStringLiteral("…");
+      r.contentLine = (h.cutBefore ? ellipsis : QString()) + before;
+      r.hitStart = static_cast<int>(r.contentLine.size());
+      r.hitLength = static_cast<int>(hit.size());
+      r.contentLine += hit + after + (h.cutAfter ? ellipsis : QString());
+      r.hitLine = static_cast<qint64>(h.line);
+      r.hitColumn = static_cast<qint64>(h.column);
+      r.hitChars = static_cast<int>(hit.size());
+      break;
+    }
+    case ContentState::OtherPassword:
+      r.contentLine = QString::fromUtf8(fileops::kOtherPasswordMark);
+      break;
+    case ContentState::Mismatch:
+      r.contentLine = QString::fromUtf8(fileops::kMismatchMark);
+      break;
+    case ContentState::Damaged:
+    case ContentState::Unreadable:
+      r.contentLine = QString::fromStdString(c.message);
+      if (r.reason.isEmpty()) r.reason = r.contentLine;
+      break;
+    default:
+      break;
+  }
 }
 
 // A key that sorts as people read: letter case aside, and each run of
@@ -67,14 +109,16 @@ std::vector<SearchResultRow> resultRowsOf(const std::vector<fileops::SearchHit>&
     r.state = h.state;
     if (h.state == fileops::HitState::Damaged || h.state == fileops::HitState::Unreadable)
       r.reason = QString::fromStdString(h.message);
+    fillContent(r, h.content);
     r.found = static_cast<int>(rows.size());
     rows.push_back(std::move(r));
   }
   return rows;
 }
 
-void SearchResultsModel::setRows(std::vector<SearchResultRow> rows) {
+void SearchResultsModel::setRows(std::vector<SearchResultRow> rows, bool contentSearch) {
   beginResetModel();
+  contentSearch_ = contentSearch;
   rows_ = std::move(rows);
   for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].found = static_cast<int>(i);
   searched_ = true;
@@ -94,7 +138,7 @@ int SearchResultsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int SearchResultsModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumns;
+  return parent.isValid() ? 0 : contentSearch_ ? kColumns + 1 : kColumns;
 }
 
 QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
@@ -111,6 +155,10 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
       return columnText(r, index.column());
     case Qt::ForegroundRole:
       if (trouble && index.column() == 2) return QColor(0x80, 0, 0);
+      if (index.column() == kContentColumn && !r.hasHit()) return QColor(0x80, 0, 0);
+      return {};
+    case kHitRangeRole:
+      if (index.column() == kContentColumn && r.hasHit()) return QPoint(r.hitStart, r.hitLength);
       return {};
   }
   return {};
@@ -121,13 +169,15 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
   if (section == 0 && !searched_) return QString::fromUtf8(searchtext::kFirstColumnBeforeSearch);
   if (section >= 0 && section < kColumns)
     return QString::fromUtf8(fileops::kHitColumnCaptions[section]);
+  if (section == kContentColumn && contentSearch_)
+    return QString::fromUtf8(fileops::kContentColumnCaption);
   return {};
 }
 
 void SearchResultsModel::sort(int column, Qt::SortOrder order) {
   std::vector<int> perm(rows_.size());
   std::iota(perm.begin(), perm.end(), 0);
-  if (column < 0 || column >= kColumns) {
+  if (column < 0 || column >= columnCount()) {
     std::sort(perm.begin(), perm.end(), [&](int a, int b) {
       return rows_[static_cast<std::size_t>(a)].found < rows_[static_cast<std::size_t>(b)].found;
     });

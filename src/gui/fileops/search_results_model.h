@@ -17,6 +17,16 @@ struct SearchResultRow {
   fileops::HitState state = fileops::HitState::Plain;
   QString reason;  // why a damaged or unreadable file shows no fields
   int found = 0;   // position in the walk's order
+  // A content search's column: the first line holding the text, the hit at
+  // [hitStart, hitStart + hitLength), or why the file was not read.
+  fileops::ContentState content = fileops::ContentState::NotSearched;
+  QString contentLine;
+  int hitStart = 0, hitLength = 0;
+  // Where the hit stands in the editor's text: line (0-based) and column
+  // in characters; hitChars characters long.
+  qint64 hitLine = 0, hitColumn = 0;
+  int hitChars = 0;
+  bool hasHit() const { return content == fileops::ContentState::Found; }
 };
 
 // The four columns of a core hit as the grid shows them.
@@ -26,11 +36,16 @@ class SearchResultsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   static constexpr int kColumns = 4;
+  // The column a content search adds.
+  static constexpr int kContentColumn = 4;
+  // Data of kContentColumn: the hit's place in the line as QPoint(start, length).
+  static constexpr int kHitRangeRole = Qt::UserRole + 1;
   using QAbstractTableModel::QAbstractTableModel;
 
   // A new search: its rows in the order found; the first column's header
   // becomes "暗号化ファイル".
-  void setRows(std::vector<SearchResultRow> rows);
+  void setRows(std::vector<SearchResultRow> rows, bool contentSearch = false);
+  bool contentSearch() const { return contentSearch_; }
   const SearchResultRow& hit(int row) const { return rows_[static_cast<std::size_t>(row)]; }
   // HitRowRemove.
   void removeHit(int row);
@@ -47,6 +62,7 @@ class SearchResultsModel : public QAbstractTableModel {
  private:
   std::vector<SearchResultRow> rows_;
   bool searched_ = false;
+  bool contentSearch_ = false;
 };
 
 }  // namespace rokuza::gui
