@@ -50,7 +50,7 @@ EditorWindow* MainWindow::createEditor() {
   auto* ed = new EditorWindow(session_, *descriptionDialog_, mdiArea_);
   connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
   connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
-  connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::toggle);
+  connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::startFromKey);
   return ed;
 }
 

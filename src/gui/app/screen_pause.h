@@ -43,8 +43,10 @@ class ScreenPause : public QObject {
   ScreenPause(Setup setup, QObject* parent = nullptr);
 
   bool active() const;
-  // The "★" menu item and Esc in a text: the button turned over, then clicked.
+  // The "★" menu item: the button turned over, then clicked.
   void toggle();
+  // Esc in a text: starts the pause; while it is on, the key does nothing.
+  void startFromKey();
   // The button was clicked; its down state has already changed.
   void buttonClicked();
   // Starts the pause when it is off and an editor is open (the idle pause).

@@ -213,6 +213,15 @@ TEST_F(ProgramTest, PauseHidesEveryEditorUntilTheCurrentPassword) {
   // Closing is refused without a word.
   EXPECT_FALSE(window_->close());
   EXPECT_TRUE(ui_.texts().isEmpty());
+  // Keys that still reach a hidden text (it may keep the focus, nothing else
+  // can take it) do nothing: Esc asks no password, typing changes nothing.
+  for (QPlainTextEdit* t : {textOf(a), textOf(b)}) {
+    press(t, Qt::Key_Escape);
+    press(t, Qt::Key_X, Qt::NoModifier, "x");
+  }
+  EXPECT_TRUE(window_->pauseActive());
+  EXPECT_TRUE(ui_.dialogTitles().isEmpty());
+  EXPECT_EQ(textOf(b)->toPlainText(), "second secret");
 
   // A history password, Cancel, a wrong one: still paused, nothing said.
   for (std::optional<QString> typed :
