@@ -163,6 +163,7 @@ void MainWindow::buildScreenPause() {
   s.minimizeMain = [this] { return session_.settings.pauseminimize; };
   s.clearClipboard = [this] { return session_.settings.clipclear; };
   s.passwordAccepted = [this] { return pausePasswordAccepted(); };
+  s.plainTitle = [this] { return session_.applicationTitle; };
   pause_ = new ScreenPause(std::move(s), this);
   // The key of Type9 files leaves memory while the screen is paused; the
   // password that ends the pause brings it back.

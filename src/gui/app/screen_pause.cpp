@@ -84,6 +84,9 @@ void ScreenPause::pause() {
   if (!paused_) paused_ = editors.front().window;
   pausedState_ = paused_->windowState();
   paused_->showMaximized();
+  // A maximised editor's name stays in the main window's title when its
+  // own title is emptied; the end of the pause puts it back.
+  if (s_.plainTitle) s_.mainWindow->setWindowTitle(s_.plainTitle());
   setMenusEnabled(editors, false);
   if (s_.toolbarShown()) s_.toolbar->hide();
   if (s_.clearClipboard()) clearCopiedText();

@@ -38,6 +38,8 @@ class ScreenPause : public QObject {
     std::function<bool()> toolbarShown, minimizeMain, clearClipboard;
     // Asks the password; true only for the current one.
     std::function<bool()> passwordAccepted;
+    // The main window's own title, without a document's name.
+    std::function<QString()> plainTitle;
   };
 
   ScreenPause(Setup setup, QObject* parent = nullptr);

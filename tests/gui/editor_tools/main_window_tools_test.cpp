@@ -250,6 +250,25 @@ TEST_F(ProgramTest, PauseHidesEveryEditorUntilTheCurrentPassword) {
   EXPECT_TRUE(ui_.scriptDone());
 }
 
+// A maximised editor shows its name in the main window's title; the pause
+// takes it out of there too, and its end puts it back.
+TEST_F(ProgramTest, PauseTakesTheDocumentNameOutOfTheMainTitle) {
+  EditorWindow* ed = newEditor("secret");
+  ed->setCaption("/home/u/hidden.SEC");
+  ASSERT_TRUE(ed->subWindow()->isMaximized());
+  ASSERT_TRUE(window_->windowTitle().contains("hidden.SEC"))
+      << window_->windowTitle().toStdString();
+  button("dsppause")->click();
+  ASSERT_TRUE(window_->pauseActive());
+  EXPECT_FALSE(window_->windowTitle().contains("hidden.SEC"))
+      << window_->windowTitle().toStdString();
+  scriptPassword(QStringLiteral("current"));
+  button("dsppause")->click();
+  EXPECT_FALSE(window_->pauseActive());
+  EXPECT_TRUE(window_->windowTitle().contains("hidden.SEC"))
+      << window_->windowTitle().toStdString();
+}
+
 TEST_F(ProgramTest, CtrlZDuringThePauseEndsAtOnceWithNothingAsked) {
   EditorWindow* ed = newEditor("unsaved");
   ed->setModified(true);
