@@ -14,9 +14,11 @@ pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libxxhash-dev libgtest-dev 
       desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base
       locales bash-completion dpkg-dev file xdotool
       # a vfat image for the test of file systems without Unix modes
-      dosfstools)
+      dosfstools
+      # a window manager and its window states, for the window-manager test
+      openbox x11-utils)
 if [ "${1:-}" = "--screenshot" ]; then
-  pkgs+=(librsvg2-bin imagemagick openbox)
+  pkgs+=(librsvg2-bin imagemagick)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

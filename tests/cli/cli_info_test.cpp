@@ -96,3 +96,17 @@ TEST_F(CliInfo, UsageWithoutFiles) {
   EXPECT_EQ(home.run({"info"}).status, 2);
   EXPECT_EQ(home.run({"info", "--bogus", "x"}).status, 2);
 }
+
+// The type byte alone: no header, an empty body, as the editor opens it.
+TEST_F(CliInfo, TypeByteAloneHasNoHeaderAndDecryptsToNothing) {
+  auto one = writeFile("one.SEC", "\x03");
+  auto r = info({one.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.out, "暗号化ﾀｲﾌﾟ: Type3"));
+  EXPECT_TRUE(contains(r.out, "ヘッダー: なし"));
+  const fs::path out = home.dir() / "one.txt";
+  auto d = home.run({"decrypt", "--password-fd", "0", one.string(), out.string()}, "pw\n");
+  EXPECT_EQ(d.status, 0) << d.err;
+  ASSERT_TRUE(fs::exists(out));
+  EXPECT_EQ(fs::file_size(out), 0u);
+}

@@ -31,9 +31,9 @@ struct WipeOnExit {
 
 TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordList& list,
                               cipher::WorkBuffers* buffers) {
-  if (bytes.size() > kMaxTextFileBytes)
-    return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
   const int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  if (textFileTooLarge(bytes.size(), type))
+    return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
   // Its key is a password: the Type9 reader opens it (fileops/type9_convert.h).
   if (type == cipher::kKeyedType) return failed(TextFileStatus::BadType, kKeyedTextMessage);
   HeaderReadResult head = SecTitleRead(type, bytes.substr(bytes.empty() ? 0 : 1), list);
@@ -47,24 +47,32 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
     return failed(TextFileStatus::PasswordMismatch, kPasswordMismatchMessage);
   }
   std::string_view body = bytes.substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
-  // Types 1 and 2 barely shrink: a large file would overrun the plain buffer.
-  if (cipher::decodedBound(type, body.size()) > kMaxTextBytes)
+  // A short header leaves room for a body larger than the type's largest,
+  // which the work buffers need not hold.  Types 1 and 2 barely shrink: a
+  // large body would overrun the plain buffer.
+  if (body.size() > maxTextBodyBytes(type) ||
+      cipher::decodedBound(type, body.size()) > kMaxTextBytes)
     return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
   if (body.find('\0') != std::string_view::npos)
     return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
 
-  cipher::WorkBuffers local;
-  cipher::WorkBuffers& buf = buffers ? *buffers : local;
-  std::copy(body.begin(), body.end(), buf.cipher.begin());
-  buf.cipher[body.size()] = 0;
-  std::size_t plainLen = 0;
-  WipeOnExit wipe{buf.plain, plainLen};
-  auto decoded = cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
-  if (!decoded) return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
-  plainLen = *decoded;
-
   TextFileContents c;
-  c.text.assign(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
+  // No body holds the empty text: so reads a file of the type byte alone
+  // (the block codes write a block even for an empty text; they never
+  // decode nothing).
+  if (!body.empty()) {
+    cipher::WorkBuffers local;
+    cipher::WorkBuffers& buf = buffers ? *buffers : local;
+    std::copy(body.begin(), body.end(), buf.cipher.begin());
+    buf.cipher[body.size()] = 0;
+    std::size_t plainLen = 0;
+    WipeOnExit wipe{buf.plain, plainLen};
+    auto decoded =
+        cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
+    if (!decoded) return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
+    plainLen = *decoded;
+    c.text.assign(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
+  }
   if (head.hasHeader() && head.fields.integrity) {
     // The record is in the header (the editor's files) or ends the body (a
     // direct conversion of a small file).

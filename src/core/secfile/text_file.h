@@ -1,20 +1,61 @@
 #pragma once
 // The whole encrypted text file the editor reads and writes: the type byte,
 // the header segment, then the encoded CP932 text.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "core/cipher/bounds.h"
 #include "core/cipher/buffers.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
+#include "core/secfile/keyed_stream.h"
 
 namespace rokuza::secfile {
 
-// An encrypted text file larger than this is not read into an editor.
-inline constexpr std::size_t kMaxTextFileBytes = 60000;
 // The longest text (CP932 bytes) a file holds: the plain buffer less its end.
 inline constexpr std::size_t kMaxTextBytes = cipher::kPlainBufSize - 1;
+
+// The longest text the editor saves under a type (1..9): the type's own
+// limit, else the plain buffer's.  0 for another type.
+constexpr std::size_t maxSavedTextBytes(int type) {
+  if (type >= 3 && type <= 5) return cipher::kTypeLimitLong;
+  if (type >= 6 && type <= 8) return cipher::kTypeLimitShort;
+  if (type == 1 || type == 2 || type == kKeyedType) return kMaxTextBytes;
+  return 0;
+}
+
+// The body of that text in its worst case.
+constexpr std::size_t maxTextBodyBytes(int type) {
+  const std::size_t text = maxSavedTextBytes(type);
+  if (type == kKeyedType) return kKeyedBodyPrefixBytes + text + kKeyedChunkOverhead;
+  return text == 0 ? 0 : cipher::bounds::encoded(type, text);
+}
+
+// The largest file the editor writes under a type: the type byte, the
+// longest header segment the writer lets through, and the largest body.
+// Every file the editor saves opens again in it; a larger one is left to
+// direct conversion.  0 for another type.
+constexpr std::size_t maxTextFileBytes(int type) {
+  const std::size_t body = maxTextBodyBytes(type);
+  return body == 0 ? 0 : 1 + kTitleWindow + body;
+}
+
+// The largest of them (Type3's): a file over it is not even read.
+inline constexpr std::size_t kMaxTextFileBytes = [] {
+  std::size_t most = 0;
+  for (int type = 1; type <= kKeyedType; ++type) most = std::max(most, maxTextFileBytes(type));
+  return most;
+}();
+static_assert(kMaxTextFileBytes == 72263);
+// The work buffers hold the largest body with its terminating zero.
+static_assert(cipher::kWorkCipherBufSize > maxTextBodyBytes(3));
+
+// A file of this size, starting with this type byte, is more than the editor opens.
+constexpr bool textFileTooLarge(std::size_t size, int type) {
+  return size > kMaxTextFileBytes || (maxTextFileBytes(type) != 0 && size > maxTextFileBytes(type));
+}
 
 inline constexpr const char* kTextFileTooLargeMessage =
     "ファイルサイズが大きいためエディタを開けません。解凍する場合はダイレクト変換で行ってください"
@@ -27,7 +68,7 @@ inline constexpr const char* kKeyedTextMessage =
 
 enum class TextFileStatus {
   Ok,
-  TooLarge,          // over kMaxTextFileBytes, or a body that decodes past the buffer
+  TooLarge,          // over maxTextFileBytes(type), or a body that decodes past the buffer
   BadType,           // the type byte is not 1..8 (an empty file, or Type9, too)
   PasswordMismatch,  // a header or tail record with a password not in the list
   DamagedHeader,     // the header cannot be read (notice first, then mismatch)

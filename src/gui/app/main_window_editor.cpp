@@ -56,7 +56,7 @@ EditorWindow* MainWindow::createEditor() {
   auto* ed = new EditorWindow(session_, ui_, *descriptionDialog_, mdiArea_);
   connect(ed, &EditorWindow::activated, this, [this, ed](int type) { editorActivated(ed, type); });
   connect(ed, &EditorWindow::closed, this, [this, ed] { editorClosed(ed); });
-  connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::toggle);
+  connect(ed, &EditorWindow::pauseRequested, pause_, &ScreenPause::startFromKey);
   return ed;
 }
 
@@ -169,6 +169,7 @@ void MainWindow::buildScreenPause() {
   s.minimizeMain = [this] { return session_.settings.pauseminimize; };
   s.clearClipboard = [this] { return session_.settings.clipclear; };
   s.passwordAccepted = [this] { return pausePasswordAccepted(); };
+  s.plainTitle = [this] { return session_.applicationTitle; };
   pause_ = new ScreenPause(std::move(s), this);
   // The key of Type9 files leaves memory while the screen is paused; the
   // password that ends the pause brings it back.

@@ -97,16 +97,12 @@ void MainWindow::runCommandLine(const QString& param) {
       close();
       return;
     }
+    // A conversion run: the window goes out of the way at once; the
+    // conversion's questions and dialogs still show.
+    showMinimized();
     QString in = session_.arguments.value(1);
     QString out = session_.arguments.value(2);
     session_.commandLineMode = (!in.isEmpty() && !out.isEmpty()) ? 2 : 1;
-    // The window goes out of the way once the conversion runs; before, its
-    // questions and dialogs need their owner in sight (with one name the
-    // file-pair dialog asks the rest).
-    if (session_.commandLineMode == 2)
-      connect(
-          &fileOperations_->job(), &FileJob::started, this, [this] { showMinimized(); },
-          Qt::SingleShotConnection);
     int digit = d.digitValue();
     if (digit > 0) chooseType(digit);
     // The window closes when the conversion is over (commandLineFinished).

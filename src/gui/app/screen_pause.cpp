@@ -34,6 +34,10 @@ void ScreenPause::toggle() {
   buttonClicked();
 }
 
+void ScreenPause::startFromKey() {
+  if (!active()) toggle();
+}
+
 void ScreenPause::startIfOff() {
   if (active() || s_.editors().isEmpty()) return;
   toggle();
@@ -67,6 +71,9 @@ void ScreenPause::pause() {
   // still reached by switching windows with the keyboard.
   for (const Editor& e : editors) {
     e.text->hide();
+    // A hidden text may keep the focus when nothing else can take it:
+    // disabled, it takes no keys (no typing, no copying, no Esc).
+    e.text->setEnabled(false);
     if (e.hideTools) e.hideTools();
     e.window->installEventFilter(this);
     // No document name in any title while paused.
@@ -77,6 +84,9 @@ void ScreenPause::pause() {
   if (!paused_) paused_ = editors.front().window;
   pausedState_ = paused_->windowState();
   paused_->showMaximized();
+  // A maximised editor's name stays in the main window's title when its
+  // own title is emptied; the end of the pause puts it back.
+  if (s_.plainTitle) s_.mainWindow->setWindowTitle(s_.plainTitle());
   setMenusEnabled(editors, false);
   if (s_.toolbarShown()) s_.toolbar->hide();
   if (s_.clearClipboard()) clearCopiedText();
@@ -98,6 +108,7 @@ void ScreenPause::resume() {
   titles_.clear();
   for (const Editor& e : editors) {
     e.window->removeEventFilter(this);
+    e.text->setEnabled(true);
     e.text->show();
     if (e.showTools) e.showTools();
   }

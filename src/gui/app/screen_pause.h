@@ -38,13 +38,17 @@ class ScreenPause : public QObject {
     std::function<bool()> toolbarShown, minimizeMain, clearClipboard;
     // Asks the password; true only for the current one.
     std::function<bool()> passwordAccepted;
+    // The main window's own title, without a document's name.
+    std::function<QString()> plainTitle;
   };
 
   ScreenPause(Setup setup, QObject* parent = nullptr);
 
   bool active() const;
-  // The "★" menu item and Esc in a text: the button turned over, then clicked.
+  // The "★" menu item: the button turned over, then clicked.
   void toggle();
+  // Esc in a text: starts the pause; while it is on, the key does nothing.
+  void startFromKey();
   // The button was clicked; its down state has already changed.
   void buttonClicked();
   // Starts the pause when it is off and an editor is open (the idle pause).

@@ -18,11 +18,20 @@ QString toEditorLines(QString s) {
 
 }  // namespace
 
+std::size_t lastLineEndBytes(std::string_view bytes) {
+  // CR and LF are never part of a character in CP932 or UTF-8.
+  if (bytes.ends_with("\r\n")) return 2;
+  return bytes.ends_with('\n') || bytes.ends_with('\r') ? 1 : 0;
+}
+
 std::optional<DecodedFile> decodeTextFile(std::string_view bytes) {
   if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
   DecodedFile out;
   out.format.crlf =
       bytes.find("\r\n") != std::string_view::npos || bytes.find('\n') == std::string_view::npos;
+  const std::size_t end = lastLineEndBytes(bytes);
+  out.lastLineEnded = end != 0;
+  bytes.remove_suffix(end);
   if (text::hasNonAscii(bytes) && text::isValidUtf8(bytes)) {
     out.format.encoding = TextEncoding::Utf8;
     out.text = toEditorLines(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -40,7 +49,7 @@ std::optional<QString> decodeCp932Text(std::string_view bytes) {
   return toEditorLines(QString::fromStdString(*utf8));
 }
 
-EncodedText encodeText(const QString& text, TextFormat format) {
+EncodedText encodeText(const QString& text, TextFormat format, bool endLastLine) {
   EncodedText out;
   auto failAt = [&](qsizetype index) {
     out.ok = false;
@@ -79,6 +88,7 @@ EncodedText encodeText(const QString& text, TextFormat format) {
     }
     bytes = std::move(r.bytes);
   }
+  if (endLastLine) bytes += '\n';
   if (!format.crlf) {
     out.bytes = std::move(bytes);
     return out;

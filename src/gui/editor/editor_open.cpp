@@ -32,6 +32,7 @@ namespace et = editor_texts;
 
 namespace {
 
+// Of text: the line end that closes the last line does not count.
 inline constexpr std::uint64_t kMaxPlainFileBytes = cipher::kPlainBufSize - 1;  // 31999
 
 QString label(const std::string& cp932) {
@@ -76,10 +77,14 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));
   }
-  if (bytes.size() > secfile::kMaxTextFileBytes) {  // grew since its size was taken
+  // Larger than any file the editor saves under its type (or it grew since
+  // its size was taken).
+  const int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+  if (secfile::textFileTooLarge(bytes.size(), type)) {
+    std::fill(bytes.begin(), bytes.end(), '\0');
     return openFailed(QString::fromUtf8(et::kSecTooLarge));
   }
-  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == cipher::kKeyedType) {
+  if (type == cipher::kKeyedType) {
     const bool ok = openKeyedFile(fileName, bytes);
     std::fill(bytes.begin(), bytes.end(), '\0');
     return ok;
@@ -139,6 +144,7 @@ void EditorWindow::showOpened(const QString& fileName, int type,
   // A ".TXT" copy of it, or the ".SEC" itself, keeps its encoding and line ends.
   textFormat = text.format;
   secTextFormat = text.format;
+  lastLineEnded_ = text.lastLineEnded;
   secFileType_ = type;
   setType(type);
   setModified(false);
@@ -148,14 +154,14 @@ bool EditorWindow::openTextFile(const QString& fileName) {
   BusyCursor busy;
   std::string bytes;
   try {
-    if (fileSizeOf(fileName) > kMaxPlainFileBytes) {
+    if (fileSizeOf(fileName) > kMaxPlainFileBytes + 2) {
       return openFailed(QString::fromUtf8(et::kTextTooLarge));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));
   }
-  if (bytes.size() > kMaxPlainFileBytes) {
+  if (bytes.size() - lastLineEndBytes(bytes) > kMaxPlainFileBytes) {
     return openFailed(QString::fromUtf8(et::kTextTooLarge));
   }
   auto decoded = decodeTextFile(bytes);
@@ -164,6 +170,7 @@ bool EditorWindow::openTextFile(const QString& fileName) {
   }
   setPlainText(decoded->text);
   textFormat = decoded->format;
+  lastLineEnded_ = decoded->lastLineEnded;
   descriptions_.setSourceName(fileName);
   sourceName = fileName;
   setCaption(fileName);

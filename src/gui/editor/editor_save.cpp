@@ -66,6 +66,16 @@ inline constexpr mode_t kNewSecFileMode = 0600;
 
 }  // namespace
 
+bool EditorWindow::closesLastLine(bool textFile) const {
+  // A text file: every line (an empty text has none, unless its file held
+  // a line end alone).  An encrypted file holds the text as typed, but as
+  // its file did when that ended its last line; and an empty last line is
+  // closed, or its line end would read as the end of the line before.
+  const QString text = plainText();
+  if (textFile) return lastLineEnded_ || !text.isEmpty();
+  return lastLineEnded_ || text.endsWith(QChar('\n'));
+}
+
 std::string EditorWindow::choosePassword() {
   if (!session_.settings.passoutchk) return {};
   const passwords::PasswordList& list = session_.passwords.list;
@@ -88,7 +98,7 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
   if (!cipher::validType(type)) {  // never a ".SEC" file with type byte 0
     return saveFailed(ui_, QString());
   }
-  EncodedText enc = encodeText(plainText(), secTextFormat);
+  EncodedText enc = encodeText(plainText(), secTextFormat, closesLastLine(false));
   if (!enc.ok) {
     return saveFailed(ui_, unencodableMessage(enc, true));
   }
@@ -140,7 +150,7 @@ bool EditorWindow::describeBuildAndWrite(
 
 bool EditorWindow::writeKeyedFile(const QString& fileName) {
   if (std::optional<QString> notice = noKeyNotice(session_)) return saveFailed(ui_, *notice);
-  EncodedText enc = encodeText(plainText(), secTextFormat);
+  EncodedText enc = encodeText(plainText(), secTextFormat, closesLastLine(false));
   if (!enc.ok) {
     return saveFailed(ui_, unencodableMessage(enc, true));
   }
@@ -167,7 +177,7 @@ bool EditorWindow::writeKeyedFile(const QString& fileName) {
 }
 
 bool EditorWindow::writeTextFile(const QString& fileName) {
-  EncodedText enc = encodeText(plainText(), textFormat);
+  EncodedText enc = encodeText(plainText(), textFormat, closesLastLine(true));
   if (!enc.ok) {
     return saveFailed(ui_, unencodableMessage(enc, false));
   }

@@ -128,6 +128,8 @@ class EditorWindow : public QWidget {
                              std::string& plain,
                              const std::function<std::string(const secfile::HeaderFields&)>& build);
   std::string choosePassword();
+  // Whether a save puts a line end after the last line.
+  bool closesLastLine(bool textFile) const;
   // A save took place: the document is now the file just written.
   void saved(const QString& name);
 
@@ -149,6 +151,9 @@ class EditorWindow : public QWidget {
   int type_ = 0;
   int secFileType_ = 0;
   int lastWrittenType_ = 0;
+  // The file the text was opened from ended its last line with a line end
+  // (not shown as an empty line): a save ends it too.
+  bool lastLineEnded_ = false;
   QString caption_;
   std::string recordedPassword_;
   // The own password of a Type9 file opened under an earlier one; empty

@@ -43,6 +43,12 @@ FileOperations::FileOperations(Session& session, Ui& ui, QWidget* window, FileOp
 
 FileOperations::~FileOperations() = default;
 
+Ui::Withdrawal FileOperations::jobEnds() {
+  return [this](std::function<void()> withdraw) {
+    return connect(&job_, &FileJob::finished, this, [withdraw](bool) { withdraw(); });
+  };
+}
+
 JobStatusPanel& FileOperations::attachStatus(QLabel* progressp, QStatusBar* bar) {
   if (!status_) status_ = new JobStatusPanel(job_, progressp, bar, window_);
   return *status_;
@@ -55,8 +61,12 @@ FileOperations::Deferral FileOperations::deferWhileBusy(std::function<void()> co
     return Deferral::Declined;
   }
   // Run from the start once the job is over: its dialogs and checks then
-  // see the files as that job left them.
-  if (ui_.question(u8(fileops_texts::kBusyQuestion)) != Answer::Yes) return Deferral::Declined;
+  // see the files as that job left them.  Over while asked: at once.
+  if (ui_.messageUntil(MsgKind::Question, u8(fileops_texts::kBusyQuestion), jobEnds(),
+                       Answer::Yes) != Answer::Yes)
+    return Deferral::Declined;
+  if (!job_.running()) return Deferral::NotBusy;
+  closeAgreed_ = false;
   waiting_ = std::move(command);
   return Deferral::Waiting;
 }
@@ -80,7 +90,13 @@ bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJo
     if (waiting_) {
       std::function<void()> next = std::move(waiting_);
       waiting_ = nullptr;
-      QMetaObject::invokeMethod(this, next, Qt::QueuedConnection);
+      // Dropped once the window agreed to close meanwhile.
+      QMetaObject::invokeMethod(
+          this,
+          [this, next] {
+            if (!closeAgreed_) next();
+          },
+          Qt::QueuedConnection);
     }
   });
 }
@@ -291,7 +307,13 @@ void FileOperations::moveFiles() {
 
 bool FileOperations::mayClose() {
   if (!job_.running()) return true;
-  if (ui_.question(u8(fileops_texts::kCloseWhileBusy)) != Answer::Yes) return false;
+  // A job that ends while this is asked leaves nothing to stop: the
+  // question goes, and the close goes on as the user asked.
+  if (ui_.messageUntil(MsgKind::Question, u8(fileops_texts::kCloseWhileBusy), jobEnds(),
+                       Answer::Yes) != Answer::Yes)
+    return false;
+  closeAgreed_ = true;
+  if (!job_.running()) return true;
   waiting_ = nullptr;
   // Usually at once: the job stops at its next piece.
   BusyCursor wait;

@@ -13,6 +13,7 @@
 
 #include "core/fileops/pair_checks.h"
 #include "gui/fileops/file_job.h"
+#include "gui/platform/ui.h"
 
 class QLabel;
 class QStatusBar;
@@ -21,7 +22,6 @@ class QWidget;
 namespace rokuza::gui {
 
 struct Session;
-class Ui;
 class FilePairDialog;
 class JobStatusPanel;
 class DescriptionDialog;
@@ -90,6 +90,8 @@ class FileOperations : public QObject {
   // the caller goes on only when nothing runs.
   enum class Deferral { NotBusy, Waiting, Declined };
   Deferral deferWhileBusy(std::function<void()> command);
+  // A question about the running job goes when the job ends.
+  Ui::Withdrawal jobEnds();
   bool run(const char* verb, std::optional<QCursor> cursor, FileJob::Work work,
            std::function<void(const FileJob::Outcome&)> after = {});
 
@@ -101,6 +103,9 @@ class FileOperations : public QObject {
   FilePairDialog* pairDialog_;
   JobStatusPanel* status_ = nullptr;
   bool commandLineRun_ = false;
+  // The main window agreed to close: the command waiting for the job is
+  // dropped, as when the job is stopped.
+  bool closeAgreed_ = false;
   std::function<void()> waiting_;  // the one command waiting for the job
 };
 

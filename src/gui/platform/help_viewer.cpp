@@ -1,9 +1,11 @@
 #include "gui/platform/help_viewer.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -54,6 +56,21 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   browser = new QTextBrowser;
   browser->setOpenLinks(false);
 
+  backButton = new QPushButton(QStringLiteral("戻る"));
+  backButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  backButton->setToolTip(QStringLiteral("前に表示した説明に戻ります (Alt+←)"));
+  forwardButton = new QPushButton(QStringLiteral("進む"));
+  forwardButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+  forwardButton->setToolTip(QStringLiteral("戻る前の説明に進みます (Alt+→)"));
+  for (QPushButton* b : {backButton, forwardButton}) {
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(backButton);
+  buttons->addWidget(forwardButton);
+  buttons->addStretch(1);
+
   auto* split = new QSplitter;
   split->addWidget(tabs);
   split->addWidget(browser);
@@ -61,7 +78,9 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   split->setSizes({em * 15, em * 35});
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
+  root->addLayout(buttons);
   root->addWidget(split);
+  updateHistoryButtons();
 
   fillKeywords(QString());
   for (QKeySequence k : {QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)})
@@ -69,7 +88,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(contentsList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
     if (it) showTopic(it->data(kTopicRole).toString());
   });
+  connect(backButton, &QPushButton::clicked, this, &HelpViewer::back);
+  connect(forwardButton, &QPushButton::clicked, this, &HelpViewer::forward);
   connect(keywordEdit, &QLineEdit::textChanged, this, &HelpViewer::fillKeywords);
+  connect(keywordList, &QListWidget::currentItemChanged, this, &HelpViewer::listHits);
   connect(keywordEdit, &QLineEdit::returnPressed, this, &HelpViewer::keywordChosen);
   connect(keywordList, &QListWidget::itemActivated, this, &HelpViewer::keywordChosen);
   connect(keywordList, &QListWidget::itemClicked, this, &HelpViewer::keywordChosen);
@@ -81,8 +103,38 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void HelpViewer::showTopic(const QString& id) {
+  if (id != current_ || historyAt_ < 0) {
+    if (!HelpFile::instance().topic(id)) return;
+    // A new topic drops the ones ahead, as in a browser.
+    history_.resize(historyAt_ + 1);
+    history_ << id;
+    historyAt_ = history_.size() - 1;
+  }
+  display(id);
+  updateHistoryButtons();
+  present();
+}
+
+void HelpViewer::back() {
+  if (historyAt_ <= 0) return;
+  display(history_.at(--historyAt_));
+  updateHistoryButtons();
+}
+
+void HelpViewer::forward() {
+  if (historyAt_ + 1 >= history_.size()) return;
+  display(history_.at(++historyAt_));
+  updateHistoryButtons();
+}
+
+void HelpViewer::updateHistoryButtons() {
+  backButton->setEnabled(historyAt_ > 0);
+  forwardButton->setEnabled(historyAt_ + 1 < history_.size());
+}
+
+bool HelpViewer::display(const QString& id) {
   const HelpTopic* t = HelpFile::instance().topic(id);
-  if (!t) return;
+  if (!t) return false;
   current_ = id;
   browser->setMarkdown(displayMarkdown(t->markdown));
   for (int i = 0; i < contentsList->count(); ++i) {
@@ -92,7 +144,7 @@ void HelpViewer::showTopic(const QString& id) {
       contentsList->setCurrentRow(i);
     }
   }
-  present();
+  return true;
 }
 
 void HelpViewer::showContents() {
@@ -104,14 +156,31 @@ void HelpViewer::showContents() {
 void HelpViewer::showSearch() {
   tabs->setCurrentIndex(1);
   keywordEdit->clear();
+  fillKeywords(QString());  // the text may have been empty already
   present();
   keywordEdit->setFocus();
 }
 
 void HelpViewer::fillKeywords(const QString& filter) {
-  keywordList->clear();
-  for (const QString& k : HelpFile::instance().keywords())
-    if (filter.isEmpty() || k.contains(filter, Qt::CaseInsensitive)) keywordList->addItem(k);
+  {
+    const QSignalBlocker b(keywordList);
+    keywordList->clear();
+    for (const QString& k : HelpFile::instance().keywords())
+      if (filter.isEmpty() || k.contains(filter, Qt::CaseInsensitive)) keywordList->addItem(k);
+    // While typing, the first keyword that matches is the one meant.
+    if (!filter.isEmpty() && keywordList->count() > 0) keywordList->setCurrentRow(0);
+  }
+  listHits();
+}
+
+void HelpViewer::listHits() {
+  hitList->clear();
+  QListWidgetItem* it = keywordList->currentItem();
+  if (!it) return;
+  for (const HelpTopic* t : HelpFile::instance().topicsForKeyword(it->text())) {
+    auto* item = new QListWidgetItem(t->title, hitList);
+    item->setData(kTopicRole, t->id);
+  }
 }
 
 void HelpViewer::keywordChosen() {

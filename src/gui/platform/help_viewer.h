@@ -1,9 +1,12 @@
 #pragma once
-// The help window: contents, keyword search and the topic text.
+// The help window: contents, keyword search and the topic text, with a way
+// back and forward through the topics shown.
+#include <QStringList>
 #include <QWidget>
 
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 class QUrl;
@@ -28,14 +31,27 @@ class HelpViewer : public QWidget {
   QListWidget* keywordList;
   QListWidget* hitList;
   QTextBrowser* browser;
+  QPushButton* backButton;     // "戻る", Alt+Left
+  QPushButton* forwardButton;  // "進む", Alt+Right
+
+  void back();
+  void forward();
 
  private:
   void fillKeywords(const QString& filter);
+  // The topics of the keyword the list has current (none without one).
+  void listHits();
   void keywordChosen();
   void linkClicked(const QUrl& url);
+  // Shows a topic without touching the history.
+  bool display(const QString& id);
+  void updateHistoryButtons();
   void present();
 
   QString current_;
+  // The topics shown, oldest first; historyAt_ is the current one's index.
+  QStringList history_;
+  qsizetype historyAt_ = -1;
   bool placed_ = false;
 };
 

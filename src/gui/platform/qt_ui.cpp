@@ -110,11 +110,11 @@ void prepareMessageBox(QMessageBox& box, MsgKind kind, const QString& text) {
     if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(caption));
 }
 
-Answer QtUi::message(MsgKind kind, const QString& text) {
-  QMessageBox box(QApplication::activeWindow());
-  prepareMessageBox(box, kind, text);
+namespace {
+
+Answer answerOf(int button, MsgKind kind) {
   using B = QMessageBox::StandardButton;
-  switch (box.exec()) {
+  switch (button) {
     case B::Ok:
       return Answer::Ok;
     case B::Yes:
@@ -126,6 +126,30 @@ Answer QtUi::message(MsgKind kind, const QString& text) {
     default:
       return kind == MsgKind::Notice ? Answer::Ok : Answer::Cancel;
   }
+}
+
+}  // namespace
+
+Answer QtUi::message(MsgKind kind, const QString& text) {
+  QMessageBox box(QApplication::activeWindow());
+  prepareMessageBox(box, kind, text);
+  return answerOf(box.exec(), kind);
+}
+
+Answer QtUi::messageUntil(MsgKind kind, const QString& text, const Withdrawal& withdrawOn,
+                          Answer whenWithdrawn) {
+  QMessageBox box(QApplication::activeWindow());
+  prepareMessageBox(box, kind, text);
+  bool withdrawn = false;
+  // The box may be under a notice the same event shows; it goes at once
+  // and its loop ends when that notice is answered.
+  const QMetaObject::Connection c = withdrawOn([&box, &withdrawn] {
+    withdrawn = true;
+    box.done(QMessageBox::NoButton);
+  });
+  const int button = box.exec();
+  QObject::disconnect(c);
+  return withdrawn ? whenWithdrawn : answerOf(button, kind);
 }
 
 int QtUi::execDialog(QDialog& dialog) {

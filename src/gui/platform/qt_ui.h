@@ -14,6 +14,8 @@ void prepareMessageBox(QMessageBox& box, MsgKind kind, const QString& text);
 class QtUi : public Ui {
  public:
   Answer message(MsgKind kind, const QString& text) override;
+  Answer messageUntil(MsgKind kind, const QString& text, const Withdrawal& withdrawOn,
+                      Answer whenWithdrawn) override;
   int execDialog(QDialog& dialog) override;
   std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter,
                                       const QString& initial) override;

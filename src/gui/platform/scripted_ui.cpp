@@ -14,11 +14,12 @@ void ScriptedUi::clear() {
   shown_.clear();
   dialogTitles_.clear();
   fileDialogTitles_.clear();
+  withdrawn_.clear();
 }
 
 bool ScriptedUi::scriptDone() const {
   return answers_.empty() && dialogs_.empty() && files_.empty() && fonts_.empty() &&
-         prints_.empty();
+         prints_.empty() && meanwhile_.empty();
 }
 
 Answer ScriptedUi::message(MsgKind kind, const QString& text) {
@@ -28,6 +29,21 @@ Answer ScriptedUi::message(MsgKind kind, const QString& text) {
   Answer a = answers_.front();
   answers_.pop_front();
   return a;
+}
+
+Answer ScriptedUi::messageUntil(MsgKind kind, const QString& text, const Withdrawal& withdrawOn,
+                                Answer whenWithdrawn) {
+  if (meanwhile_.empty()) return message(kind, text);
+  std::function<void()> meanwhile = std::move(meanwhile_.front());
+  meanwhile_.pop_front();
+  bool withdrawn = false;
+  const QMetaObject::Connection c = withdrawOn([&withdrawn] { withdrawn = true; });
+  meanwhile();
+  QObject::disconnect(c);
+  if (!withdrawn) return message(kind, text);
+  shown_.push_back({kind, text});
+  withdrawn_ << text;
+  return whenWithdrawn;
 }
 
 int ScriptedUi::execDialog(QDialog& dialog) {

@@ -33,17 +33,24 @@ class ScriptedUi : public Ui {
   void fileName(std::optional<QString> name) { files_.push_back(std::move(name)); }
   void font(std::optional<QFont> f) { fonts_.push_back(std::move(f)); }
   void print(bool ok) { prints_.push_back(ok); }
+  // The next messageUntil runs meanwhile while its question is up; when the
+  // question was withdrawn in the meantime, it takes no answer.
+  void whileAsked(std::function<void()> meanwhile) { meanwhile_.push_back(std::move(meanwhile)); }
 
   // What was shown, in order.
   const std::vector<Shown>& shown() const { return shown_; }
   QStringList texts() const;
   QStringList dialogTitles() const { return dialogTitles_; }
+  // The questions that went by themselves.
+  QStringList withdrawnTexts() const { return withdrawn_; }
   QStringList fileDialogTitles() const { return fileDialogTitles_; }
   void clear();
   // True when every scripted step was used.
   bool scriptDone() const;
 
   Answer message(MsgKind kind, const QString& text) override;
+  Answer messageUntil(MsgKind kind, const QString& text, const Withdrawal& withdrawOn,
+                      Answer whenWithdrawn) override;
   int execDialog(QDialog& dialog) override;
   std::optional<QString> openFileName(QWidget* parent, const QString& title, const QString& filter,
                                       const QString& initial) override;
@@ -64,7 +71,8 @@ class ScriptedUi : public Ui {
   std::deque<std::optional<QString>> files_;
   std::deque<std::optional<QFont>> fonts_;
   std::deque<bool> prints_;
-  QStringList dialogTitles_, fileDialogTitles_;
+  std::deque<std::function<void()>> meanwhile_;
+  QStringList dialogTitles_, fileDialogTitles_, withdrawn_;
   QString lastInitial_;
 };
 

@@ -4,6 +4,7 @@
 // flows that ask: the program passes a QtUi, tests a ScriptedUi, so every
 // flow runs headless and its texts can be checked in order.  No QMessageBox
 // or exec() outside QtUi.
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,8 +30,15 @@ enum class MsgKind {
 
 class Ui {
  public:
+  // Connects the function given to a signal and returns the connection.
+  using Withdrawal = std::function<QMetaObject::Connection(std::function<void()> withdraw)>;
+
   virtual ~Ui() = default;
   virtual Answer message(MsgKind kind, const QString& text) = 0;
+  // As message(), but the box goes by itself, answered whenWithdrawn, when
+  // the signal withdrawOn connects comes first: what it asks about is over.
+  virtual Answer messageUntil(MsgKind kind, const QString& text, const Withdrawal& withdrawOn,
+                              Answer whenWithdrawn) = 0;
   // Shows a modal dialog; returns its QDialog result (QDialog::Accepted/Rejected).
   virtual int execDialog(QDialog& dialog) = 0;
   // File dialogs: nullopt when cancelled.

@@ -120,6 +120,51 @@ TEST(TextFile, RefusalsSayWhyAndHoldNoText) {
   EXPECT_EQ(r.message, kPasswordMismatchMessage);
 }
 
+// Whatever the editor saves under a type opens again: the text at the
+// type's limit, under the longest header the writer lets through.
+TEST(TextFile, EveryTypeAtItsTextLimitOpensAgain) {
+  for (int type = 1; type <= 8; ++type) {
+    const std::size_t n = maxSavedTextBytes(type);
+    std::string text(n, 'x');
+    for (std::size_t i = 0; i < n; i += 77) text[i] = '\n';
+    HeaderFields f = fields(kOld);
+    f.sourceName = std::string(kMaxFieldBytes, 's');
+    f.description = std::string(
+        maxDescriptionBytes(type, f.password, f.sourceName, f.date, /*integrity=*/true), 'd');
+    const std::string bytes = buildTextFile(type, f, text);
+    EXPECT_LE(bytes.size(), maxTextFileBytes(type)) << type;
+    TextFileContents c = readTextFile(bytes, kList);
+    ASSERT_TRUE(c.ok()) << type << ": " << c.message << " (" << bytes.size() << " bytes)";
+    EXPECT_EQ(c.text, text) << type;
+    // A byte more than the type's largest file is refused before decoding,
+    // and so is a body larger than the type's largest behind a short header.
+    std::string over = bytes + std::string(maxTextFileBytes(type) + 1 - bytes.size(), 'x');
+    EXPECT_EQ(readTextFile(over, kList).status, TextFileStatus::TooLarge) << type;
+    std::string longBody(1, static_cast<char>(type));
+    longBody += std::string(maxTextBodyBytes(type) + 1, 'x');
+    EXPECT_EQ(readTextFile(longBody, kList).status, TextFileStatus::TooLarge) << type;
+  }
+}
+
+// The type byte alone: no header segment, an empty body, an empty text.
+// An empty text saved with a header reads back as well.
+TEST(TextFile, TypeByteAloneIsAnEmptyTextOfThatType) {
+  for (int type = 1; type <= 8; ++type) {
+    TextFileContents c = readTextFile(std::string(1, static_cast<char>(type)), kList);
+    ASSERT_TRUE(c.ok()) << type << ": " << c.message;
+    EXPECT_EQ(c.type, type);
+    EXPECT_FALSE(c.hasHeader);
+    EXPECT_TRUE(c.text.empty());
+    EXPECT_TRUE(c.password.empty());
+    TextFileContents saved = readTextFile(buildTextFile(type, fields(kOld), ""), kList);
+    ASSERT_TRUE(saved.ok()) << type << ": " << saved.message;
+    EXPECT_TRUE(saved.text.empty());
+    EXPECT_EQ(saved.password, kOld);
+  }
+  EXPECT_EQ(readTextFile("\x09", kList).status, TextFileStatus::BadType);
+  EXPECT_EQ(readTextFile("\x00", kList).status, TextFileStatus::BadType);
+}
+
 TEST(TextFile, BuildRefusesWhatNoFileCanHold) {
   EXPECT_THROW(buildTextFile(0, fields(kOld), "x"), UserError);
   EXPECT_THROW(buildTextFile(9, fields(kOld), "x"), UserError);

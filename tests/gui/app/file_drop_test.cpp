@@ -93,7 +93,7 @@ TEST_F(FileDrop, DroppedFilesOpenAsFromTheCommandLine) {
   ASSERT_TRUE(text);
   ASSERT_TRUE(dropOn(text->viewport(), {b}));
   EXPECT_EQ(openFiles(), QStringList({a, b}));
-  EXPECT_EQ(mainWindow()->editors().first()->plainText(), "hello\n");
+  EXPECT_EQ(mainWindow()->editors().first()->plainText(), "hello");
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
 
   // Not while the screen pause hides the texts.

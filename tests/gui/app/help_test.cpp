@@ -164,6 +164,24 @@ TEST_F(HelpViewerTest, FourEntriesAndF1OnAControl) {
   emit v.keywordEdit->returnPressed();
   EXPECT_EQ(v.currentTopic(), "passwords");
 
+  // The topics listed are always those of the current search.
+  ASSERT_GT(v.hitList->count(), 0);
+  v.keywordEdit->setText("暗号化ﾀｲﾌﾟ");
+  ASSERT_GT(v.keywordList->count(), 0);
+  QStringList expected;
+  for (const HelpTopic* t :
+       HelpFile::instance().topicsForKeyword(v.keywordList->currentItem()->text()))
+    expected << t->title;
+  QStringList listed;
+  for (int i = 0; i < v.hitList->count(); ++i) listed << v.hitList->item(i)->text();
+  EXPECT_EQ(listed, expected);
+  v.keywordEdit->setText("該当なしの言葉");
+  EXPECT_EQ(v.hitList->count(), 0);
+  v.keywordEdit->setText("パスワード");
+  emit v.keywordEdit->returnPressed();
+  showHelpSearch();
+  EXPECT_EQ(v.hitList->count(), 0);
+
   // F1 on the settings dialog's button opens the settings topic.
   sui.dialog([&](QDialog& d) {
     auto& k = dynamic_cast<SettingsDialog&>(d);
@@ -176,6 +194,36 @@ TEST_F(HelpViewerTest, FourEntriesAndF1OnAControl) {
     return d.result();
   });
   mainWindow()->showSettings();
+  v.close();
+}
+
+// Back and forward through the topics shown, as in a browser.
+TEST_F(HelpViewerTest, BackAndForwardAfterALink) {
+  startRunning();
+  showHelpContents();
+  HelpViewer& v = helpViewer();
+  EXPECT_EQ(v.backButton->text(), "戻る");
+  EXPECT_EQ(v.forwardButton->text(), "進む");
+  EXPECT_EQ(v.backButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+  EXPECT_EQ(v.forwardButton->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
+  EXPECT_FALSE(v.backButton->isEnabled());
+  emit v.browser->anchorClicked(QUrl("topic:settings"));
+  emit v.browser->anchorClicked(QUrl("topic:passwords"));
+  EXPECT_EQ(v.currentTopic(), "passwords");
+  ASSERT_TRUE(v.backButton->isEnabled());
+  EXPECT_FALSE(v.forwardButton->isEnabled());
+  v.backButton->click();
+  EXPECT_EQ(v.currentTopic(), "settings");
+  v.backButton->click();
+  EXPECT_EQ(v.currentTopic(), "contents");
+  EXPECT_FALSE(v.backButton->isEnabled());
+  v.forwardButton->click();
+  EXPECT_EQ(v.currentTopic(), "settings");
+  // A new topic from here drops what lay ahead.
+  showHelp(1000);
+  EXPECT_FALSE(v.forwardButton->isEnabled());
+  v.backButton->click();
+  EXPECT_EQ(v.currentTopic(), "settings");
   v.close();
 }
 

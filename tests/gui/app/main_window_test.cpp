@@ -176,7 +176,10 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   // D3: type 3 chosen, the description asked, B.SEC written, the program ends.
   startRunning({"pass"}, {"D3", a, b});
   mainWindow()->show();
-  sui.dialog([a](QDialog& d) {
+  // Minimised at the first activation, before the conversion asks anything.
+  bool minimisedWhileAsked = false;
+  sui.dialog([&, a](QDialog& d) {
+    minimisedWhileAsked = mainWindow()->windowState() & Qt::WindowMinimized;
     auto& dlg = dynamic_cast<DescriptionDialog&>(d);
     EXPECT_EQ(child<QLabel>(dlg, "Orfile")->text(), a);
     child<QLineEdit>(dlg, "Title")->setText("memo");
@@ -185,6 +188,7 @@ TEST_F(CommandLine, ConversionWithBothNamesRunsWithoutDialogAndEnds) {
   });
   mainWindow()->handleActivation();
   EXPECT_TRUE(child<QAction>(mainWindow(), "SecType3")->isChecked());
+  EXPECT_TRUE(minimisedWhileAsked);
   ASSERT_TRUE(waitUntilClosed());
   EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
   ASSERT_TRUE(fs::exists(sec));
@@ -208,7 +212,9 @@ TEST_F(CommandLine, ConversionWithOneNameAsksForTheOutputThenEnds) {
   startRunning({"pass"}, {"D3", a});
   mainWindow()->show();
   bool focusOnOutput = false;
+  bool minimisedWhileAsked = false;
   sui.dialog([&](QDialog& d) {
+    minimisedWhileAsked = mainWindow()->windowState() & Qt::WindowMinimized;
     EXPECT_EQ(child<QLabel>(d, "modename")->text(), "一般ファイル　→　暗号化ファイル");
     EXPECT_EQ(child<QLineEdit>(d, "InFileName")->text(), a);
     EXPECT_EQ(child<QLineEdit>(d, "OutFileName")->text(), "");
@@ -219,6 +225,7 @@ TEST_F(CommandLine, ConversionWithOneNameAsksForTheOutputThenEnds) {
   mainWindow()->handleActivation();
   ASSERT_TRUE(waitUntilClosed());
   EXPECT_TRUE(focusOnOutput);
+  EXPECT_TRUE(minimisedWhileAsked);
   EXPECT_EQ(sui.dialogTitles(), QStringList({"ダイレクト変換"}));
   EXPECT_FALSE(fs::exists(home_ / "memo.SEC"));
 }

@@ -151,7 +151,7 @@ TEST_F(CloseTest, CloseQuestions) {
   ui_.fileName(path("saved.txt"));
   EXPECT_TRUE(ed->subWindow()->close());
   flush();
-  EXPECT_EQ(readBytes(path("saved.txt")), "x");
+  EXPECT_EQ(readBytes(path("saved.txt")), "x\r\n");
   EXPECT_EQ(editorCount(), 0);
   EXPECT_TRUE(ui_.scriptDone());
 }

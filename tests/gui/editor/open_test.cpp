@@ -7,6 +7,7 @@
 
 #include "core/cipher/cipher.h"
 #include "core/passwords/password_state.h"
+#include "core/secfile/text_file.h"
 #include "core/secfile/title_read.h"
 #include "editor_fixture.h"
 #include "gui/app/main_window.h"
@@ -18,57 +19,43 @@ namespace {
 
 namespace et = editor_texts;
 
-// A Type-n file of exactly `size` bytes: the encoders' block sizes vary, so
-// the text length is tuned until the file has that size.
-std::string secFileOfSize(int type, std::size_t size) {
-  secfile::HeaderFields f{kCurPass, "src.txt", "desc", "2026-1-1"};
-  std::size_t n = size / 3;
-  for (int tries = 0; tries < 2000; ++tries) {
-    std::string plain(n, 'a');
-    for (std::size_t i = 0; i < n; i += 61) plain[i] = '\n';
-    std::string out(1, static_cast<char>(type));
-    out += secfile::makeHeaderSegment(type, f);
-    out += cipher::engine().SecEncode(type, plain);
-    if (out.size() == size) return out;
-    double ratio = static_cast<double>(out.size()) / static_cast<double>(n);
-    long step =
-        static_cast<long>((static_cast<double>(size) - static_cast<double>(out.size())) / ratio);
-    if (step == 0) step = (tries % 2) ? 1 : -1;
-    n = static_cast<std::size_t>(static_cast<long>(n) + step);
+// The limit is the largest file the editor saves under the file's type
+// (SaveTest.EveryTypeAtItsTextLimitOpensAgain); a byte more is refused
+// before the file is read.
+TEST_F(EditorTest, SecFileSizeLimitFollowsTheType) {
+  for (int type = 1; type <= 9; ++type) {
+    const QString over = path(QString("over%1.SEC").arg(type));
+    writeBytes(over, std::string(1, static_cast<char>(type)) +
+                         std::string(secfile::maxTextFileBytes(type), 'x'));
+    ui_.clear();
+    EXPECT_EQ(mainWindow()->openInNewEditor(over), nullptr);
+    EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kSecTooLarge)}) << type;
   }
-  ADD_FAILURE() << "no file of " << size << " bytes";
-  return {};
+  EXPECT_EQ(editorCount(), 0);
 }
 
-TEST_F(EditorTest, SecFileSizeLimitIsSixtyThousandBytes) {
-  // Types 3 to 8 end in a block code of even length, so with the type byte
-  // their files are odd: 59999 is the largest that exists below the limit.
-  writeBytes(path("at.SEC"), secFileOfSize(3, 59999));
-  writeBytes(path("over.SEC"), secFileOfSize(3, 60001));
-  ASSERT_EQ(readBytes(path("at.SEC")).size(), 59999u);
-  ASSERT_EQ(readBytes(path("over.SEC")).size(), 60001u);
-
-  ASSERT_NE(mainWindow()->openInNewEditor(path("at.SEC")), nullptr);
+// The type byte alone: an empty document of that type, with no header values.
+TEST_F(EditorTest, OneByteSecFileOpensEmptyUnderItsType) {
+  for (int type = 1; type <= 8; ++type) {
+    const QString name = path(QString("one%1.SEC").arg(type));
+    writeBytes(name, std::string(1, static_cast<char>(type)));
+    EditorWindow* ed = mainWindow()->openInNewEditor(name);
+    ASSERT_NE(ed, nullptr) << type << ": " << ui_.texts().join(' ').toStdString();
+    EXPECT_TRUE(ed->plainText().isEmpty());
+    EXPECT_EQ(ed->type(), type);
+    EXPECT_TRUE(ed->description.isEmpty());
+    EXPECT_TRUE(ed->sourceName.isEmpty());
+    EXPECT_TRUE(ed->recordedPassword().empty());
+    EXPECT_FALSE(ed->modified());
+  }
   EXPECT_TRUE(ui_.texts().isEmpty());
-  EXPECT_EQ(lastEditor()->type(), 3);
-
-  EXPECT_EQ(mainWindow()->openInNewEditor(path("over.SEC")), nullptr);
-  EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kSecTooLarge)});
-  EXPECT_EQ(editorCount(), 1);
-  EXPECT_EQ(mainWindow()->activeEditor(), lastEditor());
-
-  // 60000 bytes pass the size check; such a body cannot decode.
-  writeBytes(path("exact.SEC"), readBytes(path("at.SEC")) + "x");
-  ui_.clear();
-  EXPECT_EQ(mainWindow()->openInNewEditor(path("exact.SEC")), nullptr);
-  EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kBodyDamaged)});
 }
 
 TEST_F(EditorTest, TypeOneFileIsRefusedWhenItsTextWouldNotFitBeforeDecoding) {
   secfile::HeaderFields f;
   writeBytes(path("fits.SEC"), secBytes(1, std::string(31999, 'x'), f));
   writeBytes(path("big.SEC"), secBytes(1, std::string(32000, 'x'), f));
-  ASSERT_LE(readBytes(path("big.SEC")).size(), 60000u);
+  ASSERT_LE(readBytes(path("big.SEC")).size(), secfile::maxTextFileBytes(1));
 
   ASSERT_NE(mainWindow()->openInNewEditor(path("fits.SEC")), nullptr);
   EXPECT_EQ(lastEditor()->plainText().size(), 31999);
@@ -77,13 +64,26 @@ TEST_F(EditorTest, TypeOneFileIsRefusedWhenItsTextWouldNotFitBeforeDecoding) {
   EXPECT_EQ(editorCount(), 1);
 }
 
-TEST_F(EditorTest, TextFileSizeLimitIs31999Bytes) {
+// 31999 bytes of text; the line end that closes the last line is not text,
+// so the file the editor writes back from such a text opens again.
+TEST_F(EditorTest, TextFileSizeLimitIs31999BytesOfText) {
   writeBytes(path("at.txt"), std::string(31999, 'a'));
   writeBytes(path("over.txt"), std::string(32000, 'a'));
-  ASSERT_NE(mainWindow()->openInNewEditor(path("at.txt")), nullptr);
+  writeBytes(path("overend.txt"), std::string(32000, 'a') + "\r\n");
+  EditorWindow* ed = mainWindow()->openInNewEditor(path("at.txt"));
+  ASSERT_NE(ed, nullptr);
   EXPECT_EQ(mainWindow()->openInNewEditor(path("over.txt")), nullptr);
-  EXPECT_EQ(ui_.texts(), QStringList{QString::fromUtf8(et::kTextTooLarge)});
+  EXPECT_EQ(mainWindow()->openInNewEditor(path("overend.txt")), nullptr);
+  EXPECT_EQ(ui_.texts(), QStringList(2, QString::fromUtf8(et::kTextTooLarge)));
   EXPECT_EQ(editorCount(), 1);
+  ed->setModified(true);
+  ASSERT_TRUE(ed->save());
+  EXPECT_EQ(readBytes(path("at.txt")), std::string(31999, 'a') + "\r\n");
+  ed->closeDocument();
+  ui_.clear();
+  EditorWindow* back = mainWindow()->openInNewEditor(path("at.txt"));
+  ASSERT_NE(back, nullptr) << ui_.texts().join(' ').toStdString();
+  EXPECT_EQ(back->plainText(), QString(31999, 'a'));
 }
 
 TEST_F(EditorTest, EncryptedFilesAreRefusedWhileStartPasswordUnchecked) {
@@ -168,7 +168,7 @@ TEST_F(EditorTest, UtfEightTextInAnEncryptedFileKeepsItsEncoding) {
   writeBytes(path("m.SEC"), secBytes(3, utf8, f));
   EditorWindow* ed = mainWindow()->openInNewEditor(path("m.SEC"));
   ASSERT_NE(ed, nullptr);
-  EXPECT_EQ(ed->plainText(), QString::fromUtf8(utf8));
+  EXPECT_EQ(ed->plainText(), QString::fromUtf8("メモ 2\n二行目"));
   ed->setModified(true);
   scriptDescriptionOk();
   ASSERT_TRUE(ed->save());
@@ -184,18 +184,27 @@ TEST_F(EditorTest, TrailingRecordPasswordBecomesTheRecordedOne) {
   EXPECT_EQ(ed->recordedPassword(), kOldPass);
 }
 
+// The line end after the last line closes that line: it is no empty line of
+// its own.  Saved, every line ends with the file's line end, so a file that
+// had one is written back byte for byte, and one that lacked it gains it
+// once and then stays as it is.
 TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
   struct Case {
     const char* name;
     std::string bytes;
     QString text;
     TextFormat format;
+    std::string saved;  // empty: the bytes themselves
   } cases[] = {
-      {"sjis.txt", cp932("日本語\r\n二行\r\n"), "日本語\n二行\n", {TextEncoding::Cp932, true}},
-      {"utf8lf.txt", "日本語\n二行", "日本語\n二行", {TextEncoding::Utf8, false}},
-      {"utf8crlf.txt", "ü\r\n", "ü\n", {TextEncoding::Utf8, true}},
-      {"ascii.txt", "plain\nlf\n", "plain\nlf\n", {TextEncoding::Cp932, false}},
-      {"oneline.txt", "x", "x", {TextEncoding::Cp932, true}},
+      {"sjis.txt", cp932("日本語\r\n二行\r\n"), "日本語\n二行", {TextEncoding::Cp932, true}, {}},
+      {"utf8lf.txt", "日本語\n二行", "日本語\n二行", {TextEncoding::Utf8, false}, "日本語\n二行\n"},
+      {"utf8crlf.txt", "ü\r\n", "ü", {TextEncoding::Utf8, true}, {}},
+      {"ascii.txt", "plain\nlf\n", "plain\nlf", {TextEncoding::Cp932, false}, {}},
+      {"oneline.txt", "x", "x", {TextEncoding::Cp932, true}, "x\r\n"},
+      {"blankend.txt", "x\r\n\r\n", "x\n", {TextEncoding::Cp932, true}, {}},
+      {"cr.txt", "a\rb\r", "a\nb", {TextEncoding::Cp932, true}, "a\r\nb\r\n"},
+      {"lineend.txt", "\r\n", "", {TextEncoding::Cp932, true}, {}},
+      {"empty.txt", "", "", {TextEncoding::Cp932, true}, {}},
   };
   for (auto& c : cases) {
     writeBytes(path(c.name), c.bytes);
@@ -205,12 +214,17 @@ TEST_F(EditorTest, TextFilesKeepTheirEncodingAndLineEnds) {
     EXPECT_TRUE(ed->textFormat == c.format) << c.name;
     EXPECT_EQ(ed->type(), 0);
     EXPECT_EQ(ed->sourceName, path(c.name));
-    // Saved unchanged, the file is byte for byte what it was.
-    typeText(ed, "");
-    ed->setModified(true);
-    ed->save();
-    EXPECT_EQ(readBytes(path(c.name)), c.bytes) << c.name;
-    EXPECT_FALSE(ed->modified());
+    const std::string saved = c.saved.empty() ? c.bytes : c.saved;
+    for (int round = 0; round < 2; ++round) {
+      ed->setModified(true);
+      ed->save();
+      EXPECT_EQ(readBytes(path(c.name)), saved) << c.name << " round " << round;
+      EXPECT_FALSE(ed->modified());
+      ed->closeDocument();
+      ed = mainWindow()->openInNewEditor(path(c.name));
+      ASSERT_NE(ed, nullptr) << c.name;
+      EXPECT_EQ(ed->plainText(), c.text) << c.name;
+    }
   }
   EXPECT_TRUE(ui_.texts().isEmpty());
 }

@@ -79,7 +79,7 @@ TEST_F(SaveTest, SecNameWithNoTypeOffersTextAndCopyUnderTheOpenedType) {
             (QStringList{q(et::kSaveUnencrypted1) + path("A.TXT") + q(et::kSaveUnencrypted2),
                          q(et::kAlsoSec1) + path("A.SEC") + q(et::kAlsoSec2)}));
   EXPECT_EQ(ui_.shown()[0].kind, MsgKind::Warning);
-  EXPECT_EQ(readBytes(path("A.TXT")), "old+");
+  EXPECT_EQ(readBytes(path("A.TXT")), "old+\r\n");
   SecContent c = readSec(path("A.SEC"));
   EXPECT_EQ(c.type, 6);  // never type byte 0
   EXPECT_EQ(c.plain, "old+");
@@ -103,7 +103,7 @@ TEST_F(SaveTest, TextNameWithNoTypeRewritesTheText) {
   EditorWindow* ed = openText("m.txt", "a\r\n");
   typeText(ed, "b");
   ed->save();
-  EXPECT_EQ(readBytes(path("m.txt")), "a\r\nb");
+  EXPECT_EQ(readBytes(path("m.txt")), "ab\r\n");
   EXPECT_TRUE(ui_.texts().isEmpty());
   EXPECT_FALSE(ed->modified());
 }
@@ -124,9 +124,59 @@ TEST_F(SaveTest, TextNameWithTypeWritesSecAndOffersTheText) {
   EXPECT_EQ(c.fields.sourceName, cp932(path("MEMO.TXT")));
   EXPECT_EQ(c.fields.description, cp932("メモ"));
   EXPECT_EQ(ed->description, "メモ");
-  EXPECT_EQ(readBytes(path("MEMO.TXT")), "memo!");
+  EXPECT_EQ(readBytes(path("MEMO.TXT")), "memo!\r\n");
   EXPECT_EQ(ed->caption(), path("MEMO.SEC"));
   EXPECT_EQ(ed->type(), 2);
+}
+
+// A text file's last line ends with CR LF.  An encrypted file holds the text
+// as typed, with the line end after its last line only when the file it was
+// opened from had one: so a text file encrypted here decrypts to what it
+// was, and an encrypted file saved again keeps its bytes.
+TEST_F(SaveTest, LastLineEndFollowsTheFileTheTextCameFrom) {
+  EditorWindow* txt = openText("memo.txt", "abc\r\n");
+  mainWindow()->chooseType(3);
+  ui_.answer(Answer::Yes);  // save to memo.SEC
+  scriptDescriptionOk();
+  ui_.answer(Answer::Yes);  // also to memo.txt
+  txt->save();
+  EXPECT_EQ(readSec(path("memo.SEC")).plain, "abc\r\n");
+  EXPECT_EQ(readBytes(path("memo.txt")), "abc\r\n");
+
+  struct Case {
+    const char* name;
+    std::string plain;
+  } cases[] = {{"ended.SEC", "abc\r\n"}, {"open.SEC", "abc"}, {"blank.SEC", "abc\r\n\r\n"}};
+  for (const Case& c : cases) {
+    EditorWindow* ed = openSec(c.name, 4, c.plain);
+    ed->setModified(true);
+    scriptDescriptionOk();
+    ASSERT_TRUE(ed->save()) << c.name;
+    EXPECT_EQ(readSec(path(c.name)).plain, c.plain) << c.name;
+    // Unencrypted, every line ends with CR LF.
+    mainWindow()->chooseType(0);
+    ui_.answer(Answer::Yes);  // save as .TXT
+    ui_.answer(Answer::No);   // not also to the .SEC
+    ASSERT_TRUE(ed->save()) << c.name;
+    const QString txtName = path(c.name).replace(".SEC", ".TXT");
+    EXPECT_EQ(readBytes(txtName), c.plain == "abc" ? "abc\r\n" : c.plain) << c.name;
+  }
+
+  // A new text: encrypted as typed, as a text file with its last line ended.
+  EditorWindow* ed = mainWindow()->newDocument();
+  typeText(ed, "new");
+  mainWindow()->chooseType(5);
+  ui_.answer(Answer::Yes);
+  ui_.fileName(path("new.SEC"));
+  scriptDescriptionOk();
+  ASSERT_TRUE(ed->saveAs());
+  EXPECT_EQ(readSec(path("new.SEC")).plain, "new");
+  mainWindow()->chooseType(0);
+  ui_.answer(Answer::Yes);
+  ui_.fileName(path("new.txt"));
+  ASSERT_TRUE(ed->saveAs());
+  EXPECT_EQ(readBytes(path("new.txt")), "new\r\n");
+  EXPECT_TRUE(ui_.scriptDone());
 }
 
 TEST_F(SaveTest, CancelInTheDescriptionDialogWritesNothingButStillOffersTheText) {
@@ -229,7 +279,7 @@ TEST_F(SaveTest, SaveAsQuestionsAndNotices) {
   ui_.fileName(path("old.txt"));
   ui_.answer(Answer::Yes);
   ed->saveAs();
-  EXPECT_EQ(readBytes(path("old.txt")), "x");
+  EXPECT_EQ(readBytes(path("old.txt")), "x\r\n");
   EXPECT_EQ(ed->caption(), path("old.txt"));
   EXPECT_EQ(mainWindow()->currentFileName(), path("old.txt"));
   EXPECT_FALSE(ed->modified());
@@ -329,7 +379,7 @@ TEST_F(SaveTest, DescriptionDialogFieldsAndLimit) {
 
 TEST_F(SaveTest, CharacterCp932CannotHoldIsRefusedWithItsPlace) {
   EditorWindow* ed = openText("c.txt", cp932("あ\r\n"));
-  typeText(ed, QString::fromUtf8("い😀"));
+  typeText(ed, QString::fromUtf8("\nい😀"));
   ed->save();
   ASSERT_EQ(ui_.texts().size(), 1);
   EXPECT_EQ(ui_.texts()[0], QString::fromUtf8(et::kUnencodable).arg(2).arg(2).arg("😀"));
@@ -340,7 +390,7 @@ TEST_F(SaveTest, CharacterCp932CannotHoldIsRefusedWithItsPlace) {
   EditorWindow* u = openText("u.txt", "ü\n");
   typeText(u, QString::fromUtf8("😀"));
   u->save();
-  EXPECT_EQ(readBytes(path("u.txt")), "ü\n😀");
+  EXPECT_EQ(readBytes(path("u.txt")), "ü😀\n");
 }
 
 TEST_F(SaveTest, TextIsWrittenAsTypedNotAsWrapped) {
@@ -351,12 +401,14 @@ TEST_F(SaveTest, TextIsWrittenAsTypedNotAsWrapped) {
   typeText(ed, longLine + "\nend");
   ui_.fileName(path("wrap.txt"));
   ed->saveAs();
-  EXPECT_EQ(readBytes(path("wrap.txt")), longLine.toStdString() + "\r\nend");
+  EXPECT_EQ(readBytes(path("wrap.txt")), longLine.toStdString() + "\r\nend\r\n");
 }
 
 TEST_F(SaveTest, RoundTripThroughEveryType) {
   const QString text = QString::fromUtf8("暗号化のテスト\nｶﾀｶﾅ ABC abc 123\n\n①②\t終わり\n");
-  const std::string stored = cp932("暗号化のテスト\r\nｶﾀｶﾅ ABC abc 123\r\n\r\n①②\t終わり\r\n");
+  // The empty last line is closed too, or it would read as the end of the
+  // line before.
+  const std::string stored = cp932("暗号化のテスト\r\nｶﾀｶﾅ ABC abc 123\r\n\r\n①②\t終わり\r\n\r\n");
   for (int type = 0; type <= 8; ++type) {
     EditorWindow* ed = mainWindow()->newDocument();
     mainWindow()->chooseType(type);
@@ -381,6 +433,46 @@ TEST_F(SaveTest, RoundTripThroughEveryType) {
     EXPECT_EQ(back->plainText(), text) << type;
     EXPECT_EQ(back->type(), type);
     EXPECT_EQ(child<QComboBox>(mainWindow(), "SecTypeCmb")->currentIndex(), type);
+  }
+  EXPECT_TRUE(ui_.scriptDone());
+}
+
+// The longest text each type takes, saved under the longest description
+// the dialog accepts, opens again as it was: no size limit of the open
+// stands in the way of a file the editor wrote.
+TEST_F(SaveTest, EveryTypeAtItsTextLimitOpensAgain) {
+  const std::size_t limits[] = {31999, 31999, 30000, 30000, 30000, 15000, 15000, 15000};
+  for (int type = 1; type <= 8; ++type) {
+    // Lines of 70 stored bytes (CR LF included), then the rest.
+    const std::size_t n = limits[type - 1];
+    QString text;
+    for (std::size_t stored = 0; stored < n;) {
+      const std::size_t room = n - stored;
+      if (room >= 70) {
+        text += QString(68, QChar('a' + type)) + '\n';
+        stored += 70;
+      } else {
+        text += QString(static_cast<qsizetype>(room), QChar('z'));
+        stored = n;
+      }
+    }
+    EditorWindow* ed = mainWindow()->newDocument();
+    ed->setPlainText(text);
+    ed->setModified(true);
+    mainWindow()->chooseType(type);
+    const QString name = path(QString("limit%1.SEC").arg(type));
+    ui_.answer(Answer::Yes);  // 暗号化モードに変更されています
+    ui_.fileName(name);
+    scriptDescriptionOk(QString(100, QChar(0x8AAC)));  // 説, two bytes each
+    ASSERT_TRUE(ed->saveAs()) << type << ": " << ui_.texts().join(' ').toStdString();
+    ed->closeDocument();
+    ui_.clear();
+    EditorWindow* back = mainWindow()->openInNewEditor(name);
+    ASSERT_NE(back, nullptr) << type << " (" << readBytes(name).size()
+                             << " bytes): " << ui_.texts().join(' ').toStdString();
+    EXPECT_EQ(back->plainText(), text) << type;
+    EXPECT_EQ(back->type(), type);
+    back->closeDocument();
   }
   EXPECT_TRUE(ui_.scriptDone());
 }

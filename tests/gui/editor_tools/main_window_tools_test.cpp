@@ -209,6 +209,15 @@ TEST_F(ProgramTest, PauseHidesEveryEditorUntilTheCurrentPassword) {
   // Closing is refused without a word.
   EXPECT_FALSE(window_->close());
   EXPECT_TRUE(ui_.texts().isEmpty());
+  // Keys that still reach a hidden text (it may keep the focus, nothing else
+  // can take it) do nothing: Esc asks no password, typing changes nothing.
+  for (QPlainTextEdit* t : {textOf(a), textOf(b)}) {
+    press(t, Qt::Key_Escape);
+    press(t, Qt::Key_X, Qt::NoModifier, "x");
+  }
+  EXPECT_TRUE(window_->pauseActive());
+  EXPECT_TRUE(ui_.dialogTitles().isEmpty());
+  EXPECT_EQ(textOf(b)->toPlainText(), "second secret");
 
   // A history password, Cancel, a wrong one: still paused, nothing said.
   for (std::optional<QString> typed :
@@ -235,6 +244,25 @@ TEST_F(ProgramTest, PauseHidesEveryEditorUntilTheCurrentPassword) {
   EXPECT_TRUE(child<QMenu>(window_, "filemenu")->menuAction()->isEnabled());
   EXPECT_EQ(b->subWindow()->windowTitle(), "/home/u/b.SEC[*]");
   EXPECT_TRUE(ui_.scriptDone());
+}
+
+// A maximised editor shows its name in the main window's title; the pause
+// takes it out of there too, and its end puts it back.
+TEST_F(ProgramTest, PauseTakesTheDocumentNameOutOfTheMainTitle) {
+  EditorWindow* ed = newEditor("secret");
+  ed->setCaption("/home/u/hidden.SEC");
+  ASSERT_TRUE(ed->subWindow()->isMaximized());
+  ASSERT_TRUE(window_->windowTitle().contains("hidden.SEC"))
+      << window_->windowTitle().toStdString();
+  button("dsppause")->click();
+  ASSERT_TRUE(window_->pauseActive());
+  EXPECT_FALSE(window_->windowTitle().contains("hidden.SEC"))
+      << window_->windowTitle().toStdString();
+  scriptPassword(QStringLiteral("current"));
+  button("dsppause")->click();
+  EXPECT_FALSE(window_->pauseActive());
+  EXPECT_TRUE(window_->windowTitle().contains("hidden.SEC"))
+      << window_->windowTitle().toStdString();
 }
 
 TEST_F(ProgramTest, CtrlZDuringThePauseEndsAtOnceWithNothingAsked) {

@@ -242,5 +242,60 @@ TEST_F(Conversion, CloseWhileRunningAsksAndStopsTheJob) {
   EXPECT_FALSE(exists(out));
 }
 
+// The job ends while a command asks to wait for it: the command starts at
+// once, instead of waiting for a job that is already over.
+TEST_F(Conversion, CommandAskedToWaitStartsAtOnceWhenTheJobEndsMeanwhile) {
+  const QString in = path("big.bin"), out = path("big.SEC");
+  writeBytes(in, sampleBytes(3 << 20));
+  Gate gate;
+  gate.install(ops->job());
+  scriptPair(in, out);
+  scriptDescription(true);
+  ops->directEncrypt();
+  for (int i = 0; i < 500 && !gate.reached; ++i) QThread::msleep(5);
+  ASSERT_TRUE(gate.reached);
+
+  sui.clear();
+  sui.whileAsked([&] {
+    gate.release = true;
+    waitIdle();
+  });
+  QString shown;
+  sui.dialog([&](QDialog& d) {
+    shown = on(d).modename->text();
+    on(d).CancelBtn->click();
+    return d.result();
+  });
+  ops->copyFiles();
+  EXPECT_EQ(shown, "ファイル複写");
+  EXPECT_EQ(sui.withdrawnTexts().size(), 1);
+  EXPECT_TRUE(sui.scriptDone());
+}
+
+// The job ends while the close question is up: the question goes (nothing
+// is left to stop) and the close goes on, as the user asked.
+TEST_F(Conversion, CloseQuestionGoesWhenTheJobEndsMeanwhile) {
+  const QString in = path("big.bin"), out = path("big.SEC");
+  writeBytes(in, sampleBytes(3 << 20));
+  Gate gate;
+  gate.install(ops->job());
+  scriptPair(in, out);
+  scriptDescription(true);
+  ops->directEncrypt();
+  for (int i = 0; i < 500 && !gate.reached; ++i) QThread::msleep(5);
+  ASSERT_TRUE(gate.reached);
+
+  sui.whileAsked([&] {
+    gate.release = true;
+    waitIdle();
+  });
+  EXPECT_TRUE(ops->mayClose());
+  EXPECT_EQ(sui.withdrawnTexts(),
+            QStringList{"ファイル処理を実行中です。処理を中止して終了してもいいですか？"});
+  EXPECT_TRUE(sui.scriptDone());
+  EXPECT_FALSE(ops->busy());
+  EXPECT_TRUE(exists(out));  // the job ran to its end
+}
+
 }  // namespace
 }  // namespace rokuza::gui::test
