@@ -132,7 +132,10 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   std::shared_ptr<ConversionSink> sink = makeSink();
   ConversionSink& out = *sink;
   TailWatch tail;
-  secfile::IntegrityVerifier verify;
+  // A body that ends with a record is checked whatever the header says.
+  secfile::IntegrityVerifier verify(
+      std::string_view(reinterpret_cast<const char*>(src.first.data()), src.head.bodyOffset),
+      secfile::integrityAnnouncement(src.head));
   // A record held in the header: the whole body is the content.
   const bool recordInHeader = integrity && !result.header.integrityRecordText.empty();
   secfile::IntegrityHasher whole;
@@ -187,12 +190,12 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
     for (const PipelinePiece& p : slot.pieces) {
       unsigned char* d = slot.out.data() + p.outAt;
       zeros.apply(at, d, p.outLen);
-      if (recordInHeader)
+      if (recordInHeader) {
         whole.update(d, p.outLen);
-      else if (integrity)
+      } else {
         verify.update(d, p.outLen);
-      else if (!result.hadHeader)
-        tail.see(at, d, p.outLen);
+        if (!result.hadHeader) tail.see(at, d, p.outLen);
+      }
       iov.push_back({d, p.outLen});
       at += p.outLen;
       consumed += p.len;
@@ -216,8 +219,8 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
       if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
       throw UserError(secfile::kIntegrityMismatchMessage);
     }
-  } else if (integrity) {
-    const secfile::IntegrityVerifier::Outcome o = verify.finish();
+  } else if (const secfile::IntegrityVerifier::Outcome o = verify.finish();
+             integrity || o.present) {
     if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
     if (!o.matches) {
       if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
@@ -225,6 +228,7 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
     }
     out.truncate(o.contentLength);
     length = o.contentLength;
+    result.integrityChecked = true;
   } else if (!result.hadHeader) {
     if (auto rec = tail.record(length)) {
       if (!rec->fits || !secfile::PassKnownChk(rec->password, *options.list))

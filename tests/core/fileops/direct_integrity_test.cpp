@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/base/error.h"
+#include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/piece_walker.h"
 #include "core/passwords/password_list.h"
@@ -147,6 +148,54 @@ TEST(DirectIntegrity, FlippedBitsNeverGiveAWrongOutput) {
   }
 }
 
+// Every bit of the front (type byte, tags, encoded header) and a sample of
+// the body, flipped one at a time: both readers refuse each header flip, and
+// a body flip is refused or gives the very content (the block markers are
+// bytes no decoder reads).
+TEST(DirectIntegrity, NoSingleBitFlipOfTheFrontPassesAsSuccess) {
+  TempDir d;
+  std::string plain = randomBytes(700, 12);
+  std::replace(plain.begin(), plain.end(), '\0', '\1');  // the editor's reader too
+  writeFile(d / "in.bin", plain);
+  DecryptOptions one = dec();
+  one.threads = 1;
+  auto decrypts = [&](const std::string& bad) {
+    writeFile(d / "f.SEC", bad);
+    try {
+      directDecrypt(d / "f.SEC", d / "out.bin", one);
+      return true;
+    } catch (const UserError&) {
+      return false;
+    }
+  };
+  for (int type = 1; type <= 8; ++type) {
+    EncryptOptions o = enc(type);
+    o.threads = 1;
+    directEncrypt(d / "in.bin", d / "c.SEC", o);
+    const std::string sec = readFile(d / "c.SEC");
+    const std::size_t body = bodyStart(sec);
+    for (std::size_t bit = 0; bit < 8 * body; ++bit) {
+      std::string bad = sec;
+      bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
+      EXPECT_FALSE(decrypts(bad)) << "type " << type << " header byte " << bit / 8 << " bit "
+                                  << bit % 8;
+      EXPECT_FALSE(secfile::readTextFile(bad, list()).ok())
+          << "type " << type << " header byte " << bit / 8 << " bit " << bit % 8;
+    }
+    for (std::size_t at = body; at < sec.size(); at += 5) {
+      std::string bad = sec;
+      bad[at] = static_cast<char>(bad[at] ^ (1 << (at % 8)));
+      if (decrypts(bad)) {
+        EXPECT_TRUE(readFile(d / "out.bin") == plain) << "type " << type << " byte " << at;
+      }
+      secfile::TextFileContents c = secfile::readTextFile(bad, list());
+      if (c.ok()) {
+        EXPECT_TRUE(c.text == plain) << "type " << type << " byte " << at;
+      }
+    }
+  }
+}
+
 TEST(DirectIntegrity, FilesOfBeforeWithoutRecordStillOpen) {
   TempDir d;
   const std::string plain = std::string("a\0b", 3) + randomBytes(8000, 7);
@@ -166,6 +215,26 @@ TEST(DirectIntegrity, FilesOfBeforeWithoutRecordStillOpen) {
   directEncrypt(d / "in.bin", d / "c.SEC", enc(3));
   EXPECT_TRUE(directDecrypt(d / "c.SEC", d / "out.bin", dec()).integrityChecked);
   EXPECT_TRUE(readFile(d / "out.bin") == plain + "\xFFx\xFF");
+}
+
+// Files of the version before carry "RZI1" (the content alone); a header
+// that lost its announcement still has its body's record checked.
+TEST(DirectIntegrity, ContentOnlyRecordsOpenAndABodyRecordIsCheckedUnannounced) {
+  TempDir d;
+  const std::string text = "content of before\xFF";
+  auto file = [&](bool announce, const std::string& body) {
+    secfile::HeaderFields f{"RZ1$v", "s", "d", "2026-1-1"};
+    f.integrity = announce;
+    return "\x03" + secfile::makeHeaderSegment(3, f) + cipher::engine().SecEncode(3, body);
+  };
+  const std::string rec = secfile::integrityRecord(text);
+  for (bool announce : {true, false}) {
+    EXPECT_FALSE(refused(d, file(announce, text + rec))) << announce;
+    EXPECT_EQ(readFile(d / "out.bin"), text);
+    EXPECT_EQ(secfile::readTextFile(file(announce, text + rec), list()).text, text);
+    EXPECT_TRUE(refused(d, file(announce, "Content of before\xFF" + rec))) << announce;
+    EXPECT_FALSE(secfile::readTextFile(file(announce, "Content of before\xFF" + rec), list()).ok());
+  }
 }
 
 TEST(DirectIntegrity, RecordOfAWholeTextForOtherWriters) {
