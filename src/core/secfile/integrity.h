@@ -69,8 +69,8 @@ bool matchesHeaderRecord(std::string_view recordText, std::uint64_t length,
 struct IntegrityRecord {
   std::uint64_t length = 0;
   Checksum128 checksum;
-  std::size_t bytes = 0;      // the record's own length
-  bool coversFront = false;   // "RZI2"
+  std::size_t bytes = 0;     // the record's own length
+  bool coversFront = false;  // "RZI2"
 };
 
 // The record that ends `tail` (the last bytes of a decoded body), in either

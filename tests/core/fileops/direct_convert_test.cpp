@@ -42,8 +42,8 @@ std::size_t ceilDiv(std::size_t a, std::size_t b) {
 
 // Reads an encrypted file without the code under test: the header by its
 // tags, the body decoded in one run (the content, then its integrity
-// record, whose checksum covers the front too), and the pieces counted by their last blocks (types 3 to 8) or by
-// their encoded lengths (types 1 and 2).
+// record, whose checksum covers the front too), and the pieces counted by their last blocks (types
+// 3 to 8) or by their encoded lengths (types 1 and 2).
 void checkIndependently(const std::string& file, int type, const std::string& plainIn) {
   std::string bytes = readFile(file);
   ASSERT_GE(bytes.size(), 9u);
