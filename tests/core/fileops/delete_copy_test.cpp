@@ -182,3 +182,50 @@ TEST(Copy, CompanionLinkIsNeverFollowed) {
   EXPECT_TRUE(fs::is_symlink(d / "Y.SCX"));
   EXPECT_FALSE(fs::exists(d / "Y.SEC"));
 }
+
+// The source must stay the file that was read, whole, until the names
+// change and until it is deleted: a truncated or replaced source commits
+// nothing and deletes nothing.
+TEST(Move, AChangedSourceCommitsAndDeletesNothing) {
+  TempDir d;
+  const std::string big = randomBytes(3u << 20, 4);
+  struct Case {
+    const char* what;
+    bool move;
+    std::function<void(const std::string& src)> change;
+  };
+  const Case cases[] = {
+      {"copy of a truncated source", false,
+       [](const std::string& src) { ::truncate(src.c_str(), 1000); }},
+      {"move of a truncated source", true,
+       [](const std::string& src) { ::truncate(src.c_str(), 1000); }},
+      {"move of a source replaced by another file", true,
+       [&d](const std::string& src) {
+         writeFile(d / "other", "another file");
+         fs::rename(d / "other", src);
+       }},
+  };
+  for (const Case& c : cases) {
+    writeFile(d / "s.SEC", big);
+    writeFile(d / "s.SCX", std::string(4, '\0'));
+    writeFile(d / "t.SEC", "old");
+    CopyOptions o;
+    bool changed = false;
+    o.progress = [&](std::uint64_t done, std::uint64_t) {
+      if (!changed && done > 0 && done < big.size()) {
+        changed = true;
+        c.change(d / "s.SEC");
+      }
+      return true;
+    };
+    EXPECT_THROW(c.move ? moveWithCompanion(d / "s.SEC", d / "t.SEC", o)
+                        : copyWithCompanion(d / "s.SEC", d / "t.SEC", o),
+                 rokuza::UserError)
+        << c.what;
+    EXPECT_TRUE(changed) << c.what;
+    EXPECT_EQ(readFile(d / "t.SEC"), "old") << c.what;
+    EXPECT_FALSE(fs::exists(d / "t.SCX")) << c.what;
+    EXPECT_TRUE(fs::exists(d / "s.SEC")) << c.what;
+    EXPECT_TRUE(fs::exists(d / "s.SCX")) << c.what;
+  }
+}

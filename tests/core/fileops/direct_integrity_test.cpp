@@ -10,6 +10,7 @@
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
+#include "core/fileops/file_copy.h"
 #include "core/fileops/piece_walker.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/integrity.h"
@@ -318,41 +319,59 @@ TEST(DirectIntegrity, DecryptionCommitsOnlyAfterTheCheckBeforeIt) {
 // A crash at each point of the commit, for old and new pairs with and
 // without lists (and an old file without record): what is left decrypts to
 // the old content or the new one.
+// Old pairs with and without a list (and record), new ones with and
+// without, put in by encryption, copy and move: at every commit point the
+// pair decrypts to the old content or the new.
 TEST(DirectIntegrity, ACrashAtAnyCommitPointLeavesAPairThatDecrypts) {
-  const std::string oldText = std::string("old\0\0old", 8) + randomBytes(5000, 9);
+  const std::string oldWithZeros = std::string("old\0\0old", 8) + randomBytes(5000, 9);
+  const std::string oldWithout = "old without zero bytes";
   const std::string newWithZeros = std::string("new\0n\0", 6) + randomBytes(7000, 10);
   const std::string newWithout = "new without zero bytes";
-  struct Case {
-    bool oldRecord;
-    std::string next;
-  };
-  const Case cases[] = {
-      {true, newWithZeros}, {true, newWithout}, {false, newWithZeros}, {false, newWithout}};
-  for (const Case& c : cases) {
-    for (int point = 1; point <= 4; ++point) {
-      TempDir d;
-      writeFile(d / "old.bin", oldText);
-      EncryptOptions first = enc(4);
-      first.integrityRecord = c.oldRecord;
-      directEncrypt(d / "old.bin", d / "x.SEC", first);
-      writeFile(d / "new.bin", c.next);
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
-        try {
-          directEncrypt(d / "new.bin", d / "x.SEC", enc(6));
-        } catch (...) {
-        }
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 86) << point;
-      DecryptResult r = directDecrypt(d / "x.SEC", d / "out.bin", dec());
-      const std::string out = readFile(d / "out.bin");
-      EXPECT_TRUE(out == oldText || out == c.next)
-          << "point " << point << " old record " << c.oldRecord << " next " << c.next.size();
-    }
-  }
+  enum Command { Encrypt, Copy, Move };
+  for (Command command : {Encrypt, Copy, Move})
+    for (const std::string* oldText : {&oldWithZeros, &oldWithout})
+      for (bool oldRecord : {true, false})
+        for (const std::string* next : {&newWithZeros, &newWithout})
+          for (int point = 1; point <= 4; ++point) {
+            TempDir d;
+            writeFile(d / "old.bin", *oldText);
+            EncryptOptions first = enc(4);
+            first.integrityRecord = oldRecord;
+            directEncrypt(d / "old.bin", d / "x.SEC", first);
+            writeFile(d / "new.bin", *next);
+            if (command != Encrypt) directEncrypt(d / "new.bin", d / "y.SEC", enc(6));
+            pid_t pid = ::fork();
+            if (pid == 0) {
+              ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
+              try {
+                if (command == Encrypt)
+                  directEncrypt(d / "new.bin", d / "x.SEC", enc(6));
+                else if (command == Copy)
+                  copyWithCompanion(d / "y.SEC", d / "x.SEC");
+                else
+                  moveWithCompanion(d / "y.SEC", d / "x.SEC");
+              } catch (...) {
+              }
+              ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            const std::string what =
+                "command " + std::to_string(command) + " point " + std::to_string(point) + " old " +
+                std::to_string(oldText->size()) + " record " + std::to_string(oldRecord) +
+                " next " + std::to_string(next->size());
+            EXPECT_EQ(WEXITSTATUS(status), 86) << what;
+            std::string out;
+            try {
+              directDecrypt(d / "x.SEC", d / "out.bin", dec());
+              out = readFile(d / "out.bin");
+            } catch (const UserError& e) {
+              out = e.what();
+            }
+            EXPECT_TRUE(out == *oldText || out == *next) << what << ": " << out.substr(0, 200);
+            if (command == Move) {
+              EXPECT_TRUE(fs::exists(d / "y.SEC")) << what;  // deleted only after the commit
+            }
+          }
 }
