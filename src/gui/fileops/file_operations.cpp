@@ -238,6 +238,12 @@ void FileOperations::deleteFile(const QString& name, std::function<void(bool)> d
   fileops::DeleteOptions o;
   o.wipe = session_.settings.completedelchk;
   const std::string file = name.toStdString();
+  // Its data stays readable through the other names: the user decides
+  // whether a delete that erases nothing is what they want.
+  if (o.wipe && fileops::hasOtherNames(file) &&
+      ui_.question(u8(fileops::kOtherNamesNotice) + u8(fileops_texts::kDeleteNameOnlyQuestion)) !=
+          Answer::Yes)
+    return report(false);
   if (!o.wipe) {
     // Only a name goes: nothing long to wait for.
     try {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,5 +228,24 @@ TEST(Move, AChangedSourceCommitsAndDeletesNothing) {
     EXPECT_FALSE(fs::exists(d / "t.SCX")) << c.what;
     EXPECT_TRUE(fs::exists(d / "s.SEC")) << c.what;
     EXPECT_TRUE(fs::exists(d / "s.SCX")) << c.what;
+  }
+}
+
+// A wiping delete blanks the lists too (their offsets are the positions of
+// the zero bytes) and removes them after the file.
+TEST(Delete, WipingTakesTheListsAlongWiped) {
+  TempDir d;
+  writeFile(d / "x.SEC", "secret");
+  writeFile(d / "x.SCX", std::string("\x05\0\0\0", 4));
+  writeFile(d / "x.SCO", std::string("\x07\0\0\0", 4));
+  int scx = ::open((d / "x.SCX").c_str(), O_RDONLY);
+  int sco = ::open((d / "x.SCO").c_str(), O_RDONLY);
+  FileDelete(d / "x.SEC");
+  EXPECT_TRUE(d.names().empty());
+  for (int fd : {scx, sco}) {
+    char buf[600];
+    ASSERT_EQ(::pread(fd, buf, sizeof buf, 0), 500);
+    EXPECT_EQ(std::string(buf, 500), std::string(500, ' '));
+    ::close(fd);
   }
 }
