@@ -326,7 +326,11 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
   // An interrupted encryption left the old list aside (see pair_commit.h).
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
-  if (!verifiable) return decodeWithList(src, toFile, asidePath, false);
+  if (!verifiable) {
+    DecryptResult r = decodeWithList(src, toFile, asidePath, false);
+    r.unverifiedAsideList = asidePath;
+    return r;
+  }
   try {
     return decodeWithList(src, toFile, listPath, true);
   } catch (const ListRefused&) {
@@ -374,7 +378,10 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
     return stream;
   };
   try {
-    return decodeWithList(src, toStream, list, false);
+    DecryptResult r = decodeWithList(src, toStream, list, false);
+    if (list == asidePath && !(src.head.hasHeader() && src.head.fields.integrity))
+      r.unverifiedAsideList = asidePath;
+    return r;
   } catch (const UserError& e) {
     // The reader has part of the content already: it must not take it for
     // the whole or for sound.

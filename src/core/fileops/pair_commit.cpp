@@ -26,6 +26,12 @@ std::string oldListPath(const std::string& secPath) {
   return text::changeExtension(secPath, kOldListExt);
 }
 
+std::string asideListUsedNotice(const std::string& asidePath) {
+  return "ゼロバイト一覧ファイル " + asidePath +
+         " (中断された暗号化で残された一覧) を使って復元しました。このファイルには整合性情報が"
+         "ないため、この一覧がこのファイルのものかは確かめられません";
+}
+
 void crashPoint(int n) {
   // Read each time: a test sets it in a child process just before the run.
   const char* at = std::getenv("ROKUZA_TEST_CRASH_AT");

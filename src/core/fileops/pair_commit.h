@@ -25,6 +25,10 @@ inline constexpr const char* kOldListExt = ".SCO";
 // The ".SCO" name beside an encrypted file.
 std::string oldListPath(const std::string& secPath);
 
+// The notice when a file without record was read with the ".SCO" list:
+// nothing confirms that the list is its own, so the user is told which was used.
+std::string asideListUsedNotice(const std::string& asidePath);
+
 // Both outputs complete and flushed; renames them in the order above.
 void commitPair(AtomicOutput& sec, ZeroMapMake& list);
 // The same for a list that is a plain output (a copy), or none (nullptr: a

@@ -11,7 +11,9 @@
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
+#include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_walker.h"
+#include "core/fileops/zero_map.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/integrity.h"
 #include "core/secfile/text_file.h"
@@ -374,4 +376,27 @@ TEST(DirectIntegrity, ACrashAtAnyCommitPointLeavesAPairThatDecrypts) {
               EXPECT_TRUE(fs::exists(d / "y.SEC")) << what;  // deleted only after the commit
             }
           }
+}
+
+// A file without record read with a ".SCO" list: the list is named to the
+// caller, and one that does not fit the body is refused.
+TEST(DirectIntegrity, AnAsideListForAFileWithoutRecordIsNamedOrRefused) {
+  TempDir d;
+  const std::string plain = std::string("ab\0cd", 5) + "\x01\x01 tail";
+  writeFile(d / "in.bin", plain);
+  EncryptOptions o = enc(5);
+  o.integrityRecord = false;
+  directEncrypt(d / "in.bin", d / "x.SEC", o);
+  fs::rename(d / "x.SCX", d / "x.SCO");
+  DecryptResult r = directDecrypt(d / "x.SEC", d / "out.bin", dec());
+  EXPECT_EQ(readFile(d / "out.bin"), plain);
+  EXPECT_EQ(r.unverifiedAsideList, d / "x.SCO");
+  EXPECT_NE(asideListUsedNotice(r.unverifiedAsideList).find(d / "x.SCO"), std::string::npos);
+  for (const std::string& foreign :
+       {encodeZeroMap({2, 5, 100}), encodeZeroMap({2}) + std::string(2, '\0')}) {
+    writeFile(d / "x.SCO", foreign);
+    fs::remove(d / "out.bin");
+    EXPECT_THROW(directDecrypt(d / "x.SEC", d / "out.bin", dec()), UserError);
+    EXPECT_FALSE(fs::exists(d / "out.bin"));
+  }
 }
