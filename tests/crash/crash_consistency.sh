@@ -135,9 +135,10 @@ if command -v strace > /dev/null 2>&1 &&
       for ((n = 1; n < 200; n++)); do
         $setup
         rc=0
-        # In a subshell: the shell's own "Killed" line goes with its output.
+        # In a subshell that outlives it: the shell's "Killed" line goes with
+        # the subshell's output.
         (strace -f -o /dev/null -e inject="$call":signal=SIGKILL:when="$n" "$@" \
-          > /dev/null 2>&1) 2> /dev/null || rc=$?
+          > /dev/null 2>&1; exit $?) 2> /dev/null || rc=$?
         $check "$call #$n" || true
         [ "$rc" -ne 0 ] || break  # the run got past its last such call
       done
