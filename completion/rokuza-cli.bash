@@ -63,7 +63,7 @@ _rokuza_cli() {
       opts+=" $password"
       files=0
       ;;
-    delete) opts="--wipe --no-wipe --yes" ;;
+    delete) opts="--wipe --no-wipe --unlink-only --yes" ;;
     copy | move) opts="--force" ;;
     *) return ;;
   esac
