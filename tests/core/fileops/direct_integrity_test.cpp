@@ -400,3 +400,46 @@ TEST(DirectIntegrity, AnAsideListForAFileWithoutRecordIsNamedOrRefused) {
     EXPECT_FALSE(fs::exists(d / "out.bin"));
   }
 }
+
+// A second commit after an interrupted one, itself interrupted anywhere:
+// the ".SCO" the first left is settled, and the pair still decrypts to one
+// of the contents.
+TEST(DirectIntegrity, ACommitAfterAnInterruptedOneKeepsThePairReadable) {
+  const std::string texts[3] = {std::string("one\0\0", 5) + randomBytes(3000, 21),
+                                std::string("two\0", 4) + randomBytes(4000, 22),
+                                std::string("three\0", 6) + randomBytes(2000, 23)};
+  auto crashAt = [](int point, const std::function<void()>& run) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
+      try {
+        run();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  };
+  for (int first = 1; first <= 3; ++first)
+    for (int second = 1; second <= 5; ++second) {
+      TempDir d;
+      for (int i = 0; i < 3; ++i) writeFile(d / ("t" + std::to_string(i)), texts[i]);
+      directEncrypt(d / "t0", d / "x.SEC", enc(4));
+      crashAt(first, [&] { directEncrypt(d / "t1", d / "x.SEC", enc(5)); });
+      crashAt(second, [&] { directEncrypt(d / "t2", d / "x.SEC", enc(6)); });  // 5: no crash
+      std::string out;
+      try {
+        directDecrypt(d / "x.SEC", d / "out.bin", dec());
+        out = readFile(d / "out.bin");
+      } catch (const UserError& e) {
+        out = e.what();
+      }
+      EXPECT_TRUE(out == texts[0] || out == texts[1] || out == texts[2])
+          << "first " << first << " second " << second << ": " << out.substr(0, 200);
+      if (second == 5) {
+        EXPECT_EQ(out, texts[2]);
+        EXPECT_FALSE(fs::exists(d / "x.SCO"));
+      }
+    }
+}
