@@ -426,6 +426,9 @@ TEST(DirectIntegrity, ACommitAfterAnInterruptedOneKeepsThePairReadable) {
       TempDir d;
       for (int i = 0; i < 3; ++i) writeFile(d / ("t" + std::to_string(i)), texts[i]);
       directEncrypt(d / "t0", d / "x.SEC", enc(4));
+      // The settling tells the files apart by their change times: a file
+      // system's clock tick apart, as files of two runs are.
+      ::usleep(20000);
       crashAt(first, [&] { directEncrypt(d / "t1", d / "x.SEC", enc(5)); });
       crashAt(second, [&] { directEncrypt(d / "t2", d / "x.SEC", enc(6)); });  // 5: no crash
       std::string out;
