@@ -68,7 +68,7 @@ _rokuza_cli() {
       files=0
       ;;
     rekey) opts="--to $password" ;;
-    delete) opts="--wipe --no-wipe --yes" ;;
+    delete) opts="--wipe --no-wipe --unlink-only --yes" ;;
     copy | move) opts="--force" ;;
     *) return ;;
   esac

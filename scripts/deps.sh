@@ -16,7 +16,9 @@ pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libxxhash-dev libgtest-dev 
       # a vfat image for the test of file systems without Unix modes
       dosfstools
       # a window manager and its window states, for the window-manager test
-      openbox x11-utils)
+      openbox x11-utils
+      # the crash test kills before each system call of a commit
+      strace)
 if [ "${1:-}" = "--screenshot" ]; then
   pkgs+=(librsvg2-bin imagemagick)
 fi

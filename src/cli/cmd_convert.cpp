@@ -20,6 +20,7 @@
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/pair_checks.h"
+#include "core/fileops/pair_commit.h"
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_state.h"
@@ -299,6 +300,9 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
     if (check.failedAfterAll()) return kFailed;
     throw;
   }
+  if (!r.unverifiedAsideList.empty())
+    std::cerr << "rokuza-cli: 注意: "
+              << escapedText(fileops::asideListUsedNotice(r.unverifiedAsideList)) << "\n";
   // Standard output holds the content and nothing else.
   if (toStdout) return kOk;
   std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";

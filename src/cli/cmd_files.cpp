@@ -27,7 +27,7 @@ bool confirm(const std::string& question) {
 }
 
 int deleteCmd(const std::vector<std::string>& args) {
-  ArgList a(args, {"--wipe", "--no-wipe", "--yes"}, {});
+  ArgList a(args, {"--wipe", "--no-wipe", "--unlink-only", "--yes"}, {});
   a.expectOperands(1, "削除するファイル");
   exclusive(a, "--wipe", "--no-wipe");
   const std::string& name = a.operands()[0];
@@ -35,6 +35,13 @@ int deleteCmd(const std::vector<std::string>& args) {
   o.wipe = a.has("--wipe")      ? true
            : a.has("--no-wipe") ? false
                                 : settings::loadSettings().completedelchk;
+  // A wipe that cannot erase (the data stays under the other names) is not
+  // done quietly: only when told.
+  if (o.wipe && fileops::hasOtherNames(name) && !a.has("--unlink-only")) {
+    printError(escapedText(name) + ": " + fileops::kOtherNamesNotice +
+               "名前だけ削除するには --unlink-only を指定してください");
+    return kFailed;
+  }
   if (!a.has("--yes") && !confirm(fileops::deleteQuestion(escapedText(name)))) {
     printError("削除を中止しました");
     return kFailed;
@@ -84,9 +91,11 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
 
 const bool registeredDelete = registerCommand(
     {"delete",
-     "  rokuza-cli delete [--wipe | --no-wipe] [--yes] FILE\n"
+     "  rokuza-cli delete [--wipe | --no-wipe] [--unlink-only] [--yes] FILE\n"
      "      ファイルを削除します (--wipe: データを空白で上書きしてから。既定は環境設定の\n"
-     "      \"completedelchk\"。.SEC ファイルの .SCX も削除。--yes がなければ確認します)",
+     "      \"completedelchk\"。.SEC ファイルの .SCX も削除。--yes がなければ確認します。\n"
+     "      別の名前(ハードリンク)があるファイルは消去できないため、上書きするときは\n"
+     "      --unlink-only を指定したときだけ名前を削除します)",
      deleteCmd});
 
 const bool registeredCopy = registerCommand(

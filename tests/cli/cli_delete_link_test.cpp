@@ -1,5 +1,6 @@
 // delete --wipe on a name whose data other names share: the data stays for
-// them, and the user is told that it was not overwritten.
+// them; a hard-linked name goes only with --unlink-only, and the user is
+// told that it was not overwritten.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +21,11 @@ TEST(CliDeleteLinks, WipeLeavesSharedDataAndSaysSo) {
   CliRun viaSymlink = home.run({"delete", "--wipe", "--yes", s.string()});
   EXPECT_EQ(viaSymlink.status, 0) << viaSymlink.err;
   EXPECT_NE(viaSymlink.err.find("シンボリックリンク"), std::string::npos) << viaSymlink.err;
-  CliRun viaLink = home.run({"delete", "--wipe", "--yes", a.string()});
+  CliRun refused = home.run({"delete", "--wipe", "--yes", a.string()});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("--unlink-only"), std::string::npos) << refused.err;
+  EXPECT_TRUE(fs::exists(a));
+  CliRun viaLink = home.run({"delete", "--wipe", "--unlink-only", "--yes", a.string()});
   EXPECT_EQ(viaLink.status, 0) << viaLink.err;
   EXPECT_NE(viaLink.err.find("ハードリンク"), std::string::npos) << viaLink.err;
   EXPECT_FALSE(fs::exists(a));

@@ -112,6 +112,116 @@ for delay in 0.005 0.01 0.02 0.04 0.08 0.15; do
   rm -rf moved y.SEC y.SCX
 done
 
+# A kill (SIGKILL, injected by strace) before each call of every system call
+# a commit makes, for encrypt, decrypt, copy and move, with and without old
+# files and zero bytes on either side: only the old state or the new one is
+# left, readable, with its right content.
+COMMIT_CALLS=(linkat renameat2 renameat rename unlinkat unlink fsync fdatasync)
+orphans=0
+if command -v strace > /dev/null 2>&1 &&
+  strace -f -o /dev/null -e inject=getpid:signal=SIGKILL:when=1 true 2> /dev/null; then
+  printf 'a\0b\0c' > z1.bin; head -c 4000 /dev/urandom >> z1.bin
+  printf 'old text without zero bytes\n' > n1.bin
+  printf 'x\0\0y' > z2.bin; head -c 6000 /dev/urandom >> z2.bin
+  printf 'new text without zero bytes\n' > n2.bin
+  printf 'earlier output\n' > earlier.out
+
+  # killed_runs SETUP CHECK CMD...: for each call N of each commit system
+  # call, sets up, runs CMD killed before that call, and checks.
+  killed_runs() {
+    local setup=$1 check=$2 call n rc
+    shift 2
+    for call in "${COMMIT_CALLS[@]}"; do
+      for ((n = 1; n < 200; n++)); do
+        $setup
+        rc=0
+        # In a subshell that outlives it: the shell's "Killed" line goes with
+        # the subshell's output.
+        (strace -f -o /dev/null -e inject="$call":signal=SIGKILL:when="$n" "$@" \
+          > /dev/null 2>&1; exit $?) 2> /dev/null || rc=$?
+        $check "$call #$n" || true
+        [ "$rc" -ne 0 ] || break  # the run got past its last such call
+      done
+    done
+  }
+
+  for old in none z1.bin n1.bin; do
+    for new in z2.bin n2.bin; do
+      setup_target() {
+        rm -f x.SEC x.SCX x.SCO y.SEC y.SCX y.SCO
+        if [ "$old" != none ]; then
+          "$CLI" encrypt --type 4 "${PW[@]}" "$old" x.SEC > /dev/null
+        fi
+      }
+      check_target() {
+        if [ "$old" = none ] && [ ! -e x.SEC ]; then
+          # The list goes in before its new file: a kill between the two leaves it
+          # beside no file (the next commit to the name replaces or removes it).
+          [ ! -e x.SCX ] || orphans=$((orphans + 1))
+          return 0
+        fi
+        if [ "$old" = none ]; then
+          decrypts_to x.SEC "$new" || fail "$what ($1, old $old, new $new): x.SEC does not decrypt to the new content"
+        else
+          decrypts_to x.SEC "$old" "$new" || fail "$what ($1, old $old, new $new): pair is neither old nor new"
+        fi
+      }
+
+      what="encrypt killed"
+      killed_runs setup_target check_target \
+        "$CLI" encrypt --type 7 --threads 1 --force "${PW[@]}" "$new" x.SEC
+
+      setup_source() {
+        setup_target
+        "$CLI" encrypt --type 6 "${PW[@]}" "$new" y.SEC > /dev/null
+      }
+      what="copy killed"
+      check_copy() {
+        check_target "$1"
+        decrypts_to y.SEC "$new" || fail "$what ($1): the source pair was changed"
+      }
+      killed_runs setup_source check_copy "$CLI" copy --force y.SEC x.SEC
+
+      what="move killed"
+      check_move() {
+        if [ -e y.SEC ]; then
+          decrypts_to y.SEC "$new" || fail "$what ($1): the source pair is broken"
+          check_target "$1"
+        else
+          decrypts_to x.SEC "$new" || fail "$what ($1): the source is gone but x.SEC is not the new pair"
+          # The source's list goes right after its file.
+          [ ! -e y.SCX ] || orphans=$((orphans + 1))
+        fi
+      }
+      killed_runs setup_source check_move "$CLI" move --force y.SEC x.SEC
+    done
+  done
+
+  for content in z2.bin n2.bin; do
+    for before in none earlier; do
+      setup_decrypt() {
+        rm -f x.SEC x.SCX x.SCO out.bin
+        "$CLI" encrypt --type 8 "${PW[@]}" "$content" x.SEC > /dev/null
+        [ "$before" = none ] || cp earlier.out out.bin
+      }
+      check_decrypt() {
+        if [ -e out.bin ]; then
+          cmp -s out.bin "$content" || { [ "$before" != none ] && cmp -s out.bin earlier.out; } ||
+            fail "decrypt killed ($1, $content, $before): out.bin is neither old nor new"
+        else
+          [ "$before" = none ] || fail "decrypt killed ($1, $content): the earlier output is gone"
+        fi
+        decrypts_to x.SEC "$content" || fail "decrypt killed ($1): the input pair was changed"
+      }
+      killed_runs setup_decrypt check_decrypt \
+        "$CLI" decrypt --threads 1 --force "${PW[@]}" x.SEC out.bin
+    done
+  done
+  echo "crash consistency: kills before each commit system call: $orphans lists left beside no file (a kill between two consecutive calls)"
+else
+  echo "crash consistency: strace cannot inject here; kills before each system call skipped" >&2
+fi
+
 if [ "$failures" -eq 0 ]; then
   echo "crash consistency: all checks passed"
 else

@@ -435,11 +435,15 @@ ContentResult searchPlain(const std::string& path, const ContentQuery& q,
 
 // A decoded body on its way to the matcher: the last bytes are held back
 // until the end shows whether they are a record, and everything released is
-// hashed for the integrity check.
+// hashed for a record held in the header; the whole body goes through the
+// verifier of a record that ends it.
 class HeldContent {
  public:
-  explicit HeldContent(ContentMatcher& m) : m_(m) {}
+  HeldContent(ContentMatcher& m, std::string_view front,
+              const secfile::IntegrityAnnouncement& announced)
+      : m_(m), verify_(front, announced) {}
   void push(const unsigned char* p, std::size_t n) {
+    verify_.update(p, n);
     held_.append(reinterpret_cast<const char*>(p), n);
     if (held_.size() > 2 * kHoldBack) release(held_.size() - kHoldBack);
   }
@@ -453,9 +457,11 @@ class HeldContent {
   const std::string& held() const { return held_; }
   bool ffReleased() const { return ffReleased_; }
   const secfile::IntegrityHasher& hash() const { return hash_; }
+  secfile::IntegrityVerifier::Outcome endRecord() { return verify_.finish(); }
 
  private:
   ContentMatcher& m_;
+  secfile::IntegrityVerifier verify_;
   std::string held_;
   bool ffReleased_ = false;
   secfile::IntegrityHasher hash_;
@@ -533,7 +539,9 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
   };
 
   ContentMatcher m(q);
-  HeldContent content(m);
+  HeldContent content(
+      m, std::string_view(src.first).substr(0, static_cast<std::size_t>(src.head.bodyOffset)),
+      secfile::integrityAnnouncement(src.head));
   std::unique_ptr<ZeroMapRestore> zeros;
   withList([&] { zeros = std::make_unique<ZeroMapRestore>(listPath); });
   std::uint64_t at = 0;
@@ -564,20 +572,21 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
   // password record (files without header), or at the end.
   const std::string& held = content.held();
   std::uint64_t length = content.total();
+  // A body that ends with a well-formed record is checked whatever the
+  // header says, as the conversion does.
+  const secfile::IntegrityVerifier::Outcome rec =
+      recordInHeader ? secfile::IntegrityVerifier::Outcome{} : content.endRecord();
   if (recordInHeader) {
     content.release(held.size());
     if (!secfile::matchesHeaderRecord(src.head.fields.integrityRecordText, content.hash().length(),
                                       content.hash().digest()))
       damaged(secfile::kIntegrityMismatchMessage);
+  } else if (rec.present) {
+    if (!rec.matches) damaged(secfile::kIntegrityMismatchMessage);
+    length = rec.contentLength;
+    content.release(static_cast<std::size_t>(length - content.hash().length()));
   } else if (integrity) {
-    const std::string_view tail = std::string_view(held).substr(
-        held.size() - std::min(held.size(), secfile::kMaxIntegrityRecordBytes));
-    auto rec = secfile::parseIntegrityRecordAtEnd(tail);
-    if (!rec) damaged(secfile::kIntegrityMissingMessage);
-    length = content.total() - rec->bytes;
-    content.release(held.size() - rec->bytes);
-    if (content.hash().length() != rec->length || !(content.hash().digest() == rec->checksum))
-      damaged(secfile::kIntegrityMismatchMessage);
+    damaged(secfile::kIntegrityMissingMessage);
   } else if (!hasHeader && !held.empty() && held.back() == '\xFF') {
     const std::size_t open = held.size() >= 2 ? held.rfind('\xFF', held.size() - 2) : held.npos;
     if (open == held.npos) {

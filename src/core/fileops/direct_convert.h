@@ -78,6 +78,10 @@ struct DecryptResult {
   bool recordCut = false;         // a trailing password record was removed
   bool integrityChecked = false;  // the content matched its integrity record
   bool inputReplaced = false;     // as in EncryptResult
+  // The ".SCO" list left by an interrupted encryption was used for a file
+  // without record, which cannot confirm it: its path, to be named to the
+  // user (asideListUsedNotice in pair_commit.h).
+  std::string unverifiedAsideList;
 };
 
 // Decodes the body piece by piece, puts back the zero bytes listed beside the

@@ -177,23 +177,6 @@ class HeaderRecordCheck final : public ContentCheck {
   secfile::IntegrityHasher whole_;
 };
 
-// Direct encryptions: a record ends the content.
-class EndRecordCheck final : public ContentCheck {
- public:
-  explicit EndRecordCheck(bool fallbackLeft) : fallbackLeft_(fallbackLeft) {}
-  void see(std::uint64_t, const unsigned char* p, std::size_t n) override { verify_.update(p, n); }
-  std::uint64_t finish(std::uint64_t, DecryptResult&) override {
-    const secfile::IntegrityVerifier::Outcome o = verify_.finish();
-    if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
-    if (!o.matches) refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
-    return o.contentLength;
-  }
-
- private:
-  bool fallbackLeft_;
-  secfile::IntegrityVerifier verify_;
-};
-
 // Files without a header: a password record may end the content, and a
 // record with a password not on the list refuses the file.
 class PasswordRecordCheck final : public ContentCheck {
@@ -216,15 +199,52 @@ class PasswordRecordCheck final : public ContentCheck {
   TailWatch tail_;
 };
 
+// Direct encryptions: a record ends the content.  A body that ends with a
+// well-formed record is checked whatever the header says (a flipped bit
+// there must not switch the check off); without one, `required` refuses the
+// file and otherwise `orElse` judges it.
+class EndRecordCheck final : public ContentCheck {
+ public:
+  EndRecordCheck(const Source& src, bool fallbackLeft, bool required,
+                 std::unique_ptr<PasswordRecordCheck> orElse = nullptr)
+      : fallbackLeft_(fallbackLeft),
+        required_(required),
+        orElse_(std::move(orElse)),
+        verify_(std::string_view(reinterpret_cast<const char*>(src.first.data()),
+                                 src.head.bodyOffset),
+                secfile::integrityAnnouncement(src.head)) {}
+  void see(std::uint64_t at, const unsigned char* p, std::size_t n) override {
+    verify_.update(p, n);
+    if (orElse_) orElse_->see(at, p, n);
+  }
+  std::uint64_t finish(std::uint64_t length, DecryptResult& result) override {
+    const secfile::IntegrityVerifier::Outcome o = verify_.finish();
+    if (!o.present) {
+      if (required_) throw UserError(secfile::kIntegrityMissingMessage);
+      return orElse_ ? orElse_->finish(length, result) : length;
+    }
+    if (!o.matches) refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
+    result.integrityChecked = true;
+    return o.contentLength;
+  }
+
+ private:
+  bool fallbackLeft_;
+  bool required_;
+  std::unique_ptr<PasswordRecordCheck> orElse_;
+  secfile::IntegrityVerifier verify_;
+};
+
 // A file with a header but no record (written before records were) has
-// nothing to be checked by.
+// nothing to be checked by, unless its body ends with one.
 std::unique_ptr<ContentCheck> contentCheck(const Source& src, bool fallbackLeft) {
   const secfile::HeaderFields& h = src.head.fields;
-  if (!src.head.hasHeader()) return std::make_unique<PasswordRecordCheck>(*src.options->list);
-  if (!h.integrity) return nullptr;
-  if (!h.integrityRecordText.empty())
+  if (!src.head.hasHeader())
+    return std::make_unique<EndRecordCheck>(
+        src, fallbackLeft, false, std::make_unique<PasswordRecordCheck>(*src.options->list));
+  if (h.integrity && !h.integrityRecordText.empty())
     return std::make_unique<HeaderRecordCheck>(h.integrityRecordText, fallbackLeft);
-  return std::make_unique<EndRecordCheck>(fallbackLeft);
+  return std::make_unique<EndRecordCheck>(src, fallbackLeft, h.integrity);
 }
 
 PiecePipeline::Layout decryptLayout(int type) {
@@ -386,7 +406,11 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
   // An interrupted encryption left the old list aside (see pair_commit.h).
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
-  if (!verifiable) return decodeWithList(src, toFile, asidePath, false);
+  if (!verifiable) {
+    DecryptResult r = decodeWithList(src, toFile, asidePath, false);
+    r.unverifiedAsideList = asidePath;
+    return r;
+  }
   try {
     return decodeWithList(src, toFile, listPath, true);
   } catch (const ListRefused&) {
@@ -434,7 +458,10 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
     return stream;
   };
   try {
-    return decodeWithList(src, toStream, list, false);
+    DecryptResult r = decodeWithList(src, toStream, list, false);
+    if (list == asidePath && !(src.head.hasHeader() && src.head.fields.integrity))
+      r.unverifiedAsideList = asidePath;
+    return r;
   } catch (const UserError& e) {
     // The reader has part of the content already: it must not take it for
     // the whole or for sound.

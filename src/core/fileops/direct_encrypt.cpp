@@ -72,6 +72,7 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
   secfile::HeaderFields fields = options.header;
   if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
   fields.integrity = options.integrityRecord;
+  fields.integrityCoversFront = options.integrityRecord;
   const std::string segment = secfile::makeHeaderSegment(type, fields);
 
   InputIdentity* identity = in.identity;
@@ -92,7 +93,8 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
   // piece boundary gives no empty piece after it.
   PiecePipeline pipeline(encryptLayout(type), threads, /*oneEmptyPiece=*/true);
 
-  secfile::IntegrityHasher hash;
+  // The record covers the front too: a flip in the header fails the check.
+  secfile::IntegrityHasher hash(std::string(1, static_cast<char>(typeByte)) + segment);
   std::string record;
   std::size_t recordSent = 0;
   bool sourceDone = false;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/fileops/conversion_files.h"
+#include "core/fileops/pair_commit.h"
 #include "core/fileops/posix_file.h"
 #include "core/text/filename.h"
 
@@ -59,15 +61,41 @@ std::string fullName(const std::string& dst) {
   return ec ? dst : full;
 }
 
+[[noreturn]] void sourceChanged(const std::string& src, bool move) {
+  throw UserError(std::string(move ? "移動元" : "複写元") + "ファイル " + src +
+                  (move ? " が移動中に変更されました。移動を中止します(何も変更していません)"
+                        : " が複写中に変更されました。複写を中止します(何も変更していません)"));
+}
+
+// One copied file: its content complete and on the disk, not yet named, and
+// the source as it was read, for the checks before the commit and the delete.
+struct CopiedFile {
+  std::string src;
+  std::unique_ptr<AtomicOutput> out;
+  std::unique_ptr<InputIdentity> source;
+  // The same file, unchanged, still under its name (what a move deletes).
+  void checkSource(bool move) const {
+    try {
+      source->checkUnchanged();
+    } catch (const UserError&) {
+      sourceChanged(src, move);
+    }
+    if (move && !source->nameStillLeadsHere()) sourceChanged(src, move);
+  }
+};
+
 // The source's bytes into an output that is complete and on the disk, not
 // yet named.  noFollow: the destination is a companion the user did not name.
 // listMode: a companion list takes its file's permissions (none: a new copy
 // takes its source's, as cp).
-std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::string& dst,
-                                          bool noFollow, const ProgressFn& progress,
-                                          std::optional<mode_t> listMode = {}) {
+CopiedFile copyContent(const std::string& src, const std::string& dst, bool noFollow,
+                       const ProgressFn& progress, bool move,
+                       std::optional<mode_t> listMode = {}) {
   const std::string full = fullName(dst);
   InputFile in(src, "ファイル " + src + " は開けません");
+  CopiedFile c;
+  c.src = src;
+  c.source = std::make_unique<InputIdentity>(in);
   struct stat st {};
   if (::stat(full.c_str(), &st) == 0 && st.st_dev == in.device() && st.st_ino == in.inode())
     throw UserError("ファイル " + full + " は複写元と同じファイルです");
@@ -77,60 +105,83 @@ std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::str
   o.mode = listMode ? *listMode : base::outputMode(src);
   o.applyUmask = !listMode;
   o.keepExistingMode = !listMode;
-  auto out = std::make_unique<AtomicOutput>(full, o);
+  c.out = std::make_unique<AtomicOutput>(full, o);
   std::vector<unsigned char> buf(kCopyBufferSize);
-  const std::uint64_t total = in.size();
+  const std::uint64_t total = c.source->size();
   std::uint64_t done = 0;
   for (;;) {
     std::size_t n = in.read(buf.data(), buf.size());
-    if (n > 0) out->write(buf.data(), n);
+    if (n > 0) c.out->write(buf.data(), n);
     done += n;
+    if (done > total) sourceChanged(src, move);
     if ((done & ((1u << 20) - 1)) < n) reportProgress(progress, done, total);
     if (n < buf.size()) break;
   }
-  out->finish();
+  // Cut short or grown meanwhile: the copy is not the file that was chosen.
+  if (done != total) sourceChanged(src, move);
+  c.out->finish();
+  c.checkSource(move);
   reportProgress(progress, done, total);
-  return out;
+  return c;
 }
 
-}  // namespace
-
-void FileCopy(const std::string& src, const std::string& dst, const CopyOptions& options) {
-  copyContent(src, dst, false, options.progress)->commit();
-}
-
-void copyWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
-  // Both copies complete before either name changes: a companion that does
-  // not fit leaves the destination as it was, with no file of the pair.
-  auto main = copyContent(src, dst, false, options.progress);
+// Both copies complete before either name changes: a companion that does
+// not fit leaves the destination as it was, with no file of the pair.  The
+// sources are checked once more just before the names change.
+std::vector<CopiedFile> copyPair(const std::string& src, const std::string& dst,
+                                 const CopyOptions& options, bool move) {
+  std::vector<CopiedFile> files;
+  files.push_back(copyContent(src, dst, false, options.progress, move));
+  AtomicOutput& main = *files[0].out;
   if (!text::isEncryptedFileName(dst)) {
-    main->commit();
-    return;
+    files[0].checkSource(move);
+    main.commit();
+    return files;
   }
   const std::string from = companionOf(src), to = companionOf(dst);
   if (exists(from)) {
-    auto list = copyContent(from, to, /*noFollow=*/true, {}, main->finalMode());
-    // A new list goes in before its file, as direct encryption does.
-    list->commit();
-    main->commit();
+    files.push_back(copyContent(from, to, /*noFollow=*/true, {}, move, main.finalMode()));
+    for (const CopiedFile& f : files) f.checkSource(move);
+    // A new list goes in before its file, the old one kept aside meanwhile,
+    // as direct encryption does.
+    commitPair(main, files[1].out.get(), to);
   } else {
     // The destination's old list belonged to the replaced file; a link there
     // is refused, not followed.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
       removeRegularFile(to, "ゼロバイト一覧ファイル");
-    main->commit();
-    removeRegularFile(to, "ゼロバイト一覧ファイル");
+    files[0].checkSource(move);
+    commitPair(main, nullptr, to);
   }
+  return files;
+}
+
+}  // namespace
+
+void FileCopy(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  CopiedFile c = copyContent(src, dst, false, options.progress, false);
+  c.checkSource(false);
+  c.out->commit();
+}
+
+void copyWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
+  copyPair(src, dst, options, false);
 }
 
 void moveWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
-  copyWithCompanion(src, dst, options);
-  deleteSource(src);
-  if (text::isEncryptedFileName(dst)) {
-    const std::string from = companionOf(src);
-    if (exists(from)) deleteSource(from);
+  std::vector<CopiedFile> files = copyPair(src, dst, options, true);
+  // Only what was copied is deleted: a source replaced or changed since
+  // stays, and the move says so.
+  for (const CopiedFile& f : files) {
+    if (!f.source->nameStillLeadsHere())
+      throw UserError("移動元ファイル " + f.src +
+                      " が移動中に変更されたため、削除していません(移動先には変更前の内容を"
+                      "複写しました)");
   }
+  // The file first, its list after it: a list never outlives a file it
+  // could still serve.
+  for (const CopiedFile& f : files) deleteSource(f.src);
 }
 
 }  // namespace rokuza::fileops

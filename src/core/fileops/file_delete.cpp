@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/fileops/pair_commit.h"
 #include "core/fileops/posix_file.h"
 #include "core/text/filename.h"
 
@@ -65,16 +66,31 @@ void wipeFile(const std::string& name, const ProgressFn& progress) {
   if (::fsync(fd) != 0) throwIo("ファイル " + name + " の消去に失敗しました", errno);
 }
 
+bool hasOtherNames(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
 void FileDelete(const std::string& name, const DeleteOptions& options) {
-  if (options.wipe) wipeFile(name, options.progress);
+  // The lists of a ".SEC" file: its own and one an interrupted commit left aside.
+  std::vector<std::string> lists;
+  if (options.withCompanion && text::extensionIs(name, text::kSecExt))
+    lists = {text::changeExtension(name, text::kZeroListExt),
+             text::changeExtension(name, kOldListExt)};
+  if (options.wipe) {
+    wipeFile(name, options.progress);
+    // The positions of the zero bytes are the file's too.
+    for (const std::string& list : lists) {
+      struct stat st {};
+      if (::lstat(list.c_str(), &st) == 0 && S_ISREG(st.st_mode)) wipeFile(list);
+    }
+  }
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw UserError(deleteFailedMessage(name, EISDIR));
   if (::unlink(name.c_str()) != 0) throw UserError(deleteFailedMessage(name, errno));
-  if (options.withCompanion && text::extensionIs(name, text::kSecExt)) {
-    std::string companion = text::changeExtension(name, text::kZeroListExt);
-    ::unlink(companion.c_str());
-  }
+  // The lists after the file: none outlives a file it could still serve.
+  for (const std::string& list : lists) ::unlink(list.c_str());
 }
 
 }  // namespace rokuza::fileops

@@ -31,8 +31,16 @@ std::uint64_t wipedSize(std::uint64_t size);
 // is not overwritten: its data is still another file's.  Throws UserError.
 void wipeFile(const std::string& name, const ProgressFn& progress = {});
 
+// True for a regular file that has other names (hard links): wiping it
+// would not erase its data, which stays readable through them.
+bool hasOtherNames(const std::string& name);
+// What the user is told before such a file is deleted with wiping on.
+inline constexpr const char* kOtherNamesNotice =
+    "このファイルには別の名前(ハードリンク)があるため、内容を消去できません。";
+
 // Wipes (when asked), deletes, and for a ".SEC" name (in capitals) deletes
-// its ".SCX" companion without wiping; the companion's delete is not checked.
+// its ".SCX" companion (and a ".SCO" left aside) after it, wiped first when
+// the file is; the companions' delete is not checked.
 // Throws UserError: a wipe failure leaves the file in place; a failed delete
 // gives deleteFailedMessage().
 void FileDelete(const std::string& name, const DeleteOptions& options = {});

@@ -53,7 +53,10 @@ std::string headerText(const HeaderFields& f) {
   t += f.date;
   if (f.integrity) {
     t += kFieldSeparator;
-    t += f.integrityRecordText.empty() ? std::string(kIntegrityTag) : f.integrityRecordText;
+    if (!f.integrityRecordText.empty())
+      t += f.integrityRecordText;
+    else
+      t += f.integrityCoversFront ? kFrontIntegrityTag : kIntegrityTag;
   }
   return t;
 }

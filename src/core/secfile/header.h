@@ -24,8 +24,11 @@ struct HeaderFields {
   std::string description;
   std::string date;
   // Announces the integrity record that ends the body (core/secfile/integrity.h):
-  // a fourth 0xFF and "RZI1" after the date.
+  // a fourth 0xFF and "RZI1" after the date, or "RZI2" with the next member.
   bool integrity = false;
+  // The record's checksum covers the front too (type byte and header segment
+  // as stored): "RZI2".  New direct conversions write this form.
+  bool integrityCoversFront = false;
   // A text small enough to be held whole (the editor's) keeps its record in
   // the header instead: "RZI1<length>:<checksum>" as the fourth field, and
   // the body is the content alone.  Empty: the record ends the body.

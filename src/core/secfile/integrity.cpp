@@ -36,6 +36,11 @@ IntegrityHasher::IntegrityHasher() : state_(XXH3_createState()) {
   XXH3_128bits_reset(state(state_));
 }
 
+IntegrityHasher::IntegrityHasher(std::string_view front) : IntegrityHasher() {
+  XXH3_128bits_update(state(state_), front.data(), front.size());
+  coversFront_ = true;
+}
+
 IntegrityHasher::~IntegrityHasher() {
   XXH3_freeState(state(state_));
 }
@@ -58,7 +63,7 @@ std::string IntegrityHasher::record() const {
                 static_cast<unsigned long long>(c.low));
   std::string r;
   r += '\xFF';
-  r += kIntegrityTag;
+  r += coversFront_ ? kFrontIntegrityTag : kIntegrityTag;
   r += std::to_string(length_);
   r += ':';
   r += hex;
@@ -77,7 +82,8 @@ std::optional<IntegrityRecord> parseIntegrityRecordAtEnd(std::string_view tail) 
   const std::size_t open = tail.rfind('\xFF', tail.size() - 2);
   if (open == std::string_view::npos) return std::nullopt;
   std::string_view inner = tail.substr(open + 1, tail.size() - open - 2);
-  if (!inner.starts_with(kIntegrityTag)) return std::nullopt;
+  const bool coversFront = inner.starts_with(kFrontIntegrityTag);
+  if (!coversFront && !inner.starts_with(kIntegrityTag)) return std::nullopt;
   inner.remove_prefix(kIntegrityTag.size());
   const std::size_t colon = inner.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon > 20) return std::nullopt;
@@ -92,6 +98,7 @@ std::optional<IntegrityRecord> parseIntegrityRecordAtEnd(std::string_view tail) 
       !parseHex64(hex.substr(16), r.checksum.low))
     return std::nullopt;
   r.bytes = tail.size() - open;
+  r.coversFront = coversFront;
   return r;
 }
 
@@ -106,14 +113,15 @@ bool matchesHeaderRecord(std::string_view recordText, std::uint64_t length,
   framed += recordText;
   framed += '\xFF';
   auto rec = parseIntegrityRecordAtEnd(framed);
-  return rec && rec->bytes == framed.size() && rec->length == length && rec->checksum == checksum;
+  return rec && !rec->coversFront && rec->bytes == framed.size() && rec->length == length &&
+         rec->checksum == checksum;
 }
 
 std::optional<std::string_view> checkIntegrity(std::string_view body) {
   const std::string_view tail =
       body.substr(body.size() - std::min(body.size(), kMaxIntegrityRecordBytes));
   auto rec = parseIntegrityRecordAtEnd(tail);
-  if (!rec) return std::nullopt;
+  if (!rec || rec->coversFront) return std::nullopt;
   std::string_view content = body.substr(0, body.size() - rec->bytes);
   if (content.size() != rec->length) return std::nullopt;
   IntegrityHasher h;
@@ -122,11 +130,54 @@ std::optional<std::string_view> checkIntegrity(std::string_view body) {
   return content;
 }
 
+BodyCheck checkBodyRecord(std::string_view front, const IntegrityAnnouncement& announced,
+                          std::string_view body) {
+  BodyCheck c;
+  if (announced.announced && !announced.headerRecord.empty()) {
+    IntegrityHasher h;
+    h.update(body.data(), body.size());
+    c.status = matchesHeaderRecord(announced.headerRecord, h.length(), h.digest())
+                   ? BodyCheck::Sound
+                   : BodyCheck::Mismatch;
+    c.contentLength = body.size();
+    return c;
+  }
+  IntegrityVerifier v(front, announced);
+  v.update(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+  const IntegrityVerifier::Outcome o = v.finish();
+  if (!o.present) {
+    c.status = announced.announced ? BodyCheck::Missing : BodyCheck::NoRecord;
+    return c;
+  }
+  c.status = o.matches ? BodyCheck::Sound : BodyCheck::Mismatch;
+  c.contentLength = static_cast<std::size_t>(o.contentLength);
+  return c;
+}
+
+IntegrityVerifier::IntegrityVerifier() : plain_(std::make_unique<IntegrityHasher>()) {
+  announced_ = true;
+}
+
+IntegrityVerifier::IntegrityVerifier(std::string_view front, const IntegrityAnnouncement& a)
+    : announced_(a.announced), coversFront_(a.coversFront) {
+  // Unannounced, a record found at the end is checked in the form it has:
+  // both checksums run.
+  if (!announced_ || !coversFront_) plain_ = std::make_unique<IntegrityHasher>();
+  if (!announced_ || coversFront_) fronted_ = std::make_unique<IntegrityHasher>(front);
+}
+
+IntegrityVerifier::~IntegrityVerifier() = default;
+
+void IntegrityVerifier::hash(const char* p, std::size_t n) {
+  if (plain_) plain_->update(p, n);
+  if (fronted_) fronted_->update(p, n);
+}
+
 void IntegrityVerifier::update(const unsigned char* data, std::size_t n) {
   if (n >= kMaxIntegrityRecordBytes) {
-    hash_.update(held_.data(), held_.size());
+    hash(held_.data(), held_.size());
     held_.clear();
-    hash_.update(data, n - kMaxIntegrityRecordBytes);
+    hash(reinterpret_cast<const char*>(data), n - kMaxIntegrityRecordBytes);
     held_.assign(reinterpret_cast<const char*>(data) + n - kMaxIntegrityRecordBytes,
                  kMaxIntegrityRecordBytes);
     return;
@@ -134,7 +185,7 @@ void IntegrityVerifier::update(const unsigned char* data, std::size_t n) {
   held_.append(reinterpret_cast<const char*>(data), n);
   if (held_.size() > kMaxIntegrityRecordBytes) {
     const std::size_t extra = held_.size() - kMaxIntegrityRecordBytes;
-    hash_.update(held_.data(), extra);
+    hash(held_.data(), extra);
     held_.erase(0, extra);
   }
 }
@@ -144,9 +195,12 @@ IntegrityVerifier::Outcome IntegrityVerifier::finish() {
   auto rec = parseIntegrityRecordAtEnd(held_);
   if (!rec) return o;
   o.present = true;
-  hash_.update(held_.data(), held_.size() - rec->bytes);
-  o.contentLength = hash_.length();
-  o.matches = hash_.length() == rec->length && hash_.digest() == rec->checksum;
+  hash(held_.data(), held_.size() - rec->bytes);
+  IntegrityHasher* h = rec->coversFront ? fronted_.get() : plain_.get();
+  // An announced form that is not the one found: the header or the record is damaged.
+  if (!h || (announced_ && rec->coversFront != coversFront_)) return o;
+  o.contentLength = h->length();
+  o.matches = h->length() == rec->length && h->digest() == rec->checksum;
   return o;
 }
 

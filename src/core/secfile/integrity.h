@@ -4,8 +4,13 @@
 // 0xFF.  It is appended to the plain text before encoding, so it ends the
 // decoded body; a header that announces it (see HeaderFields::integrity)
 // makes it required.  It holds no zero byte and no inner 0xFF.
+//
+// The form "RZI2" is the same record whose checksum also covers the file's
+// front (the type byte and the header segment as stored, fed before the
+// content): a flip anywhere in the header then fails the check as well.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +18,11 @@
 namespace rokuza::secfile {
 
 inline constexpr std::string_view kIntegrityTag = "RZI1";
-// 0xFF, tag, at most 20 digits, ":", 32 hex digits, 0xFF.
+inline constexpr std::string_view kFrontIntegrityTag = "RZI2";
+// Every fourth header field that begins so is an integrity field: a sound
+// announcement or record, or damage.
+inline constexpr std::string_view kIntegrityFieldPrefix = "RZI";
+// 0xFF, tag, at most 20 digits, ":", 32 hex digits, 0xFF (either form).
 inline constexpr std::size_t kMaxIntegrityRecordBytes = 1 + 4 + 20 + 1 + 32 + 1;
 
 inline constexpr const char* kIntegrityMissingMessage =
@@ -31,6 +40,8 @@ struct Checksum128 {
 class IntegrityHasher {
  public:
   IntegrityHasher();
+  // The "RZI2" form: the front is fed first and not counted in length().
+  explicit IntegrityHasher(std::string_view front);
   ~IntegrityHasher();
   IntegrityHasher(const IntegrityHasher&) = delete;
   IntegrityHasher& operator=(const IntegrityHasher&) = delete;
@@ -43,6 +54,7 @@ class IntegrityHasher {
  private:
   void* state_;
   std::uint64_t length_ = 0;
+  bool coversFront_ = false;
 };
 
 // The record of a whole text (for a writer that holds it in memory).
@@ -57,23 +69,50 @@ bool matchesHeaderRecord(std::string_view recordText, std::uint64_t length,
 struct IntegrityRecord {
   std::uint64_t length = 0;
   Checksum128 checksum;
-  std::size_t bytes = 0;  // the record's own length
+  std::size_t bytes = 0;     // the record's own length
+  bool coversFront = false;  // "RZI2"
 };
 
-// The record that ends `tail` (the last bytes of a decoded body), or nullopt
-// when it does not end with a well-formed one.
+// The record that ends `tail` (the last bytes of a decoded body), in either
+// form, or nullopt when it does not end with a well-formed one.
 std::optional<IntegrityRecord> parseIntegrityRecordAtEnd(std::string_view tail);
 
-// For a reader holding the whole decoded body (zero bytes restored): the
-// content without its record, or nullopt when the record is missing or the
-// length or checksum differ.
+// For a reader holding the whole decoded body (zero bytes restored) of an
+// "RZI1" file: the content without its record, or nullopt when the record
+// is missing or the length or checksum differ.
 std::optional<std::string_view> checkIntegrity(std::string_view decodedBody);
+
+// What the header says of the record: none, "RZI1" or "RZI2" ending the
+// body, or "RZI1" held in the header itself.
+struct IntegrityAnnouncement {
+  bool announced = false;
+  bool coversFront = false;
+  std::string_view headerRecord;  // the record held in the header, if any
+};
+
+// The check of a whole decoded body (zero bytes restored), whatever the
+// header announced: a body that ends with a well-formed record is checked
+// by it.  front: the file's bytes before the body.
+struct BodyCheck {
+  enum Status { NoRecord, Sound, Missing, Mismatch } status = NoRecord;
+  std::size_t contentLength = 0;  // Sound: the content without its record
+};
+BodyCheck checkBodyRecord(std::string_view front, const IntegrityAnnouncement& announced,
+                          std::string_view decodedBody);
 
 // Feeds a decoded body in order and checks its record at the end, holding
 // back the last bytes from the checksum until it is known where the content
 // ends.  O(1) memory.
 class IntegrityVerifier {
  public:
+  // Content only: the "RZI1" record.
+  IntegrityVerifier();
+  // A body after this front, whose header announced (or did not announce)
+  // a record: either form is checked; an announced form must be the one found.
+  IntegrityVerifier(std::string_view front, const IntegrityAnnouncement& announced);
+  ~IntegrityVerifier();
+  IntegrityVerifier(const IntegrityVerifier&) = delete;
+  IntegrityVerifier& operator=(const IntegrityVerifier&) = delete;
   void update(const unsigned char* data, std::size_t n);
   struct Outcome {
     bool present = false;  // the body ends with a well-formed record
@@ -83,7 +122,9 @@ class IntegrityVerifier {
   Outcome finish();
 
  private:
-  IntegrityHasher hash_;
+  void hash(const char* p, std::size_t n);
+  std::unique_ptr<IntegrityHasher> plain_, fronted_;  // as many as may be needed
+  bool announced_ = false, coversFront_ = false;
   std::string held_;  // the last bytes seen, not yet hashed
 };
 

@@ -73,24 +73,21 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
     plainLen = *decoded;
     c.text.assign(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
   }
-  if (head.hasHeader() && head.fields.integrity) {
-    // The record is in the header (the editor's files) or ends the body (a
-    // direct conversion of a small file).
-    bool sound = false;
-    if (!head.fields.integrityRecordText.empty()) {
-      IntegrityHasher h;
-      h.update(c.text.data(), c.text.size());
-      sound = matchesHeaderRecord(head.fields.integrityRecordText, h.length(), h.digest());
-    } else if (auto content = checkIntegrity(c.text)) {
-      sound = true;
-      c.text.resize(content->size());
-    }
-    if (!sound) {
-      std::fill(c.text.begin(), c.text.end(), '\0');
-      return failed(TextFileStatus::DamagedBody, kIntegrityMismatchMessage);
-    }
+  // The record is in the header (the editor's files) or ends the body (a
+  // direct conversion of a small file); a body that ends with one is
+  // checked whatever the header says.
+  const BodyCheck check =
+      checkBodyRecord(bytes.substr(0, std::min<std::uint64_t>(head.bodyOffset, bytes.size())),
+                      integrityAnnouncement(head), c.text);
+  if (check.status == BodyCheck::Missing || check.status == BodyCheck::Mismatch) {
+    std::fill(c.text.begin(), c.text.end(), '\0');
+    return failed(TextFileStatus::DamagedBody, check.status == BodyCheck::Missing
+                                                   ? kIntegrityMissingMessage
+                                                   : kIntegrityMismatchMessage);
   }
-  TailCheckResult tail = SecTailPassChk(c.text, list, head.hasHeader());
+  const bool recordChecked = check.status == BodyCheck::Sound;
+  if (recordChecked) c.text.resize(check.contentLength);
+  TailCheckResult tail = SecTailPassChk(c.text, list, head.hasHeader() || recordChecked);
   if (!tail.ok) {
     std::fill(c.text.begin(), c.text.end(), '\0');
     return failed(TextFileStatus::PasswordMismatch, kTailMismatchMessage);

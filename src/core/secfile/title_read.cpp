@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/base/error.h"
 #include "core/base/input_file.h"
@@ -20,8 +21,10 @@ HeaderReadResult damaged(HeaderReadResult r) {
 }
 
 // The decoded text split at its first three 0xFF bytes; a fourth one after
-// the date starts the announcements of later writers.
-HeaderFields splitFields(std::string_view text) {
+// the date starts the announcements of later writers.  nullopt: a fourth
+// field that begins like an integrity field but is no sound one (the check
+// it stood for must not go quietly).
+std::optional<HeaderFields> splitFields(std::string_view text) {
   std::string_view parts[4];
   for (int i = 0; i < 3; ++i) {
     std::size_t sep = text.find(kFieldSeparator);
@@ -33,16 +36,19 @@ HeaderFields splitFields(std::string_view text) {
     parts[i] = text.substr(0, sep);
     text.remove_prefix(sep + 1);
   }
-  bool integrity = false;
+  bool integrity = false, coversFront = false;
   std::string_view recordText;
   if (std::size_t sep = text.find(kFieldSeparator); sep != std::string_view::npos) {
     std::string_view rest = text.substr(sep + 1);
     const std::string_view fourth = rest.substr(0, rest.find(kFieldSeparator));
-    if (fourth == kIntegrityTag) {
+    if (fourth == kIntegrityTag || fourth == kFrontIntegrityTag) {
       integrity = true;
-    } else if (fourth.starts_with(kIntegrityTag) &&
-               parseIntegrityRecordAtEnd(std::string(1, kFieldSeparator) + std::string(fourth) +
-                                         kFieldSeparator)) {
+      coversFront = fourth == kFrontIntegrityTag;
+    } else if (fourth.starts_with(kIntegrityFieldPrefix)) {
+      // Only "RZI1" records are held in a header.
+      auto rec = parseIntegrityRecordAtEnd(std::string(1, kFieldSeparator) + std::string(fourth) +
+                                           kFieldSeparator);
+      if (!rec || rec->coversFront) return std::nullopt;
       integrity = true;
       recordText = fourth;
     }
@@ -52,6 +58,7 @@ HeaderFields splitFields(std::string_view text) {
   auto field = [](std::string_view s) { return std::string(s.substr(0, kMaxFieldBytes)); };
   HeaderFields f{field(parts[0]), field(parts[1]), field(parts[2]), field(parts[3])};
   f.integrity = integrity;
+  f.integrityCoversFront = coversFront;
   f.integrityRecordText = std::string(recordText);
   return f;
 }
@@ -61,6 +68,15 @@ HeaderFields splitFields(std::string_view text) {
 std::string badTypeMessage(int type) {
   return "暗号化ファイルではないか、対応していない暗号化ﾀｲﾌﾟです(ﾀｲﾌﾟ番号 " + std::to_string(type) +
          ")";
+}
+
+IntegrityAnnouncement integrityAnnouncement(const HeaderReadResult& head) {
+  IntegrityAnnouncement a;
+  if (!head.hasHeader() || !head.fields.integrity) return a;
+  a.announced = true;
+  a.coversFront = head.fields.integrityCoversFront;
+  a.headerRecord = head.fields.integrityRecordText;
+  return a;
 }
 
 bool PassKnownChk(std::string_view password, const passwords::PasswordList& list) {
@@ -95,7 +111,9 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
   if (encoded.find('\0') != std::string_view::npos) return damaged(r);
   std::optional<std::string> decoded = engine.SecDecode(keyed ? 8 : type, encoded);
   if (!decoded) return damaged(r);
-  r.fields = splitFields(*decoded);
+  std::optional<HeaderFields> fields = splitFields(*decoded);
+  if (!fields) return damaged(r);
+  r.fields = std::move(*fields);
   r.bodyOffset = 1 + end + kEndTag.size();
   r.status = keyed || PassKnownChk(r.fields.password, list) ? HeaderStatus::Ok
                                                             : HeaderStatus::UnknownPassword;

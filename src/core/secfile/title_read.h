@@ -9,6 +9,7 @@
 
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
+#include "core/secfile/integrity.h"
 
 namespace rokuza::secfile {
 
@@ -52,6 +53,9 @@ HeaderReadResult SecTitleRead(int type, std::string_view firstBytes,
 HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
                                   const passwords::PasswordList& list,
                                   cipher::Engine& engine = cipher::engine());
+
+// What a read header says of the integrity record (nothing without a header).
+IntegrityAnnouncement integrityAnnouncement(const HeaderReadResult& head);
 
 // True when the recorded password is empty or equal to an entry of the list.
 bool PassKnownChk(std::string_view password, const passwords::PasswordList& list);

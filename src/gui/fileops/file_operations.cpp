@@ -2,12 +2,14 @@
 
 #include <QCursor>
 #include <QWidget>
+#include <memory>
 
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
+#include "core/fileops/pair_commit.h"
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/header.h"
@@ -172,14 +174,21 @@ bool FileOperations::startDecryption() {
   o.keepInput = session_.settings.directinfilechk;
   o.wipeDeletedInput = session_.settings.completedelchk;
   // The job reads its own copy: a password change meanwhile does not touch it.
-  return run(fileops_texts::kDecrypting, conversionCursor(),
-             [o, list = session_.passwords.list, in = dlg.inputName().toStdString(),
-              out = dlg.outputName().toStdString()](const fileops::ProgressFn& p) {
-               fileops::DecryptOptions options = o;
-               options.list = &list;
-               options.progress = p;
-               fileops::directDecrypt(in, out, options);
-             });
+  auto notice = std::make_shared<std::string>();
+  return run(
+      fileops_texts::kDecrypting, conversionCursor(),
+      [o, list = session_.passwords.list, in = dlg.inputName().toStdString(),
+       out = dlg.outputName().toStdString(), notice](const fileops::ProgressFn& p) {
+        fileops::DecryptOptions options = o;
+        options.list = &list;
+        options.progress = p;
+        fileops::DecryptResult r = fileops::directDecrypt(in, out, options);
+        if (!r.unverifiedAsideList.empty())
+          *notice = fileops::asideListUsedNotice(r.unverifiedAsideList);
+      },
+      [this, notice](const FileJob::Outcome& r) {
+        if (r.ok && !notice->empty()) ui_.notice(QString::fromStdString(*notice));
+      });
 }
 
 void FileOperations::directEncrypt() {
@@ -254,6 +263,12 @@ void FileOperations::deleteFile(const QString& name, std::function<void(bool)> d
   fileops::DeleteOptions o;
   o.wipe = session_.settings.completedelchk;
   const std::string file = name.toStdString();
+  // Its data stays readable through the other names: the user decides
+  // whether a delete that erases nothing is what they want.
+  if (o.wipe && fileops::hasOtherNames(file) &&
+      ui_.question(u8(fileops::kOtherNamesNotice) + u8(fileops_texts::kDeleteNameOnlyQuestion)) !=
+          Answer::Yes)
+    return report(false);
   if (!o.wipe) {
     // Only a name goes: nothing long to wait for.
     try {

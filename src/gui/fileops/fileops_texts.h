@@ -10,6 +10,8 @@ inline constexpr const char* kBrowseCaption = "参照";
 // The file dialog's title when browsing for a field: its caption + this.
 inline constexpr const char* kBrowseTitleSuffix = "ファイルの指定";
 inline constexpr const char* kDeleteTitle = "ファイル削除処理";
+// After fileops::kOtherNamesNotice: a wipe cannot erase a hard-linked file.
+inline constexpr const char* kDeleteNameOnlyQuestion = "名前だけ削除しますか？";
 
 // The status panel while a job runs, and the stop control beside it.
 inline constexpr const char* kEncrypting = "暗号化中";

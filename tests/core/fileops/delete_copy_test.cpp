@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,4 +182,70 @@ TEST(Copy, CompanionLinkIsNeverFollowed) {
   EXPECT_EQ(readFile(d / "keep.txt"), "important");
   EXPECT_TRUE(fs::is_symlink(d / "Y.SCX"));
   EXPECT_FALSE(fs::exists(d / "Y.SEC"));
+}
+
+// The source must stay the file that was read, whole, until the names
+// change and until it is deleted: a truncated or replaced source commits
+// nothing and deletes nothing.
+TEST(Move, AChangedSourceCommitsAndDeletesNothing) {
+  TempDir d;
+  const std::string big = randomBytes(3u << 20, 4);
+  struct Case {
+    const char* what;
+    bool move;
+    std::function<void(const std::string& src)> change;
+  };
+  const Case cases[] = {
+      {"copy of a truncated source", false,
+       [](const std::string& src) { ::truncate(src.c_str(), 1000); }},
+      {"move of a truncated source", true,
+       [](const std::string& src) { ::truncate(src.c_str(), 1000); }},
+      {"move of a source replaced by another file", true,
+       [&d](const std::string& src) {
+         writeFile(d / "other", "another file");
+         fs::rename(d / "other", src);
+       }},
+  };
+  for (const Case& c : cases) {
+    writeFile(d / "s.SEC", big);
+    writeFile(d / "s.SCX", std::string(4, '\0'));
+    writeFile(d / "t.SEC", "old");
+    CopyOptions o;
+    bool changed = false;
+    o.progress = [&](std::uint64_t done, std::uint64_t) {
+      if (!changed && done > 0 && done < big.size()) {
+        changed = true;
+        c.change(d / "s.SEC");
+      }
+      return true;
+    };
+    EXPECT_THROW(c.move ? moveWithCompanion(d / "s.SEC", d / "t.SEC", o)
+                        : copyWithCompanion(d / "s.SEC", d / "t.SEC", o),
+                 rokuza::UserError)
+        << c.what;
+    EXPECT_TRUE(changed) << c.what;
+    EXPECT_EQ(readFile(d / "t.SEC"), "old") << c.what;
+    EXPECT_FALSE(fs::exists(d / "t.SCX")) << c.what;
+    EXPECT_TRUE(fs::exists(d / "s.SEC")) << c.what;
+    EXPECT_TRUE(fs::exists(d / "s.SCX")) << c.what;
+  }
+}
+
+// A wiping delete blanks the lists too (their offsets are the positions of
+// the zero bytes) and removes them after the file.
+TEST(Delete, WipingTakesTheListsAlongWiped) {
+  TempDir d;
+  writeFile(d / "x.SEC", "secret");
+  writeFile(d / "x.SCX", std::string("\x05\0\0\0", 4));
+  writeFile(d / "x.SCO", std::string("\x07\0\0\0", 4));
+  int scx = ::open((d / "x.SCX").c_str(), O_RDONLY);
+  int sco = ::open((d / "x.SCO").c_str(), O_RDONLY);
+  FileDelete(d / "x.SEC");
+  EXPECT_TRUE(d.names().empty());
+  for (int fd : {scx, sco}) {
+    char buf[600];
+    ASSERT_EQ(::pread(fd, buf, sizeof buf, 0), 500);
+    EXPECT_EQ(std::string(buf, 500), std::string(500, ' '));
+    ::close(fd);
+  }
 }

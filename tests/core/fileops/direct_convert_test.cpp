@@ -42,16 +42,19 @@ std::size_t ceilDiv(std::size_t a, std::size_t b) {
 
 // Reads an encrypted file without the code under test: the header by its
 // tags, the body decoded in one run (the content, then its integrity
-// record), and the pieces counted by their last blocks (types 3 to 8) or by
-// their encoded lengths (types 1 and 2).
+// record, whose checksum covers the front too), and the pieces counted by their last blocks (types
+// 3 to 8) or by their encoded lengths (types 1 and 2).
 void checkIndependently(const std::string& file, int type, const std::string& plainIn) {
-  const std::string plain = plainIn + secfile::integrityRecord(plainIn);
   std::string bytes = readFile(file);
   ASSERT_GE(bytes.size(), 9u);
   ASSERT_EQ(bytes[0], static_cast<char>(type));
   ASSERT_EQ(bytes.substr(1, 4), "QKFR");
   std::size_t end = bytes.find("QKTO", 5);
   ASSERT_NE(end, std::string::npos);
+  secfile::IntegrityHasher record(std::string_view(bytes).substr(0, end + 4));
+  record.update(plainIn.data(), plainIn.size());
+  const std::string plain = plainIn + record.record();
+  ASSERT_EQ(plain.substr(plainIn.size() + 1, 4), "RZI2");
   std::string body = bytes.substr(end + 4);
   std::string expected = plain;
   for (char& c : expected)

@@ -8,9 +8,13 @@
 #include <cstdlib>
 
 #include "core/base/error.h"
+#include "core/cipher/cipher.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
+#include "core/fileops/file_copy.h"
+#include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_walker.h"
+#include "core/fileops/zero_map.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/integrity.h"
 #include "core/secfile/text_file.h"
@@ -148,6 +152,54 @@ TEST(DirectIntegrity, FlippedBitsNeverGiveAWrongOutput) {
   }
 }
 
+// Every bit of the front (type byte, tags, encoded header) and a sample of
+// the body, flipped one at a time: both readers refuse each header flip, and
+// a body flip is refused or gives the very content (the block markers are
+// bytes no decoder reads).
+TEST(DirectIntegrity, NoSingleBitFlipOfTheFrontPassesAsSuccess) {
+  TempDir d;
+  std::string plain = randomBytes(700, 12);
+  std::replace(plain.begin(), plain.end(), '\0', '\1');  // the editor's reader too
+  writeFile(d / "in.bin", plain);
+  DecryptOptions one = dec();
+  one.threads = 1;
+  auto decrypts = [&](const std::string& bad) {
+    writeFile(d / "f.SEC", bad);
+    try {
+      directDecrypt(d / "f.SEC", d / "out.bin", one);
+      return true;
+    } catch (const UserError&) {
+      return false;
+    }
+  };
+  for (int type = 1; type <= 8; ++type) {
+    EncryptOptions o = enc(type);
+    o.threads = 1;
+    directEncrypt(d / "in.bin", d / "c.SEC", o);
+    const std::string sec = readFile(d / "c.SEC");
+    const std::size_t body = bodyStart(sec);
+    for (std::size_t bit = 0; bit < 8 * body; ++bit) {
+      std::string bad = sec;
+      bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
+      EXPECT_FALSE(decrypts(bad)) << "type " << type << " header byte " << bit / 8 << " bit "
+                                  << bit % 8;
+      EXPECT_FALSE(secfile::readTextFile(bad, list()).ok())
+          << "type " << type << " header byte " << bit / 8 << " bit " << bit % 8;
+    }
+    for (std::size_t at = body; at < sec.size(); at += 5) {
+      std::string bad = sec;
+      bad[at] = static_cast<char>(bad[at] ^ (1 << (at % 8)));
+      if (decrypts(bad)) {
+        EXPECT_TRUE(readFile(d / "out.bin") == plain) << "type " << type << " byte " << at;
+      }
+      secfile::TextFileContents c = secfile::readTextFile(bad, list());
+      if (c.ok()) {
+        EXPECT_TRUE(c.text == plain) << "type " << type << " byte " << at;
+      }
+    }
+  }
+}
+
 TEST(DirectIntegrity, FilesOfBeforeWithoutRecordStillOpen) {
   TempDir d;
   const std::string plain = std::string("a\0b", 3) + randomBytes(8000, 7);
@@ -167,6 +219,26 @@ TEST(DirectIntegrity, FilesOfBeforeWithoutRecordStillOpen) {
   directEncrypt(d / "in.bin", d / "c.SEC", enc(3));
   EXPECT_TRUE(directDecrypt(d / "c.SEC", d / "out.bin", dec()).integrityChecked);
   EXPECT_TRUE(readFile(d / "out.bin") == plain + "\xFFx\xFF");
+}
+
+// Files of the version before carry "RZI1" (the content alone); a header
+// that lost its announcement still has its body's record checked.
+TEST(DirectIntegrity, ContentOnlyRecordsOpenAndABodyRecordIsCheckedUnannounced) {
+  TempDir d;
+  const std::string text = "content of before\xFF";
+  auto file = [&](bool announce, const std::string& body) {
+    secfile::HeaderFields f{"RZ1$v", "s", "d", "2026-1-1"};
+    f.integrity = announce;
+    return "\x03" + secfile::makeHeaderSegment(3, f) + cipher::engine().SecEncode(3, body);
+  };
+  const std::string rec = secfile::integrityRecord(text);
+  for (bool announce : {true, false}) {
+    EXPECT_FALSE(refused(d, file(announce, text + rec))) << announce;
+    EXPECT_EQ(readFile(d / "out.bin"), text);
+    EXPECT_EQ(secfile::readTextFile(file(announce, text + rec), list()).text, text);
+    EXPECT_TRUE(refused(d, file(announce, "Content of before\xFF" + rec))) << announce;
+    EXPECT_FALSE(secfile::readTextFile(file(announce, "Content of before\xFF" + rec), list()).ok());
+  }
 }
 
 TEST(DirectIntegrity, RecordOfAWholeTextForOtherWriters) {
@@ -279,41 +351,128 @@ TEST(DirectIntegrity, DecryptionCommitsOnlyAfterTheCheckBeforeIt) {
 // A crash at each point of the commit, for old and new pairs with and
 // without lists (and an old file without record): what is left decrypts to
 // the old content or the new one.
+// Old pairs with and without a list (and record), new ones with and
+// without, put in by encryption, copy and move: at every commit point the
+// pair decrypts to the old content or the new.
 TEST(DirectIntegrity, ACrashAtAnyCommitPointLeavesAPairThatDecrypts) {
-  const std::string oldText = std::string("old\0\0old", 8) + randomBytes(5000, 9);
+  const std::string oldWithZeros = std::string("old\0\0old", 8) + randomBytes(5000, 9);
+  const std::string oldWithout = "old without zero bytes";
   const std::string newWithZeros = std::string("new\0n\0", 6) + randomBytes(7000, 10);
   const std::string newWithout = "new without zero bytes";
-  struct Case {
-    bool oldRecord;
-    std::string next;
-  };
-  const Case cases[] = {
-      {true, newWithZeros}, {true, newWithout}, {false, newWithZeros}, {false, newWithout}};
-  for (const Case& c : cases) {
-    for (int point = 1; point <= 4; ++point) {
-      TempDir d;
-      writeFile(d / "old.bin", oldText);
-      EncryptOptions first = enc(4);
-      first.integrityRecord = c.oldRecord;
-      directEncrypt(d / "old.bin", d / "x.SEC", first);
-      writeFile(d / "new.bin", c.next);
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
-        try {
-          directEncrypt(d / "new.bin", d / "x.SEC", enc(6));
-        } catch (...) {
-        }
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 86) << point;
-      DecryptResult r = directDecrypt(d / "x.SEC", d / "out.bin", dec());
-      const std::string out = readFile(d / "out.bin");
-      EXPECT_TRUE(out == oldText || out == c.next)
-          << "point " << point << " old record " << c.oldRecord << " next " << c.next.size();
-    }
+  enum Command { Encrypt, Copy, Move };
+  for (Command command : {Encrypt, Copy, Move})
+    for (const std::string* oldText : {&oldWithZeros, &oldWithout})
+      for (bool oldRecord : {true, false})
+        for (const std::string* next : {&newWithZeros, &newWithout})
+          for (int point = 1; point <= 4; ++point) {
+            TempDir d;
+            writeFile(d / "old.bin", *oldText);
+            EncryptOptions first = enc(4);
+            first.integrityRecord = oldRecord;
+            directEncrypt(d / "old.bin", d / "x.SEC", first);
+            writeFile(d / "new.bin", *next);
+            if (command != Encrypt) directEncrypt(d / "new.bin", d / "y.SEC", enc(6));
+            pid_t pid = ::fork();
+            if (pid == 0) {
+              ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
+              try {
+                if (command == Encrypt)
+                  directEncrypt(d / "new.bin", d / "x.SEC", enc(6));
+                else if (command == Copy)
+                  copyWithCompanion(d / "y.SEC", d / "x.SEC");
+                else
+                  moveWithCompanion(d / "y.SEC", d / "x.SEC");
+              } catch (...) {
+              }
+              ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            const std::string what =
+                "command " + std::to_string(command) + " point " + std::to_string(point) + " old " +
+                std::to_string(oldText->size()) + " record " + std::to_string(oldRecord) +
+                " next " + std::to_string(next->size());
+            EXPECT_EQ(WEXITSTATUS(status), 86) << what;
+            std::string out;
+            try {
+              directDecrypt(d / "x.SEC", d / "out.bin", dec());
+              out = readFile(d / "out.bin");
+            } catch (const UserError& e) {
+              out = e.what();
+            }
+            EXPECT_TRUE(out == *oldText || out == *next) << what << ": " << out.substr(0, 200);
+            if (command == Move) {
+              EXPECT_TRUE(fs::exists(d / "y.SEC")) << what;  // deleted only after the commit
+            }
+          }
+}
+
+// A file without record read with a ".SCO" list: the list is named to the
+// caller, and one that does not fit the body is refused.
+TEST(DirectIntegrity, AnAsideListForAFileWithoutRecordIsNamedOrRefused) {
+  TempDir d;
+  const std::string plain = std::string("ab\0cd", 5) + "\x01\x01 tail";
+  writeFile(d / "in.bin", plain);
+  EncryptOptions o = enc(5);
+  o.integrityRecord = false;
+  directEncrypt(d / "in.bin", d / "x.SEC", o);
+  fs::rename(d / "x.SCX", d / "x.SCO");
+  DecryptResult r = directDecrypt(d / "x.SEC", d / "out.bin", dec());
+  EXPECT_EQ(readFile(d / "out.bin"), plain);
+  EXPECT_EQ(r.unverifiedAsideList, d / "x.SCO");
+  EXPECT_NE(asideListUsedNotice(r.unverifiedAsideList).find(d / "x.SCO"), std::string::npos);
+  for (const std::string& foreign :
+       {encodeZeroMap({2, 5, 100}), encodeZeroMap({2}) + std::string(2, '\0')}) {
+    writeFile(d / "x.SCO", foreign);
+    fs::remove(d / "out.bin");
+    EXPECT_THROW(directDecrypt(d / "x.SEC", d / "out.bin", dec()), UserError);
+    EXPECT_FALSE(fs::exists(d / "out.bin"));
   }
+}
+
+// A second commit after an interrupted one, itself interrupted anywhere:
+// the ".SCO" the first left is settled, and the pair still decrypts to one
+// of the contents.
+TEST(DirectIntegrity, ACommitAfterAnInterruptedOneKeepsThePairReadable) {
+  const std::string texts[3] = {std::string("one\0\0", 5) + randomBytes(3000, 21),
+                                std::string("two\0", 4) + randomBytes(4000, 22),
+                                std::string("three\0", 6) + randomBytes(2000, 23)};
+  auto crashAt = [](int point, const std::function<void()>& run) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
+      try {
+        run();
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  };
+  for (int first = 1; first <= 3; ++first)
+    for (int second = 1; second <= 5; ++second) {
+      TempDir d;
+      for (int i = 0; i < 3; ++i) writeFile(d / ("t" + std::to_string(i)), texts[i]);
+      directEncrypt(d / "t0", d / "x.SEC", enc(4));
+      // The settling tells the files apart by their change times: a file
+      // system's clock tick apart, as files of two runs are.
+      ::usleep(20000);
+      crashAt(first, [&] { directEncrypt(d / "t1", d / "x.SEC", enc(5)); });
+      crashAt(second, [&] { directEncrypt(d / "t2", d / "x.SEC", enc(6)); });  // 5: no crash
+      std::string out;
+      try {
+        directDecrypt(d / "x.SEC", d / "out.bin", dec());
+        out = readFile(d / "out.bin");
+      } catch (const UserError& e) {
+        out = e.what();
+      }
+      EXPECT_TRUE(out == texts[0] || out == texts[1] || out == texts[2])
+          << "first " << first << " second " << second << ": " << out.substr(0, 200);
+      if (second == 5) {
+        EXPECT_EQ(out, texts[2]);
+        EXPECT_FALSE(fs::exists(d / "x.SCO"));
+      }
+    }
 }

@@ -139,6 +139,30 @@ TEST(SecTitleRead, SplitsAtTheSeparatorsAndReadsTheAnnouncement) {
   EXPECT_EQ(read(std::string(300, 'q')).password, std::string(255, 'q'));
 }
 
+// A fourth field that begins like a record but is none is damage, never
+// "no record": the check it would have made must not go quietly.
+TEST(SecTitleRead, ABrokenIntegrityFieldIsADamagedHeader) {
+  auto& e = cipher::engine();
+  const std::string front =
+      "\xFF"
+      "a\xFF"
+      "b\xFF"
+      "2026-1-2\xFF";
+  const std::string hex(32, 'a');
+  for (const std::string& fourth : std::vector<std::string>{
+           std::string("RZI1xyz"), "RZI107:", "RZI17:" + hex.substr(1), "RZI17:" + hex + "0",
+           std::string("RZI"), std::string("RZI3"), "RZI2" + std::string("7:") + hex,
+           "RZI17:" + std::string(31, 'a') + "A"}) {
+    HeaderReadResult r = SecTitleRead(1, "QKFR" + e.SecEncode(1, front + fourth) + "QKTO", kList);
+    EXPECT_EQ(r.status, HeaderStatus::Damaged) << fourth;
+  }
+  for (const std::string& fourth :
+       std::vector<std::string>{"RZI1", "RZI2", "RZI17:" + hex, "later"}) {
+    HeaderReadResult r = SecTitleRead(1, "QKFR" + e.SecEncode(1, front + fourth) + "QKTO", kList);
+    EXPECT_EQ(r.status, HeaderStatus::Ok) << fourth;
+  }
+}
+
 TEST(SecTitleRead, ReadsFromAFile) {
   fs::path dir = fs::temp_directory_path() / ("rokuza_title_" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -2,6 +2,7 @@
 // line: notices, the description dialog, the recorded password, the input
 // setting, refused files, and a stopped job leaving nothing behind.
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QToolButton>
 
@@ -59,6 +60,25 @@ TEST_F(Conversion, RoundTripRestoresEveryByteAndRecordsThePasswordPerSetting) {
     EXPECT_TRUE(exists(in));
     EXPECT_TRUE(sui.scriptDone());
   }
+}
+
+// A file without record read with a ".SCO" list left by an interrupted
+// encryption: the outcome names the list, since nothing confirms it.
+TEST_F(Conversion, AnAsideListUsedForAFileWithoutRecordIsNamed) {
+  const std::string data = std::string("a\0b", 3);
+  writeBytes(path("d.bin"), data);
+  fileops::EncryptOptions o;
+  o.type = 4;
+  o.header = {"", "d.bin", "", "2026-1-1"};
+  o.integrityRecord = false;  // as the files of before
+  fileops::directEncrypt(path("d.bin").toStdString(), path("d.SEC").toStdString(), o);
+  ASSERT_TRUE(QFile::rename(path("d.SCX"), path("d.SCO")));
+  scriptPair(path("d.SEC"), path("d.out"));
+  ops->directDecrypt();
+  waitIdle();
+  EXPECT_EQ(readBytes(path("d.out")), data);
+  ASSERT_EQ(sui.texts().size(), 1);
+  EXPECT_TRUE(sui.texts()[0].contains(path("d.SCO"))) << sui.texts()[0].toStdString();
 }
 
 TEST_F(Conversion, AnEmptyFileGoesThereAndBack) {

@@ -51,6 +51,30 @@ TEST_F(FileCommands, DeleteAsksThenWipesPerSettingAndTakesTheCompanion) {
   }
 }
 
+// With wiping on, a file with another name is not erased by the wipe: the
+// user is asked whether only the name should go.
+TEST_F(FileCommands, DeleteOfAHardLinkedFileAsksWhetherOnlyTheNameGoes) {
+  session.settings.completedelchk = true;
+  const QString a = path("a.txt"), b = path("b.txt");
+  writeBytes(a, "shared");
+  ASSERT_EQ(::link(a.toStdString().c_str(), b.toStdString().c_str()), 0);
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    sui.clear();
+    sui.answer(Answer::Yes);
+    sui.answer(answer);
+    std::optional<bool> result;
+    ops->deleteFile(a, [&](bool deleted) { result = deleted; });
+    waitIdle();
+    ASSERT_EQ(sui.shown().size(), 2u);
+    EXPECT_EQ(sui.shown()[1].text,
+              "このファイルには別の名前(ハードリンク)があるため、内容を消去できません。"
+              "名前だけ削除しますか？");
+    EXPECT_EQ(result, answer == Answer::Yes);
+    EXPECT_EQ(exists(a), answer == Answer::No);
+    EXPECT_EQ(readBytes(b), "shared");
+  }
+}
+
 TEST_F(FileCommands, DeleteAnsweredNoOrFailingReportsFalse) {
   const QString name = path("keep.txt");
   writeBytes(name, "keep");
