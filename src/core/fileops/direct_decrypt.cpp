@@ -210,9 +210,9 @@ class EndRecordCheck final : public ContentCheck {
       : fallbackLeft_(fallbackLeft),
         required_(required),
         orElse_(std::move(orElse)),
-        verify_(std::string_view(reinterpret_cast<const char*>(src.first.data()),
-                                 src.head.bodyOffset),
-                secfile::integrityAnnouncement(src.head)) {}
+        verify_(
+            std::string_view(reinterpret_cast<const char*>(src.first.data()), src.head.bodyOffset),
+            secfile::integrityAnnouncement(src.head)) {}
   void see(std::uint64_t at, const unsigned char* p, std::size_t n) override {
     verify_.update(p, n);
     if (orElse_) orElse_->see(at, p, n);

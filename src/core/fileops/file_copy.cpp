@@ -89,8 +89,7 @@ struct CopiedFile {
 // listMode: a companion list takes its file's permissions (none: a new copy
 // takes its source's, as cp).
 CopiedFile copyContent(const std::string& src, const std::string& dst, bool noFollow,
-                       const ProgressFn& progress, bool move,
-                       std::optional<mode_t> listMode = {}) {
+                       const ProgressFn& progress, bool move, std::optional<mode_t> listMode = {}) {
   const std::string full = fullName(dst);
   InputFile in(src, "ファイル " + src + " は開けません");
   CopiedFile c;
