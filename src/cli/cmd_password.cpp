@@ -32,7 +32,7 @@ int passwordInit(PasswordInput& input) {
   }
   // Another process may have set a password meanwhile: the save, under the
   // store's lock, refuses rather than overwrite it.
-  state.setFirstPassword(passwords::makeVerifier(first), /*joinExisting=*/false);
+  state.setFirstPassword(state.newVerifier(first), /*joinExisting=*/false);
   state.saveIfDirty();
   std::cout << texts::kRegistered << "\n";
   return kOk;
@@ -54,7 +54,7 @@ int passwordChange(PasswordInput& input) {
   }
   // Applied under the store's lock to the store as it is now: a change made
   // meanwhile by another run stays, in the history.
-  state.changeTo(passwords::makeVerifier(next));
+  state.changeTo(state.newVerifier(next));
   state.saveIfDirty();
   std::cout << texts::kChanged << "\n";
   return kOk;

@@ -13,6 +13,7 @@
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_tools.h"
 #include "gui/editor/find_replace_controller.h"
+#include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
 namespace rokuza::gui {
@@ -60,6 +61,7 @@ EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QM
   layout->addWidget(textEdit);
   setFocusProxy(textEdit);
   tools_ = new EditorTools(textEdit, this);
+  tools_->keys()->setSecretCopies([this] { return session_.settings.clipclear; });
   connect(tools_->keys(), &EditorKeys::pauseKey, this, &EditorWindow::pauseRequested);
 
   buildMenus();

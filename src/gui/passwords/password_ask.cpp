@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "core/base/error.h"
 #include "core/passwords/verifier.h"
@@ -46,16 +47,30 @@ bool usablePassword(const QString& typed) {
   return usableBytes(typed).has_value();
 }
 
-std::optional<std::string> typedVerifier(const QString& typed) {
+std::optional<std::string> typedVerifier(const QString& typed, passwords::PasswordState& state) {
   std::optional<std::string> bytes = usableBytes(typed);
   if (!bytes) return std::nullopt;
   try {
     BusyCursor busy;  // the hash takes a moment
-    return passwords::makeVerifier(*bytes);
+    std::string v = state.newVerifier(*bytes);
+    std::fill(bytes->begin(), bytes->end(), '\0');
+    return v;
   } catch (const UserError& e) {
+    std::fill(bytes->begin(), bytes->end(), '\0');
     ui().notice(QString::fromUtf8(e.what()));
     return std::nullopt;
   }
+}
+
+void forgetTyped(QString& typed) {
+  // fill() writes in place when the string is not shared.
+  typed.fill(QChar(u'\0'));
+  typed.clear();
+}
+
+void forgetTyped(std::optional<QString>& typed) {
+  if (typed) forgetTyped(*typed);
+  typed.reset();
 }
 
 }  // namespace rokuza::gui

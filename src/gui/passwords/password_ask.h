@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/passwords/password_state.h"
 #include "core/passwords/password_texts.h"
 
 class QWidget;
@@ -19,9 +20,15 @@ std::optional<QString> askPassword(QWidget* parent, const QString& label);
 // notice says why not.  No hash.
 bool usablePassword(const QString& typed);
 
-// The verifier of a typed password (one hash).  A text CP932 cannot hold, or
-// one the password rules refuse, gets a notice and nullopt.
-std::optional<std::string> typedVerifier(const QString& typed);
+// The verifier of a typed new password (one hash) in the installation's form
+// (PasswordState::newVerifier).  A text CP932 cannot hold, or one the
+// password rules refuse, gets a notice and nullopt.
+std::optional<std::string> typedVerifier(const QString& typed, passwords::PasswordState& state);
+
+// The typed text's characters overwritten and the string emptied, so the
+// password does not linger in a freed QString.
+void forgetTyped(QString& typed);
+void forgetTyped(std::optional<QString>& typed);
 
 inline constexpr const char* kPasswordNotCp932Message = passwords::texts::kNotCp932;
 

@@ -6,6 +6,7 @@
 
 #include "../app/shell_fixture.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/verifier.h"
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_texts.h"
 
@@ -37,7 +38,15 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
 
   EXPECT_TRUE(mainWindow()->close());
   EXPECT_TRUE(session().currentPassword.empty());
-  EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("MyKagiWord")}));
+  // The second form under a salt of this installation's own, at the limits
+  // of a Type9 key.
+  ASSERT_EQ(storedEntries().size(), 1u);
+  const std::string stored = storedEntries()[0];
+  EXPECT_EQ(passwords::verifierLike("MyKagiWord", stored), stored);
+  auto params = passwords::verifierParams(stored);
+  ASSERT_TRUE(params);
+  EXPECT_EQ(params->opsLimit, 3u);
+  EXPECT_EQ(params->memLimit, std::size_t{256} << 20);
   // The store never holds the typed text.
   EXPECT_EQ(readBytes(storePath()).find("MyKagiWord"), std::string::npos);
 }
