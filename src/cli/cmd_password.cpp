@@ -6,6 +6,7 @@
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/password_texts.h"
 #include "core/passwords/verifier.h"
 
@@ -14,6 +15,12 @@ namespace rokuza::cli {
 namespace {
 
 namespace texts = passwords::texts;
+
+// Said once before a weak password is set; it is set all the same.
+void warnIfWeak(const std::string& pw) {
+  if (passwords::passwordStrength(pw) == passwords::Strength::Weak)
+    printError(passwords::kWeakPasswordWarning);
+}
 
 int passwordInit(PasswordInput& input) {
   passwords::PasswordState state;
@@ -25,11 +32,13 @@ int passwordInit(PasswordInput& input) {
   if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
   std::cerr << texts::kWelcome << "\n";
   std::string first = input.next(texts::kAskPassword);
+  std::cerr << passwords::strengthLine(first) << "\n";
   std::string second = input.next(std::string(texts::kConfirmFirst) + ":");
   if (first != second) {
     printError(texts::kInputError);
     return kFailed;
   }
+  warnIfWeak(first);
   // Another process may have set a password meanwhile: the save, under the
   // store's lock, refuses rather than overwrite it.
   state.setFirstPassword(state.newVerifier(first), /*joinExisting=*/false);
@@ -47,11 +56,13 @@ int passwordChange(PasswordInput& input) {
     return kFailed;
   }
   std::string next = input.next(std::string(texts::kAskNew) + ":");
+  std::cerr << passwords::strengthLine(next) << "\n";
   std::string again = input.next(std::string(texts::kAskConfirm) + ":");
   if (next != again) {
     printError(texts::kConfirmMiss);
     return kFailed;
   }
+  warnIfWeak(next);
   // Applied under the store's lock to the store as it is now: a change made
   // meanwhile by another run stays, in the history.
   state.changeTo(state.newVerifier(next));

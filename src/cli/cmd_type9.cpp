@@ -14,6 +14,7 @@
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/password_texts.h"
 #include "core/settings/settings.h"
 
@@ -107,6 +108,8 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   try {
     const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(session.password());
     session.requireMatch();
+    if (passwords::passwordStrength(session.password()) == passwords::Strength::Weak)
+      printError(passwords::kWeakKeyNotice);
     const fileops::KeyedEncryptResult r =
         fromStdin ? fileops::type9EncryptStream(STDIN_FILENO, kStdinLabel, out, key, o)
                   : fileops::type9Encrypt(in, out, key, o);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/base/error.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 
@@ -98,6 +99,13 @@ VerifierParams PasswordState::installationParams() {
     if (std::optional<VerifierParams> p = verifierParams(e)) return *p;
   if (!freshParams_) freshParams_ = newInstallationParams();
   return *freshParams_;
+}
+
+bool PasswordState::weakKeyNoticeDue(const GuardedSecret& current) {
+  if (weakKeyNoticed_ || current.empty() || passwordStrength(current) != Strength::Weak)
+    return false;
+  weakKeyNoticed_ = true;
+  return true;
 }
 
 std::string PasswordState::newVerifier(std::string_view pw) {

@@ -64,9 +64,13 @@ struct PasswordState {
   std::string newVerifier(std::string_view typedCp932);
   // The parameters newVerifier uses.
   VerifierParams installationParams();
+  // True once per run, at the first Type9 encryption under a weak current
+  // password, so that kWeakKeyNotice is said once.
+  bool weakKeyNoticeDue(const GuardedSecret& currentPassword);
 
  private:
   std::optional<VerifierParams> freshParams_;
+  bool weakKeyNoticed_ = false;
 };
 
 // The start-up check asks the password when the first argument after the

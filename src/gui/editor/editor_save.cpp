@@ -9,6 +9,7 @@
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
+#include "core/passwords/password_strength.h"
 #include "core/secfile/text_file.h"
 #include "core/text/filename.h"
 #include "gui/editor/editor_texts.h"
@@ -154,6 +155,8 @@ bool EditorWindow::writeKeyedFile(const QString& fileName) {
   if (!filePassword_.empty() && !filePassword_.equals(session_.currentPassword) &&
       ui().question(QString::fromUtf8(et::kKeyedReencrypt)) != Answer::Yes)
     key = &filePassword_;
+  if (session_.passwords.weakKeyNoticeDue(*key))
+    ui().notice(QString::fromUtf8(passwords::kWeakKeyNotice));
   if (!describeBuildAndWrite(fileName, cipher::kKeyedType, std::string(), enc.bytes,
                              [&](const secfile::HeaderFields& fields) {
                                BusyCursor busy;  // the key derivation takes a moment

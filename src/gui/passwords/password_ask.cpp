@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/base/error.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 #include "gui/passwords/password_dialog.h"
@@ -13,10 +14,12 @@
 
 namespace rokuza::gui {
 
-std::optional<QString> askPassword(QWidget* parent, const QString& label) {
+namespace {
+std::optional<QString> ask(QWidget* parent, const QString& label, bool showStrength) {
   PasswordDialog dialog(ui(), parent);
   PasswordDialog* dlg = &dialog;
   dlg->setPrompt(label);
+  dlg->setStrengthShown(showStrength);
   dlg->clearPassword();
   dlg->setCancelled(false);
   ui().execDialog(*dlg);
@@ -25,6 +28,15 @@ std::optional<QString> askPassword(QWidget* parent, const QString& label) {
   dlg->clearPassword();
   if (dlg->cancelled()) return std::nullopt;
   return typed;
+}
+}  // namespace
+
+std::optional<QString> askPassword(QWidget* parent, const QString& label) {
+  return ask(parent, label, false);
+}
+
+std::optional<QString> askNewPassword(QWidget* parent, const QString& label) {
+  return ask(parent, label, true);
 }
 
 namespace {
@@ -60,6 +72,14 @@ std::optional<std::string> typedVerifier(const QString& typed, passwords::Passwo
     ui().notice(QString::fromUtf8(e.what()));
     return std::nullopt;
   }
+}
+
+void warnIfWeak(const QString& typed) {
+  std::optional<std::string> bytes = text::toCp932(typed.toStdString());
+  if (!bytes) return;
+  const bool weak = passwords::passwordStrength(*bytes) == passwords::Strength::Weak;
+  std::fill(bytes->begin(), bytes->end(), '\0');
+  if (weak) ui().notice(QString::fromUtf8(passwords::kWeakPasswordWarning));
 }
 
 void forgetTyped(QString& typed) {

@@ -13,8 +13,14 @@ class QWidget;
 namespace rokuza::gui {
 
 // Sets the dialog's question, clears the field, shows the dialog modally.
-// nullopt when cancelled, otherwise the text typed.
+// nullopt when cancelled, otherwise the text typed.  askNewPassword: the
+// question sets a new password, and the line under the field shows its
+// strength.
 std::optional<QString> askPassword(QWidget* parent, const QString& label);
+std::optional<QString> askNewPassword(QWidget* parent, const QString& label);
+
+// Before a new password is set: a notice when it is weak (it is still set).
+void warnIfWeak(const QString& typed);
 
 // True when the typed text can be a password (CP932, the byte rules); a
 // notice says why not.  No hash.

@@ -66,7 +66,7 @@ void passwordChange(Session& session, QWidget* parent) {
     return;
   }
 
-  std::optional<QString> fresh = askPassword(parent, tr8(passtexts::kAskNew));
+  std::optional<QString> fresh = askNewPassword(parent, tr8(passtexts::kAskNew));
   if (!fresh) return;
   // A new password the system cannot keep is refused before the confirmation.
   if (!usablePassword(*fresh)) return;
@@ -78,6 +78,7 @@ void passwordChange(Session& session, QWidget* parent) {
     ui().notice(tr8(passtexts::kConfirmMiss));
     return;
   }
+  warnIfWeak(*fresh);
   std::optional<std::string> newV = typedVerifier(*fresh, state);
   if (!newV) return;
   try {

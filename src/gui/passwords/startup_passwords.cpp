@@ -38,7 +38,7 @@ void askFirstPassword(Session& session) {
   QString first;
   // A password the system cannot keep is refused and asked again.
   for (;;) {
-    std::optional<QString> typed = askPassword(nullptr, tr8(kPasswordDefaultLabel));
+    std::optional<QString> typed = askNewPassword(nullptr, tr8(kPasswordDefaultLabel));
     if (!typed) ui().exitNow(0);
     if (usablePassword(*typed)) {
       first = *typed;
@@ -53,6 +53,7 @@ void askFirstPassword(Session& session) {
     ui().notice(tr8(passtexts::kInputError));
     ui().exitNow(0);
   }
+  warnIfWeak(first);
   std::optional<std::string> verifier = typedVerifier(first, session.passwords);
   if (!verifier) ui().exitNow(0);
   ui().notice(tr8(passtexts::kRegistered));

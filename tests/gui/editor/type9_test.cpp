@@ -42,6 +42,8 @@ class Type9EditorTest : public EditorTest {
     EditorTest::SetUp();
     session().currentPassword.assign("new-pw");
     session().askPassword = askPassword;
+    // Said once a run (its own test below); not what these tests are about.
+    session().passwords.weakKeyNoticeDue(passwords::GuardedSecret("weak"));
   }
   void answerPassword(const QString& pw) {
     ui_.dialog([this, pw](QDialog& d) {

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "../app/shell_fixture.h"
+#include "core/passwords/password_strength.h"
 #include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
 
@@ -31,7 +32,10 @@ TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
   EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   scriptChange("A", "B", "B");
   mainWindow()->changePassword();
-  EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します", kChanged}));
+  // "B" is weak: said once before it is set, and set all the same.
+  EXPECT_EQ(sui.texts(),
+            QStringList({"パスワードを変更します",
+                         QString::fromUtf8(passwords::kWeakPasswordWarning), kChanged}));
   EXPECT_EQ(sui.shown()[0].kind, MsgKind::QuestionYesCancel);
   EXPECT_EQ(labels, QStringList({"現在パスワードを入力", "変更パスワードを入力",
                                  "確認のため、もう一度入力"}));
