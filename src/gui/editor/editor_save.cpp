@@ -10,6 +10,7 @@
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/password_strength.h"
+#include "core/passwords/verifier.h"
 #include "core/secfile/text_file.h"
 #include "core/text/filename.h"
 #include "gui/editor/editor_texts.h"
@@ -72,9 +73,10 @@ std::string EditorWindow::choosePassword() {
   const passwords::PasswordList& list = session_.passwords.list;
   if (list.empty()) return {};
   const std::string& current = list.current();
-  // A history password that has since been deleted would lock the file.
+  // A history password that has since been deleted would lock the file;
+  // one recorded in the first verifier form is never written again.
   if (recordedPassword_.empty() || recordedPassword_ == current ||
-      !list.contains(recordedPassword_))
+      !list.contains(recordedPassword_) || passwords::isFirstFormVerifier(recordedPassword_))
     return current;
   Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
   return a == Answer::Yes ? current : recordedPassword_;
