@@ -48,7 +48,7 @@ _rokuza_cli() {
       opts+=" --type"
       files=0
       ;;
-    encrypt) opts="--type --description --no-verifier $convert" ;;
+    encrypt) opts="--type --description --no-verifier --no-record $convert" ;;
     decrypt) opts="$convert" ;;
     info) opts="$password" ;;
     search)
