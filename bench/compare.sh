@@ -13,19 +13,30 @@
 # on a shared virtual machine slows the many-threaded conversions most.
 # Run by hand, not in CI:
 #
-#   bash bench/compare.sh [SIZE_MIB]          (default 256)
+#   bash bench/compare.sh [--load N] [SIZE_MIB]          (default 256)
 #
-# Environment: RUNS (3), TYPES ("1 2 3 4 5 6 7 8 9"), CLI (build/rokuza-cli),
-# BENCH (build/bench_fileops, for the conversion's own peak memory),
+# --load N runs N busy processes beside every run (one per core: --load
+# "$(nproc)"), as other work on a desktop would.  Environment: RUNS (3),
+# TYPES ("1 2 3 4 5 6 7 8 9"), BUILD_DIR (build), CLI ($BUILD_DIR/rokuza-cli),
+# BENCH ($BUILD_DIR/bench_fileops, for the conversion's own peak memory),
 # WORK (a scratch directory; default a new one under /var/tmp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/busy_load.sh
+. bench/busy_load.sh
 
+LOAD=0
+if [ "${1:-}" = "--load" ]; then
+  LOAD=${2:?--load takes a number}
+  shift 2
+fi
 SIZE_MIB=${1:-256}
 RUNS=${RUNS:-3}
 TYPES=${TYPES:-"1 2 3 4 5 6 7 8 9"}
-CLI=$(realpath "${CLI:-build/rokuza-cli}")
-BENCH=${BENCH:-build/bench_fileops}
+BUILD_DIR=${BUILD_DIR:-build}
+CLI=$(realpath "${CLI:-$BUILD_DIR/rokuza-cli}")
+BENCH=${BENCH:-$BUILD_DIR/bench_fileops}
+BENCH_TYPE9=${BENCH_TYPE9:-$BUILD_DIR/bench_type9}
 [ -x "$CLI" ] || { echo "build rokuza-cli first (bash scripts/build.sh)" >&2; exit 2; }
 
 # --- tools -----------------------------------------------------------------
@@ -45,7 +56,7 @@ fi
 # --- scratch space -----------------------------------------------------------
 WORK=${WORK:-$(mktemp -d /var/tmp/rokuza-bench.XXXXXX)}
 mkdir -p "$WORK"
-trap 'rm -rf "$WORK"' EXIT
+trap 'stop_load; rm -rf "$WORK"' EXIT
 export ROKUZA_HOME="$WORK/home" GNUPGHOME="$WORK/gnupg"
 mkdir -p "$ROKUZA_HOME" "$GNUPGHOME"
 chmod 700 "$GNUPGHOME"
@@ -68,11 +79,9 @@ head -c $((SIZE_MIB << 20)) /dev/urandom > "$WORK/random.bin"
 RESULTS="$WORK/results"
 : > "$RESULTS"
 
-# CPU time the host took from this machine, in clock ticks: on a shared
-# virtual machine the threads of a conversion wait for it.
-steal() {
-  awk '/^cpu / { print $9 + 0 }' /proc/stat
-}
+# CPU time the host took from this machine: on a shared virtual machine the
+# threads of a conversion wait for it.
+steal() { steal_ticks; }
 
 # run LABEL OP CMD...: wall time (s), peak memory (KB) and CPU time (s) of one command.
 run() {
@@ -129,6 +138,8 @@ round() {
   done
 }
 
+start_load "$LOAD"
+[ "$LOAD" -gt 0 ] && echo "$LOAD busy processes run beside every measured run"
 for KIND in random text; do
   in="$WORK/$KIND.bin"
   [ "$KIND" = text ] && in="$WORK/text.txt"
@@ -242,8 +253,8 @@ if [ -x "$BENCH" ]; then
   echo "== the conversion's own peak memory (in-process, without the store check) =="
   ROKUZA_BENCH_MIB=$SIZE_MIB "$BENCH" --benchmark_filter='Peak' 2>/dev/null | grep -E 'Peak|peak' || true
 fi
-if [ -x build/bench_type9 ]; then
+if [ -x "$BENCH_TYPE9" ]; then
   echo
   echo "== Type9 in-process: the stream alone (a key already made), its peak memory, one Argon2id =="
-  ROKUZA_BENCH_MIB=$SIZE_MIB build/bench_type9 2>/dev/null | grep -E '^BM_' || true
+  ROKUZA_BENCH_MIB=$SIZE_MIB "$BENCH_TYPE9" 2>/dev/null | grep -E '^BM_' || true
 fi

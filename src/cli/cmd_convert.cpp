@@ -92,11 +92,6 @@ bool keepInput(const ArgList& a, const settings::Settings& s) {
   return s.directinfilechk;
 }
 
-// Deletion was asked for, but the name now leads to another or a changed file.
-void printInputKept(const std::string& in) {
-  printError(in + " は変換中に置き換えられたか変更されたため、削除しませんでした");
-}
-
 std::string toCp932OrFail(const std::string& utf8, const std::string& what) {
   auto b = text::toCp932(utf8);
   if (!b) throw UserError(what + "に Shift-JIS (CP932) で表せない文字があります: " + utf8);

@@ -1,8 +1,12 @@
 // rokuza-cli password init | check
 #include <iostream>
+#include <optional>
 
 #include "cli/cli.h"
 #include "cli/password_input.h"
+#include "core/base/datadir.h"
+#include "core/base/error.h"
+#include "core/base/file_lock.h"
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
@@ -49,6 +53,19 @@ int passwordInit(PasswordInput& input) {
 
 // The password change of the main window, without its opening question.
 int passwordChange(PasswordInput& input) {
+  // The desktop program writes the store when it closes: not under it.
+  // Held (shared) to the end, so that it does not start meanwhile.
+  std::optional<base::DataDirLock> running;
+  try {
+    running.emplace(base::dataDirectory(), base::DataDirLock::Kind::Shared);
+  } catch (const UserError&) {
+    // No directory to hold: the store's own lock still guards the change.
+  }
+  if (running && !running->held()) {
+    printError(std::string(base::kAlreadyRunningMessage) +
+               "終了してから、パスワードを変更してください");
+    return kFailed;
+  }
   passwords::PasswordState state;
   if (!cliStartupCheck(input, state)) return kFailed;
   if (state.list.full()) {
@@ -63,8 +80,8 @@ int passwordChange(PasswordInput& input) {
     return kFailed;
   }
   warnIfWeak(next);
-  // Applied under the store's lock to the store as it is now: a change made
-  // meanwhile by another run stays, in the history.
+  // Applied under the store's lock only if the store's current password is
+  // still the one just checked: a change made meanwhile by another run wins.
   state.changeTo(state.newVerifier(next));
   state.saveIfDirty();
   std::cout << texts::kChanged << "\n";

@@ -86,6 +86,10 @@ bool keepInput(const ArgList& a, const settings::Settings& s) {
 
 }  // namespace
 
+void printInputKept(const std::string& in) {
+  printError(in + " は変換中に置き換えられたか変更されたため、削除しませんでした");
+}
+
 std::string typeCaption(int type) {
   if (type == cipher::kKeyedType) return "Type9 (パスワード鍵)";
   return cipher::typeName(type);
@@ -115,6 +119,7 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
                   : fileops::type9Encrypt(in, out, key, o);
     std::cout << out << ": " << typeCaption(cipher::kKeyedType) << ", " << r.inputBytes
               << " バイト → " << r.outputBytes << " バイト\n";
+    if (r.inputReplaced) printInputKept(in);
   } catch (const StartupMismatch&) {
     return kFailed;
   }
@@ -166,6 +171,7 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
     std::cout << out << ": " << r.outputBytes << " バイト";
     if (keys.lastWasAsked()) std::cout << " (以前のパスワードで暗号化されたファイル)";
     std::cout << "\n";
+    if (r.inputReplaced) printInputKept(in);
   } catch (const StartupMismatch&) {
     return kFailed;
   }

@@ -16,6 +16,10 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
 int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::string& in,
                  const std::string& out);
 
+// Deletion of the input was asked for, but its name now leads to another or
+// a changed file: it was kept.
+void printInputKept(const std::string& in);
+
 // "Type9 (パスワード鍵)" for type 9, the type's name otherwise.
 std::string typeCaption(int type);
 // info's password line of a Type9 file.

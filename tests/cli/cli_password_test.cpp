@@ -12,6 +12,7 @@
 
 using namespace rokuza;
 using rokuza::clitest::CliHome;
+using rokuza::clitest::CliRun;
 using rokuza::clitest::contains;
 namespace fs = std::filesystem;
 
@@ -204,7 +205,7 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
 }
 
-TEST(CliPassword, ConcurrentChangesBothTakeEffect) {
+TEST(CliPassword, OfTwoRacingChangesOneWinsAndTheOtherChangesNothing) {
   CliHome home("concurrent");
   ASSERT_EQ(home.run(cmd({"password", "init"}), "A\nA\n").status, 0);
   auto change = [&](const std::string& to) {
@@ -212,15 +213,17 @@ TEST(CliPassword, ConcurrentChangesBothTakeEffect) {
   };
   auto b = std::async(std::launch::async, change, "B");
   auto c = std::async(std::launch::async, change, "C");
-  EXPECT_EQ(b.get().status, 0);
-  EXPECT_EQ(c.get().status, 0);
+  const CliRun rb = b.get(), rc = c.get();
+  // Both checked A; only the first to write may replace it.  The other
+  // fails, whether it finds A gone at its check or at its write.
+  ASSERT_NE(rb.status == 0, rc.status == 0) << rb.err << rc.err;
+  const std::string winner = rb.status == 0 ? "B" : "C";
+  EXPECT_FALSE((rb.status == 0 ? rc : rb).err.empty());
   auto loaded = passwords::PassStoreLoad(home.store());
   ASSERT_EQ(loaded.status, passwords::StoreStatus::Loaded);
-  EXPECT_EQ(loaded.list.PasswordCount(), 3);
+  EXPECT_EQ(loaded.list.PasswordCount(), 2);
   EXPECT_TRUE(verifierOf(loaded.list.entries().front(), "A"));
-  // The one that wrote first is in the history, the other is current.
-  EXPECT_TRUE(passwords::listHoldsPassword(loaded.list, "B"));
-  EXPECT_TRUE(passwords::listHoldsPassword(loaded.list, "C"));
+  EXPECT_EQ(home.run(cmd({"password", "check"}), winner + "\n").status, 0);
 }
 
 TEST(CliPassword, DamagedStoreIsReportedAndKeptAside) {

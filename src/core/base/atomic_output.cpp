@@ -1,9 +1,12 @@
 #include "core/base/atomic_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <tuple>
 
 #include "core/base/error.h"
+#include "core/base/file_lock.h"
 #include "core/base/io_reason.h"
 #include "core/base/iovec_steps.h"
 
@@ -28,8 +35,9 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr int kMaxLinkHops = 40;
 
 std::atomic<bool> gNamedForTests{false};
+std::atomic<void (*)(const char*)> gBeforeRename{nullptr};
 
-// The live named temporaries and lock files, for removePendingOutputs().
+// The live named temporaries, for removePendingOutputs().
 constexpr std::size_t kPendingSlots = 64;
 std::atomic<const char*> gPending[kPendingSlots];
 
@@ -79,37 +87,68 @@ std::string shortTempName() {
   return name;
 }
 
-// The writer lock's file for a name in a directory: FNV-1a of the
-// directory's device and inode and of the name.
+// The writer lock's abstract socket name for a name in a directory: the
+// directory's device and inode, and FNV-1a of the name.
 std::string lockNameFor(const struct stat& dir, const std::string& name) {
   std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-      h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-  };
-  mix(&dir.st_dev, sizeof dir.st_dev);
-  mix(&dir.st_ino, sizeof dir.st_ino);
-  mix(name.data(), name.size());
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%016llx.lock", static_cast<unsigned long long>(h));
+  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "rokuza-writer-%016llx-%016llx-%016llx",
+                static_cast<unsigned long long>(dir.st_dev),
+                static_cast<unsigned long long>(dir.st_ino), static_cast<unsigned long long>(h));
   return buf;
 }
 
-// Made once: a directory of ours alone (0700, owned by us, no link), or
-// none, when no such directory can be had: then outputs go without a
-// writer lock.
-std::string makeLockDirectory() {
-  std::string dir;
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run == '/')
-    dir = std::string(run) + "/rokuza-locks";
-  else
-    dir = "/tmp/rokuza-locks-" + std::to_string(::geteuid());
-  ::mkdir(dir.c_str(), 0700);
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & 077) != 0)
-    return {};
-  return dir;
+// A temporary of ours by its name: ".rz" and 8 of a-z0-9.
+bool isTemporaryName(const char* name) {
+  if (std::strncmp(name, ".rz", 3) != 0 || std::strlen(name) != 11) return false;
+  for (const char* p = name + 3; *p; ++p)
+    if (!((*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9'))) return false;
+  return true;
+}
+
+// A chmod the file system cannot do (FAT, many FUSE file systems): the file
+// keeps the permissions the mount gives it.
+bool modesUnsupported(int err) {
+  return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == ENOSYS;
+}
+
+// Removes the named temporaries that outlived their writers in the
+// directory: regular files of ours, named by the pattern, that no writer
+// holds locked.  Once per directory and process: a directory is looked
+// through when the first output goes there.
+void removeStaleTemporaries(int dirFd, const std::string& dirPath) {
+  struct stat ds {};
+  if (::fstat(dirFd, &ds) != 0) return;
+  static std::mutex mutex;
+  static std::set<std::tuple<dev_t, ino_t, std::string>> done;
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    if (!done.emplace(ds.st_dev, ds.st_ino, dirPath).second) return;
+  }
+  int scan = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (scan < 0) return;
+  DIR* d = ::fdopendir(scan);
+  if (!d) {
+    ::close(scan);
+    return;
+  }
+  while (const struct dirent* e = ::readdir(d)) {
+    if (!isTemporaryName(e->d_name)) continue;
+    int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {
+    }, named{};
+    // Locked: a live writer's.  Unlocked but renamed or replaced meanwhile:
+    // not the file looked at.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        lockDescriptor(fd, LOCK_EX, /*wait=*/false) == 0 &&
+        ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+      ::unlinkat(dirFd, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
@@ -135,11 +174,37 @@ void useNamedTemporariesForTests(bool on) {
   gNamedForTests = on;
 }
 
-std::string writeTarget(const std::string& path) {
+void setBeforeRenameForTests(void (*hook)(const char* tempPath)) {
+  gBeforeRename = hook;
+}
+
+std::string untrustedLinkReason(const std::string& link) {
+  struct stat st {
+  }, dir{};
+  if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  const uid_t me = ::geteuid();
+  if (st.st_uid != me && st.st_uid != 0)
+    return "シンボリックリンク " + link + " は別のユーザーのものです";
+  if (st.st_uid != me && ::stat(parentOf(link).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+      (dir.st_mode & S_IWOTH))
+    return "シンボリックリンク " + link +
+           " は誰もが書き込めるディレクトリにある別のユーザーのものです";
+  return {};
+}
+
+namespace {
+
+// Follows the links at `path` one by one; a link that may not be written
+// through ends it: `refused` then says why.
+std::string followLinks(const std::string& path, std::string* refused) {
   std::string p = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (refused) {
+      *refused = untrustedLinkReason(p);
+      if (!refused->empty()) return p;
+    }
     std::vector<char> buf(static_cast<std::size_t>(std::max<off_t>(st.st_size, 255)) + 1);
     ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return path;
@@ -147,6 +212,29 @@ std::string writeTarget(const std::string& path) {
     p = link.front() == '/' ? link : joinPath(parentOf(p), link);
   }
   return path;
+}
+
+}  // namespace
+
+std::string writeTarget(const std::string& path) {
+  return followLinks(path, nullptr);
+}
+
+mode_t outputMode(int inputFd) {
+  struct stat st {};
+  return inputFd >= 0 && ::fstat(inputFd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777
+                                                                           : 0666;
+}
+
+mode_t outputMode(const std::string& input) {
+  struct stat st {};
+  return ::stat(input.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 0777 : 0666;
+}
+
+OutputOptions outputLike(const std::string& input) {
+  OutputOptions o;
+  o.mode = outputMode(input);
+  return o;
 }
 
 bool removeRegularFile(const std::string& path, const std::string& what, bool removeLinks) {
@@ -194,7 +282,9 @@ AtomicOutput::AtomicOutput(const std::string& target, const OutputOptions& o) {
       throw UserError(msg + " (シンボリックリンクのため、リンク先には書き込みません)");
     target_ = target;
   } else {
-    target_ = writeTarget(target);
+    std::string refused;
+    target_ = followLinks(target, &refused);
+    if (!refused.empty()) throw UserError(msg + " (" + refused + "。リンク先には書き込みません)");
   }
   name_ = lastComponent(target_);
   if (name_.empty() || name_ == "." || name_ == "..") throwIo(msg, EISDIR);
@@ -209,26 +299,9 @@ AtomicOutput::AtomicOutput(const std::string& target, const OutputOptions& o) {
     if (existed_ && S_ISDIR(st.st_mode)) throwIo(msg, EISDIR);
     // A device or a FIFO is not replaced by a file of ours.
     if (existed_ && !S_ISREG(st.st_mode)) throwIo(msg, S_ISLNK(st.st_mode) ? ELOOP : EINVAL);
-    lockTarget(msg, o.waitForOtherWriter);
-
-    if (!gNamedForTests) {
-      fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-      if (fd_ >= 0)
-        unnamed_ = true;
-      else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        throwIo(msg, errno);
-    }
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      const std::string tmp = shortTempName();
-      fd_ =
-          ::openat(dirFd_, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd_ >= 0) {
-        temp_ = joinPath(dir, tmp);
-      } else if (errno != EEXIST) {
-        throwIo(msg, errno);
-      }
-    }
-    if (fd_ < 0) throwIo(msg, EEXIST);
+    lockTarget();
+    removeStaleTemporaries(dirFd_, dir);
+    openTemporary(msg);
   } catch (...) {
     if (fd_ >= 0) ::close(fd_);
     releaseLock();
@@ -239,9 +312,8 @@ AtomicOutput::AtomicOutput(const std::string& target, const OutputOptions& o) {
   ::fchmod(fd_, 0600);
   if (existed_ && o.keepExistingMode) {
     finalMode_ = st.st_mode & 07777;
-    // The replacement keeps what the user had set on the file.
-    if (::fchown(fd_, st.st_uid, st.st_gid) != 0) { /* not ours to give away: keep ours */
-    }
+    oldUid_ = st.st_uid;
+    oldGid_ = st.st_gid;
     // The old content stays on the disk until the rename; its cached copy is
     // let go now, so the new content reuses that memory.
     int old = ::openat(dirFd_, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
@@ -251,56 +323,78 @@ AtomicOutput::AtomicOutput(const std::string& target, const OutputOptions& o) {
     }
   } else {
     finalMode_ = (o.applyUmask ? o.mode & ~currentUmask() : o.mode) & 07777;
+    oldUid_ = static_cast<uid_t>(-1);
+    oldGid_ = static_cast<gid_t>(-1);
   }
   buf_.resize(kWriteBuffer);
   if (!temp_.empty()) registerPending(temp_.c_str());  // last: nothing after it throws
 }
 
-const std::string& writerLockDirectory() {
-  static const std::string dir = makeLockDirectory();
-  return dir;
-}
-
-void AtomicOutput::lockTarget(const std::string& msg, bool wait) {
-  const std::string& lockDir = writerLockDirectory();
-  struct stat dirSt {};
-  if (lockDir.empty() || ::fstat(dirFd_, &dirSt) != 0) return;
-  lockName_ = lockNameFor(dirSt, name_);
-  lockPath_ = lockDir + "/" + lockName_;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;  // no lock rather than no output
-    int r;
-    do {
-      r = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      int err = errno;
-      ::close(fd);
-      if (err == EWOULDBLOCK)
-        throw UserError("ファイル " + target_ +
-                        " には別の処理が書き込んでいます。終わってからやり直してください");
-      throwIo(msg, err);
+// The content's file, locked for as long as it lives: a named temporary of
+// a killed writer is told from a live one's by that lock.
+void AtomicOutput::openTemporary(const std::string& msg) {
+  if (!gNamedForTests) {
+    fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+      lockDescriptor(fd_, LOCK_EX, /*wait=*/false);  // a new file: nobody else has it
+      return;
     }
-    // The holder before us removes the file as it lets go: ours must still
-    // be the one of that name.
+    if (errno != EOPNOTSUPP && errno != ENOTSUP && errno != EISDIR && errno != EINVAL &&
+        errno != ENOSYS)
+      throwIo(msg, errno);
+  }
+  const std::string dir = parentOf(target_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string tmp = shortTempName();
+    int fd =
+        ::openat(dirFd_, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throwIo(msg, errno);
+    }
+    // Between the open and the lock another run may have taken it for a
+    // leftover and removed it: ours is only the file still of that name.
     struct stat mine {
     }, named{};
-    if (::fstat(fd, &mine) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
-        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
-      lockFd_ = fd;
-      registerPending(lockPath_.c_str());
+    lockDescriptor(fd, LOCK_EX, /*wait=*/false);
+    if (::fstat(fd, &mine) == 0 &&
+        ::fstatat(dirFd_, tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        mine.st_ino == named.st_ino && mine.st_dev == named.st_dev) {
+      fd_ = fd;
+      temp_ = joinPath(dir, tmp);
       return;
     }
     ::close(fd);
   }
-  throwIo(msg, ENOLCK);
+  throwIo(msg, EEXIST);
+}
+
+void AtomicOutput::lockTarget() {
+  struct stat dirSt {};
+  if (::fstat(dirFd_, &dirSt) != 0) return;
+  const std::string name = lockNameFor(dirSt, name_);
+  int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;  // no lock rather than no output
+  struct sockaddr_un addr {};
+  addr.sun_family = AF_UNIX;
+  // sun_path[0] stays 0: a name in the abstract space, not a file.
+  std::memcpy(addr.sun_path + 1, name.data(), name.size());
+  const auto len = static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + 1 + name.size());
+  if (::bind(fd, reinterpret_cast<const struct sockaddr*>(&addr), len) == 0) {
+    lockFd_ = fd;
+    return;
+  }
+  const int err = errno;
+  ::close(fd);
+  if (err == EADDRINUSE)
+    throw UserError("ファイル " + target_ +
+                    " には別の処理が書き込んでいます。終わってからやり直してください");
+  // No socket of this kind here (a sandbox): no lock rather than no output.
 }
 
 void AtomicOutput::releaseLock() noexcept {
   if (lockFd_ < 0) return;
-  unregisterPending(lockPath_.c_str());
-  ::unlink(lockPath_.c_str());
   ::close(lockFd_);
   lockFd_ = -1;
 }
@@ -358,19 +452,7 @@ void AtomicOutput::write(const void* data, std::size_t n) {
 void AtomicOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
   flushBuffer();
   std::vector<struct iovec> iov(blocks, blocks + count);
-  std::size_t first = 0;
-  while (first < iov.size() && iov[first].iov_len == 0) ++first;
-  while (first < iov.size()) {
-    const int n = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
-    ssize_t w = ::writev(fd_, iov.data() + first, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    if (w == 0) fail(ENOSPC);
-    written_ += static_cast<std::uint64_t>(w);
-    base::advanceBlocks(iov, first, static_cast<std::size_t>(w));
-  }
+  if (int err = writeAllBlocks(fd_, iov, written_)) fail(err);
 }
 
 void AtomicOutput::truncate(std::uint64_t len) {
@@ -402,32 +484,40 @@ int AtomicOutput::linkInto(const std::string& name) {
 
 void AtomicOutput::commit() {
   finish();
-  if (::fchmod(fd_, finalMode_) != 0) fail(errno);
-  if (unnamed_) {
-    bool named = false;
-    if (!existed_) {
-      const int err = linkInto(name_);
-      named = err == 0;
-      if (err != 0 && err != EEXIST) fail(err);  // EEXIST: made meanwhile, replaced below
+  bool named = false;
+  if (unnamed_ && !existed_) {
+    // The content appears under its own name at once, with its final mode.
+    if (int err = ::fchmod(fd_, finalMode_) != 0 ? errno : 0; err != 0 && !modesUnsupported(err))
+      fail(err);
+    const int err = linkInto(name_);
+    named = err == 0;
+    if (err != 0 && err != EEXIST) fail(err);  // EEXIST: made meanwhile, replaced below
+  }
+  if (unnamed_ && !named) {
+    // linkat cannot replace a file: a short name first, then the rename.
+    for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
+      const std::string tmp = shortTempName();
+      const int err = linkInto(tmp);
+      if (err == 0)
+        temp_ = joinPath(parentOf(target_), tmp);
+      else if (err != EEXIST)
+        fail(err);
     }
-    if (!named) {
-      // linkat cannot replace a file: a short name first, then the rename.
-      for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
-        const std::string tmp = shortTempName();
-        const int err = linkInto(tmp);
-        if (err == 0)
-          temp_ = joinPath(parentOf(target_), tmp);
-        else if (err != EEXIST)
-          fail(err);
-      }
-      if (temp_.empty()) fail(EEXIST);
-      registerPending(temp_.c_str());
-    }
+    if (temp_.empty()) fail(EEXIST);
+    registerPending(temp_.c_str());
   }
   if (!temp_.empty()) {
+    if (auto hook = gBeforeRename.load()) hook(temp_.c_str());
     if (::renameat(dirFd_, lastComponent(temp_).c_str(), dirFd_, name_.c_str()) != 0) fail(errno);
     // After the rename: a signal in between finds no file to remove.
     unregisterPending(temp_.c_str());
+    // The named temporary stayed 0600 (and ours) up to here: a copy left
+    // by a kill is nobody else's to read.  The replaced file's owner where
+    // we may give it; the mode after the owner (a chown clears set-id bits).
+    if (oldUid_ != static_cast<uid_t>(-1) && ::fchown(fd_, oldUid_, oldGid_) != 0) {
+      /* not ours to give away: keep ours */
+    }
+    ::fchmod(fd_, finalMode_);  // content in place; a refusal leaves it owner-only
   }
   committed_ = true;
   int fd = fd_;

@@ -6,22 +6,27 @@
 // - The content is written to an unnamed temporary (O_TMPFILE, mode 0600)
 //   in the target's directory and gets a name only at commit(), after it is
 //   complete and on the disk: a failure or a kill leaves the old file as it
-//   was and nothing else.  Where the file system has no O_TMPFILE, a named
-//   temporary ".rz" + 8 random characters (mode 0600) stands in, removed on
-//   failure and by removePendingOutputs().
-// - The final permissions are set just before the name appears: a replaced
-//   file keeps its owner (where permitted) and mode; a new one gets the
-//   requested mode.
+//   was and nothing else.  A temporary that needs a name (replacing a file,
+//   or a file system without O_TMPFILE) is ".rz" + 8 characters of a-z0-9,
+//   mode 0600 until it has the target's name, flocked by its writer for as
+//   long as it lives.  One that outlived a killed writer is removed by the
+//   next output in that directory (only the user's own, only of that
+//   pattern, only when no writer holds it), and by removePendingOutputs().
+// - The final permissions are set as the name appears: a replaced file
+//   keeps its owner (where permitted) and mode; a new one gets the
+//   requested mode (outputMode() gives a new output its input's).  A file
+//   system without Unix modes (FAT) refusing a chmod is no error.
 // - A target that is a symbolic link is written through: the link stays,
-//   the file it leads to (also a missing one) gets the content.  With
-//   noFollow a link is refused instead (companions, lists: outputs the user
-//   did not name).
+//   the file it leads to (also a missing one) gets the content; but never a
+//   link that neither the user nor root owns, nor in a sticky
+//   world-writable directory one the user does not own (another user may
+//   have planted it).  With noFollow a link is refused instead (companions,
+//   lists: outputs the user did not name).
 // - One writer per target: while an output is open, a second one for the
-//   same file (from any process of the user) is refused or waits.  The lock
-//   is an flock on a file named after the target's directory and name in a
-//   directory of the user's own ($XDG_RUNTIME_DIR/rokuza-locks, else
-//   /tmp/rokuza-locks-UID, mode 0700), removed when the output ends; the
-//   target's directory holds nothing but the finished file.
+//   same file (from any process, whatever its environment) is refused.  The
+//   lock is an abstract socket name made of the target's directory (device,
+//   inode) and name: the kernel frees it when the writer ends, also by kill,
+//   and it leaves nothing on any disk.
 //
 // writeFileAtomic (atomic_write.h) writes a whole file through it.
 #include <sys/types.h>
@@ -45,8 +50,6 @@ struct OutputOptions {
   bool keepExistingMode = true;
   // A target that is a symbolic link is refused rather than written through.
   bool noFollow = false;
-  // Another writer of the same target: wait for it rather than refuse.
-  bool waitForOtherWriter = false;
 };
 
 class AtomicOutput {
@@ -74,11 +77,14 @@ class AtomicOutput {
   const std::string& tempPath() const { return temp_; }
   // The open content, for writeback hints; -1 after commit.
   int descriptor() const { return fd_; }
+  // The permissions the file gets at commit (a companion takes them too).
+  mode_t finalMode() const { return finalMode_; }
 
  private:
   void flushBuffer();
   void writeRaw(const unsigned char* p, std::size_t n);
-  void lockTarget(const std::string& msg, bool wait);
+  void lockTarget();
+  void openTemporary(const std::string& msg);
   void releaseLock() noexcept;
   int linkInto(const std::string& name);
   [[noreturn]] void fail(int err);
@@ -86,12 +92,13 @@ class AtomicOutput {
   std::string target_;
   std::string name_;  // target_'s last component
   std::string temp_;  // named temporary (fallback), full path
-  std::string lockName_, lockPath_;
   int dirFd_ = -1;
   int fd_ = -1;
   int lockFd_ = -1;
   bool unnamed_ = false;  // O_TMPFILE
   bool existed_ = false;
+  uid_t oldUid_ = 0;
+  gid_t oldGid_ = 0;
   mode_t finalMode_ = 0600;
   std::vector<unsigned char> buf_;
   std::size_t used_ = 0;
@@ -116,20 +123,31 @@ bool removeRegularFile(const std::string& path, const std::string& what = "ãƒ•ã‚
 // Makes a completed rename durable.
 void syncDirectoryOf(const std::string& path);
 
-// Removes the named temporaries and writer locks of every output not yet
-// committed or destroyed.  Async-signal-safe: for a handler that ends the
+// Removes the named temporaries of every output not yet committed or
+// destroyed.  Async-signal-safe: for a handler that ends the
 // process.  (Unnamed temporaries vanish with the process by themselves.)
 void removePendingOutputs() noexcept;
 
 // The process's umask, read without changing it.
 mode_t currentUmask();
 
-// Where the writer locks are; empty when there is no private directory for
-// them (outputs then go without the lock).
-const std::string& writerLockDirectory();
+// The mode a new output made from the file `input` gets: the input's
+// permission bits, as cp gives them (the umask then applies); 0666 when
+// the input cannot be read (a stream).
+mode_t outputMode(const std::string& input);
+mode_t outputMode(int inputFd);
+OutputOptions outputLike(const std::string& input);
+
+// Why a write through the symbolic link `link` is refused, or "" when it
+// is not: a link neither the user nor root owns, or one in a sticky
+// world-writable directory (such as /tmp) that is not the user's.
+std::string untrustedLinkReason(const std::string& link);
 
 // For tests: make every new output use a named temporary, as on a file
 // system without O_TMPFILE.
 void useNamedTemporariesForTests(bool on);
+// For tests: called with the named temporary's path just before it is
+// renamed to the target (null: none).
+void setBeforeRenameForTests(void (*hook)(const char* tempPath));
 
 }  // namespace rokuza::base

@@ -7,20 +7,22 @@
 #include <cerrno>
 #include <utility>
 
-#include "core/base/datadir.h"
 #include "core/base/io_reason.h"
 
 namespace rokuza::base {
 
+int lockDescriptor(int fd, int operation, bool wait) {
+  int r;
+  do {
+    r = ::flock(fd, operation | (wait ? 0 : LOCK_NB));
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : errno;
+}
+
 FileLock::FileLock(const std::filesystem::path& lockFile, bool wait) {
   int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) throwIo("ロックファイル " + lockFile.string() + " を開けません", errno);
-  int r;
-  do {
-    r = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-  } while (r != 0 && errno == EINTR);
-  if (r != 0) {
-    int err = errno;
+  if (int err = lockDescriptor(fd, LOCK_EX, wait)) {
     ::close(fd);
     if (err == EWOULDBLOCK) return;
     throwIo("ロックファイル " + lockFile.string() + " をロックできません", err);
@@ -47,7 +49,15 @@ void FileLock::release() noexcept {
   fd_ = -1;
 }
 
-DataDirLock::DataDirLock(const std::filesystem::path& dataDir)
-    : lock_(dataDir / (std::string(kProgramName) + ".lock"), /*wait=*/false) {}
+DataDirLock::DataDirLock(const std::filesystem::path& dataDir, Kind kind) {
+  int fd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throwIo("データディレクトリ " + dataDir.string() + " を開けません", errno);
+  if (int err = lockDescriptor(fd, kind == Kind::Shared ? LOCK_SH : LOCK_EX, /*wait=*/false)) {
+    ::close(fd);
+    if (err == EWOULDBLOCK) return;
+    throwIo("データディレクトリ " + dataDir.string() + " をロックできません", err);
+  }
+  lock_.fd_ = fd;
+}
 
 }  // namespace rokuza::base

@@ -6,6 +6,10 @@
 
 namespace rokuza::base {
 
+// flock on an open descriptor, again after an interruption: LOCK_EX or
+// LOCK_SH, waiting or not.  0, or the errno (EWOULDBLOCK: another holds it).
+int lockDescriptor(int fd, int operation, bool wait);
+
 class FileLock {
  public:
   FileLock() = default;
@@ -23,16 +27,23 @@ class FileLock {
   void release() noexcept;
 
  private:
+  friend class DataDirLock;
   int fd_ = -1;
 };
 
-// The desktop program's hold on its data directory ("rokuza.lock" in it)
-// for as long as it runs: a second copy finds it taken and ends before it
-// reads or writes anything.  rokuza-cli does not take it.
+// The desktop program's hold on its data directory for as long as it runs:
+// a second copy finds it taken and ends before it reads or writes anything.
+// The lock is an flock on the directory itself, so that taking it creates
+// nothing there (a start that ends at the password leaves the directory as
+// it was) and a killed holder leaves nothing behind.  rokuza-cli takes it
+// shared while it changes the password store: never while the desktop
+// program runs on the same directory, any number of its own at once.
 class DataDirLock {
  public:
-  // Tries once, without waiting.
-  explicit DataDirLock(const std::filesystem::path& dataDir);
+  enum class Kind { Exclusive, Shared };
+  // Tries once, without waiting.  Throws UserError when the directory
+  // cannot be opened.
+  explicit DataDirLock(const std::filesystem::path& dataDir, Kind kind = Kind::Exclusive);
   bool held() const { return lock_.held(); }
 
  private:

@@ -4,6 +4,7 @@
 #include <sys/uio.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace rokuza::base {
@@ -18,5 +19,11 @@ inline void advanceBlocks(std::vector<struct iovec>& iov, std::size_t& first, st
   }
   while (first < iov.size() && iov[first].iov_len == 0) ++first;
 }
+
+// Writes every block, again after short writes, interruptions and (on a
+// non-blocking descriptor) until it is ready; `written` grows by what went
+// out, also when it fails part way.  0, or the errno (ENOSPC when the
+// system takes nothing).
+int writeAllBlocks(int fd, std::vector<struct iovec>& iov, std::uint64_t& written);
 
 }  // namespace rokuza::base

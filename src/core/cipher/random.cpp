@@ -1,5 +1,6 @@
 // Seeding of the program's random source; the draws are inline in cipher.h.
 #include "core/cipher/cipher.h"
+#include "core/cipher/cpu_avx512.h"
 #include "core/cipher/cpu_path.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -126,6 +127,60 @@ ROKUZA_TARGET_AVX2 std::size_t fillAvx2(std::uint64_t* state, std::uint64_t& poo
 }
 #endif
 
+#if ROKUZA_CIPHER_AVX512
+// GCC 12's AVX-512 headers start their shift and convert results from an
+// undefined value on purpose, which its own warning then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The same rule as fillAvx2 over thirty-two chunks (eight outputs) at a
+// time, for as long as whole groups of thirty-two are wanted; the rest is
+// left to fillAvx2.  Returns how many draws it wrote; the state is left just
+// after the last output used, with no chunk of it pooled.
+ROKUZA_TARGET_AVX512 std::size_t fillAvx512(std::uint64_t* state, std::uint32_t n,
+                                            std::uint32_t mask, std::size_t count,
+                                            std::uint8_t* out) {
+  std::uint64_t s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3];
+  const __m512i bound = _mm512_set1_epi16(static_cast<short>(n));
+  const __m512i chunkMask = _mm512_set1_epi16(static_cast<short>(mask));
+  const std::uint32_t threshold = (0x10000 - n) % n;
+  // rand() rejects a chunk exactly when its low half is under 2^16 mod n.
+  const __m512i reject = _mm512_set1_epi16(static_cast<short>(threshold));
+  std::size_t i = 0;
+  while (count - i >= 32) {
+    // s1 before each step is what that step's output is made from.
+    std::uint64_t x[8];
+#pragma GCC unroll 8
+    for (auto& w : x) {
+      w = s1;
+      step(s0, s1, s2, s3);
+    }
+    const __m512i v = _mm512_set_epi64(static_cast<long long>(x[7]), static_cast<long long>(x[6]),
+                                       static_cast<long long>(x[5]), static_cast<long long>(x[4]),
+                                       static_cast<long long>(x[3]), static_cast<long long>(x[2]),
+                                       static_cast<long long>(x[1]), static_cast<long long>(x[0]));
+    const __m512i x5 = _mm512_add_epi64(v, _mm512_slli_epi64(v, 2));
+    const __m512i r = _mm512_rol_epi64(x5, 7);
+    const __m512i c = _mm512_xor_si512(_mm512_add_epi64(r, _mm512_slli_epi64(r, 3)), chunkMask);
+    const __m512i low = _mm512_mullo_epi16(c, bound);
+    if (__builtin_expect(_mm512_cmplt_epu16_mask(low, reject) != 0, 0)) {
+      alignas(64) std::uint16_t chunks[32];
+      _mm512_store_si512(chunks, c);
+      for (std::uint16_t ch : chunks) {
+        const std::uint32_t m = ch * n;
+        if ((m & 0xFFFF) >= threshold) out[i++] = static_cast<std::uint8_t>(m >> 16);
+      }
+      continue;
+    }
+    const __m512i draws = _mm512_mulhi_epu16(c, bound);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtepi16_epi8(draws));
+    i += 32;
+  }
+  state[0] = s0, state[1] = s1, state[2] = s2, state[3] = s3;
+  return i;
+}
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 
 void Random::fill(std::uint32_t n, std::size_t count, std::uint8_t* out) {
@@ -133,6 +188,9 @@ void Random::fill(std::uint32_t n, std::size_t count, std::uint8_t* out) {
   while (i < count && left_ != 0) out[i++] = static_cast<std::uint8_t>(rand(n));
 #if ROKUZA_CIPHER_AVX2
   if (cpu::useAvx2()) {
+#if ROKUZA_CIPHER_AVX512
+    if (cpu::useAvx512()) i += fillAvx512(s_, n, mask_, count - i, out + i);
+#endif
     i += fillAvx2(s_, pool_, left_, n, mask_, count - i, out + i);
     while (i < count) out[i++] = static_cast<std::uint8_t>(rand(n));
     return;

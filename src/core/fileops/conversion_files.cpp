@@ -5,7 +5,13 @@
 #include <unistd.h>
 
 #include "core/base/error.h"
+#include "core/fileops/file_copy.h"
+#include "core/fileops/file_delete.h"
+#include "core/fileops/pair_commit.h"
+#include "core/fileops/piece_pipeline.h"
 #include "core/fileops/posix_file.h"
+#include "core/fileops/zero_map.h"
+#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 
@@ -16,6 +22,16 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 }  // namespace
+
+void refuseSameFile(const std::string& input, const std::string& output) {
+  if (samePlace(input, output)) throw UserError(kSameFileMessage);
+}
+
+void refuseEncryptionOntoInput(const std::string& input, const std::string& output) {
+  refuseSameFile(input, output);
+  if (samePlace(input, text::changeExtension(output, text::kZeroListExt)))
+    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+}
 
 InputIdentity::InputIdentity(const InputFile& in) : path_(in.path()) {
   // A second descriptor of our own: the open file is watched, whatever
@@ -45,11 +61,30 @@ void InputIdentity::checkUnchanged() const {
     changed();
 }
 
+void InputIdentity::checkRead(std::uint64_t offset, bool atEnd) const {
+  if (offset > size_ || (atEnd && offset != size_)) changed();
+  if (atEnd) checkUnchanged();
+}
+
 bool InputIdentity::nameStillLeadsHere() const {
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) return false;
   return st.st_dev == dev_ && st.st_ino == ino_ &&
          static_cast<std::uint64_t>(st.st_size) == size_ && sameTime(st.st_mtim, mtime_);
+}
+
+bool commitConversion(const InputIdentity* input, const std::function<void()>& beforeCommit,
+                      const std::function<void()>& commit, const InputRemoval& removal) {
+  if (beforeCommit) beforeCommit();
+  if (input) input->checkUnchanged();
+  commit();
+  if (!removal.wanted || !input) return false;
+  if (!input->nameStillLeadsHere()) return true;
+  DeleteOptions del;
+  del.wipe = removal.wipe;
+  del.withCompanion = removal.withCompanion;
+  FileDelete(input->path(), del);
+  return false;
 }
 
 OutputWriteback::OutputWriteback(const AtomicOutput& out) {
@@ -94,6 +129,38 @@ void OutputWriteback::run() {
     started = end;
     lock.lock();
   }
+}
+
+EncryptedOutput::EncryptedOutput(const std::string& target, const OutputOptions& options)
+    : file_(std::make_unique<AtomicOutput>(target, options)),
+      zeros_(std::make_unique<ZeroMapMake>(text::changeExtension(target, text::kZeroListExt),
+                                           file_->finalMode())),
+      writeback_(std::make_unique<OutputWriteback>(*file_)) {}
+
+EncryptedOutput::~EncryptedOutput() = default;
+
+void EncryptedOutput::write(const void* data, std::size_t n) {
+  file_->write(data, n);
+}
+
+void EncryptedOutput::writeSlot(const PipelineSlot& slot) {
+  iov_.clear();
+  for (const PipelinePiece& p : slot.pieces)
+    iov_.push_back({const_cast<unsigned char*>(slot.out.data()) + p.outAt, p.outLen});
+  file_->writeBlocks(iov_.data(), iov_.size());
+  writeback_->written(file_->size());
+}
+
+std::uint64_t EncryptedOutput::size() const {
+  return file_->size();
+}
+
+bool EncryptedOutput::commit(const InputIdentity* input, const std::function<void()>& beforeCommit,
+                             const InputRemoval& removal) {
+  file_->finish();
+  zeros_->finish();
+  return commitConversion(
+      input, beforeCommit, [this] { commitPair(*file_, *zeros_); }, removal);
 }
 
 }  // namespace rokuza::fileops

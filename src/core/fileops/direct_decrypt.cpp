@@ -14,7 +14,6 @@
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
-#include "core/fileops/file_delete.h"
 #include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
@@ -89,6 +88,12 @@ struct ListRefused {
   std::string message;
 };
 
+// A failure that a wrong list explains as well as a damaged file.
+[[noreturn]] void refuse(const std::string& message, bool fallbackLeft) {
+  if (fallbackLeft) throw ListRefused{message};
+  throw UserError(message);
+}
+
 struct Source {
   std::string input;
   const DecryptOptions* options;
@@ -103,40 +108,126 @@ struct Source {
 // Shared: a caller may look at a sink after the conversion that used it threw.
 using SinkFactory = std::function<std::shared_ptr<ConversionSink>()>;
 
-DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std::string& listPath,
-                             bool fallbackLeft) {
-  const DecryptOptions& options = *src.options;
-  const int type = src.type;
-  InputFile in(src.input);
-  InputIdentity identity(in);
-  if (src.checked && !(*src.checked == identity.stamp())) identity.changed();
-  const std::uint64_t total = identity.size();
-  DecryptResult result;
-  result.header = src.head.fields;
-  result.hadHeader = src.head.hasHeader();
-  const bool integrity = result.hadHeader && result.header.integrity;
-  result.integrityChecked = integrity;
-
-  // The body starts in the bytes already read; the rest follows from the file.
-  std::vector<unsigned char> pending(
-      src.first.begin() + static_cast<std::ptrdiff_t>(src.head.bodyOffset), src.first.end());
-  std::uint64_t offset = src.first.size();
-  if (offset > total) identity.changed();
-  {
-    // Skip what was read for the header.
+// The input opened again for a pass over its body: the very file the header
+// came from, read past the header.
+class BodyInput {
+ public:
+  explicit BodyInput(const Source& src)
+      : file_(src.input),
+        identity_(file_),
+        pending_(src.first.begin() + static_cast<std::ptrdiff_t>(src.head.bodyOffset),
+                 src.first.end()),
+        offset_(src.first.size()) {
+    if (src.checked && !(*src.checked == identity_.stamp())) identity_.changed();
+    identity_.checkRead(offset_, false);
     std::vector<unsigned char> skip(src.first.size());
-    if (in.read(skip.data(), skip.size()) != skip.size() || skip != src.first) identity.changed();
+    if (file_.read(skip.data(), skip.size()) != skip.size() || skip != src.first)
+      identity_.changed();
+  }
+  const InputIdentity& identity() const { return identity_; }
+
+  // The body from where the header ends; the pipeline's reader.
+  std::size_t read(unsigned char* dst, std::size_t cap, bool& last) {
+    std::size_t n = std::min(cap, pending_.size());
+    if (n) std::memcpy(dst, pending_.data(), n);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n < cap) {
+      const std::size_t got = file_.read(dst + n, cap - n);
+      offset_ += got;
+      last = got < cap - n;
+      identity_.checkRead(offset_, last);
+      n += got;
+    }
+    return n;
   }
 
-  ZeroMapRestore zeros(listPath);
-  std::shared_ptr<ConversionSink> sink = makeSink();
-  ConversionSink& out = *sink;
-  TailWatch tail;
-  secfile::IntegrityVerifier verify;
-  // A record held in the header: the whole body is the content.
-  const bool recordInHeader = integrity && !result.header.integrityRecordText.empty();
-  secfile::IntegrityHasher whole;
+ private:
+  InputFile file_;
+  InputIdentity identity_;
+  std::vector<unsigned char> pending_;  // the body's start, read with the header
+  std::uint64_t offset_;
+};
 
+// How the decoded content is judged, by what its file holds for it.
+class ContentCheck {
+ public:
+  virtual ~ContentCheck() = default;
+  // The decoded bytes at output offset `at`, in order.
+  virtual void see(std::uint64_t at, const unsigned char* p, std::size_t n) = 0;
+  // At the end, the output `length` bytes long: throws when the content is
+  // refused; returns the content's length (what follows it is cut).
+  virtual std::uint64_t finish(std::uint64_t length, DecryptResult& result) = 0;
+};
+
+// The editor's files: a record in the header covers the whole body.
+class HeaderRecordCheck final : public ContentCheck {
+ public:
+  HeaderRecordCheck(std::string record, bool fallbackLeft)
+      : record_(std::move(record)), fallbackLeft_(fallbackLeft) {}
+  void see(std::uint64_t, const unsigned char* p, std::size_t n) override { whole_.update(p, n); }
+  std::uint64_t finish(std::uint64_t length, DecryptResult&) override {
+    if (!secfile::matchesHeaderRecord(record_, whole_.length(), whole_.digest()))
+      refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
+    return length;
+  }
+
+ private:
+  std::string record_;
+  bool fallbackLeft_;
+  secfile::IntegrityHasher whole_;
+};
+
+// Direct encryptions: a record ends the content.
+class EndRecordCheck final : public ContentCheck {
+ public:
+  explicit EndRecordCheck(bool fallbackLeft) : fallbackLeft_(fallbackLeft) {}
+  void see(std::uint64_t, const unsigned char* p, std::size_t n) override { verify_.update(p, n); }
+  std::uint64_t finish(std::uint64_t, DecryptResult&) override {
+    const secfile::IntegrityVerifier::Outcome o = verify_.finish();
+    if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
+    if (!o.matches) refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
+    return o.contentLength;
+  }
+
+ private:
+  bool fallbackLeft_;
+  secfile::IntegrityVerifier verify_;
+};
+
+// Files without a header: a password record may end the content, and a
+// record with a password not on the list refuses the file.
+class PasswordRecordCheck final : public ContentCheck {
+ public:
+  explicit PasswordRecordCheck(const passwords::PasswordList& list) : list_(list) {}
+  void see(std::uint64_t at, const unsigned char* p, std::size_t n) override {
+    tail_.see(at, p, n);
+  }
+  std::uint64_t finish(std::uint64_t length, DecryptResult& result) override {
+    const std::optional<TailWatch::Record> rec = tail_.record(length);
+    if (!rec) return length;
+    if (!rec->fits || !secfile::PassKnownChk(rec->password, list_))
+      throw UserError(kTailRefusedMessage);
+    result.recordCut = true;
+    return rec->start;
+  }
+
+ private:
+  const passwords::PasswordList& list_;
+  TailWatch tail_;
+};
+
+// A file with a header but no record (written before records were) has
+// nothing to be checked by.
+std::unique_ptr<ContentCheck> contentCheck(const Source& src, bool fallbackLeft) {
+  const secfile::HeaderFields& h = src.head.fields;
+  if (!src.head.hasHeader()) return std::make_unique<PasswordRecordCheck>(*src.options->list);
+  if (!h.integrity) return nullptr;
+  if (!h.integrityRecordText.empty())
+    return std::make_unique<HeaderRecordCheck>(h.integrityRecordText, fallbackLeft);
+  return std::make_unique<EndRecordCheck>(fallbackLeft);
+}
+
+PiecePipeline::Layout decryptLayout(int type) {
   PiecePipeline::Layout layout;
   layout.type = type;
   layout.readBytes = kReadBytes;
@@ -151,29 +242,33 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
     // piece has room for its terminating zero.
     layout.outBytes = cipher::decodedBound(type, all) + walkPieceLimit(all) + 1;
   }
+  return layout;
+}
+
+DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std::string& listPath,
+                             bool fallbackLeft) {
+  const DecryptOptions& options = *src.options;
+  const int type = src.type;
+  BodyInput in(src);
+  const std::uint64_t total = in.identity().size();
+  DecryptResult result;
+  result.header = src.head.fields;
+  result.hadHeader = src.head.hasHeader();
+  result.integrityChecked = result.hadHeader && result.header.integrity;
+  const std::unique_ptr<ContentCheck> check = contentCheck(src, fallbackLeft);
+
+  ZeroMapRestore zeros(listPath);
+  std::shared_ptr<ConversionSink> sink = makeSink();
+  ConversionSink& out = *sink;
   const unsigned threads =
       options.threads ? options.threads : defaultWorkerCount(type, /*encrypt=*/false);
-  PiecePipeline pipeline(layout, threads, /*oneEmptyPiece=*/false);
+  PiecePipeline pipeline(decryptLayout(type), threads, /*oneEmptyPiece=*/false);
 
-  auto read = [&](unsigned char* dst, std::size_t cap, bool& last) {
-    std::size_t n = std::min(cap, pending.size());
-    if (n) std::memcpy(dst, pending.data(), n);
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
-    if (n < cap) {
-      const std::size_t got = in.read(dst + n, cap - n);
-      offset += got;
-      if (offset > total) identity.changed();
-      last = got < cap - n;
-      n += got;
-      if (last) {
-        if (offset != total) identity.changed();
-        identity.checkUnchanged();
-      }
-    }
-    return n;
+  auto read = [&in](unsigned char* dst, std::size_t cap, bool& last) {
+    return in.read(dst, cap, last);
   };
   auto code = [type](cipher::Engine& engine, const unsigned char* p, std::size_t n,
-                     unsigned char* dst) {
+                     unsigned char* dst, bool) {
     if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage);
     auto len = engine.SecDecode(type, p, n, dst);
     if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage);
@@ -187,12 +282,7 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
     for (const PipelinePiece& p : slot.pieces) {
       unsigned char* d = slot.out.data() + p.outAt;
       zeros.apply(at, d, p.outLen);
-      if (recordInHeader)
-        whole.update(d, p.outLen);
-      else if (integrity)
-        verify.update(d, p.outLen);
-      else if (!result.hadHeader)
-        tail.see(at, d, p.outLen);
+      if (check) check->see(at, d, p.outLen);
       iov.push_back({d, p.outLen});
       at += p.outLen;
       consumed += p.len;
@@ -203,6 +293,8 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   };
   try {
     pipeline.run(read, code, write);
+  } catch (const Cancelled&) {
+    throw;
   } catch (const UserError& e) {
     // A list that does not fit this file may be the other candidate's.
     if (fallbackLeft && zeros.active()) throw ListRefused{e.what()};
@@ -210,58 +302,28 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   }
 
   std::uint64_t length = out.size();
-  if (recordInHeader) {
-    if (!secfile::matchesHeaderRecord(result.header.integrityRecordText, whole.length(),
-                                      whole.digest())) {
-      if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
-      throw UserError(secfile::kIntegrityMismatchMessage);
-    }
-  } else if (integrity) {
-    const secfile::IntegrityVerifier::Outcome o = verify.finish();
-    if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
-    if (!o.matches) {
-      if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
-      throw UserError(secfile::kIntegrityMismatchMessage);
-    }
-    out.truncate(o.contentLength);
-    length = o.contentLength;
-  } else if (!result.hadHeader) {
-    if (auto rec = tail.record(length)) {
-      if (!rec->fits || !secfile::PassKnownChk(rec->password, *options.list))
-        throw UserError(kTailRefusedMessage);
-      out.truncate(rec->start);
-      length = rec->start;
-      result.recordCut = true;
-    }
+  if (check) {
+    const std::uint64_t content = check->finish(length, result);
+    if (content != length) out.truncate(content);
+    length = content;
   }
   try {
     zeros.finish(length);
   } catch (const UserError& e) {
-    if (fallbackLeft) throw ListRefused{e.what()};
-    throw;
+    refuse(e.what(), fallbackLeft);
   }
   result.zeroBytes = zeros.restored();
   result.outputBytes = length;
   out.finish();
-  if (options.beforeCommit) options.beforeCommit();
-  identity.checkUnchanged();
-  out.commit();
-  src.checked = identity.stamp();
-  if (!options.keepInput) {
-    if (identity.nameStillLeadsHere()) {
-      DeleteOptions del;
-      del.wipe = options.wipeDeletedInput;
-      FileDelete(src.input, del);
-    } else {
-      result.inputReplaced = true;
-    }
-  }
+  InputRemoval removal;
+  removal.wanted = !options.keepInput;
+  removal.wipe = options.wipeDeletedInput;
+  removal.withCompanion = true;  // the input's list goes with it
+  result.inputReplaced = commitConversion(
+      &in.identity(), options.beforeCommit, [&out] { out.commit(); }, removal);
+  src.checked = in.identity().stamp();
   return result;
 }
-
-}  // namespace
-
-namespace {
 
 // Reads the type byte and the header and checks its password: all of it
 // before a byte of output exists.
@@ -309,7 +371,7 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
                             const DecryptOptions& options) {
   if (!options.list) throw UserError(passwords::kNotCheckedMessage);
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  refuseSameFile(input, output);
   const std::string listPath = text::changeExtension(input, text::kZeroListExt);
   const std::string asidePath = oldListPath(input);
   if (samePlace(output, listPath))
@@ -318,7 +380,9 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
     throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
 
   Source src = openSource(input, options);
-  const SinkFactory toFile = [&output] { return std::make_shared<FileSink>(output); };
+  const SinkFactory toFile = [&output, &input] {
+    return std::make_shared<FileSink>(output, base::outputLike(input));
+  };
   // An interrupted encryption left the old list aside (see pair_commit.h).
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
@@ -374,9 +438,7 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
   } catch (const UserError& e) {
     // The reader has part of the content already: it must not take it for
     // the whole or for sound.
-    if (stream && stream->sent() > 0)
-      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
-    throw;
+    rethrowStreamed(e, stream.get(), outputLabel);
   }
 }
 

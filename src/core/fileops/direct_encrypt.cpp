@@ -1,5 +1,3 @@
-#include <sys/uio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -8,17 +6,13 @@
 #include "core/cipher/cipher.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
-#include "core/fileops/file_copy.h"
-#include "core/fileops/file_delete.h"
 #include "core/fileops/pair_checks.h"
-#include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/piece_walker.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/stream_io.h"
 #include "core/fileops/zero_map.h"
 #include "core/secfile/integrity.h"
-#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 
@@ -48,10 +42,6 @@ void proveEncoding(cipher::Engine& engine, int type, const unsigned char* plain,
     throw UserError(kEncodingProofFailedMessage);
 }
 
-}  // namespace
-
-namespace {
-
 // The source of an encryption: a file of ours, watched to the end, or a
 // stream of unknown size.
 struct EncryptSource {
@@ -63,26 +53,7 @@ struct EncryptSource {
   }
 };
 
-EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
-                          const std::string& output, const EncryptOptions& options) {
-  const int type = options.type;
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  secfile::HeaderFields fields = options.header;
-  if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
-  fields.integrity = options.integrityRecord;
-  const std::string segment = secfile::makeHeaderSegment(type, fields);
-
-  InputIdentity* identity = in.identity;
-  EncryptResult result;
-  // A stream's size is known only at its end: progress goes without a total.
-  result.inputBytes = identity ? identity->size() : 0;
-  AtomicOutput out(output);
-  ZeroMapMake zeros(listPath);
-  const unsigned char typeByte = static_cast<unsigned char>(type);
-  out.write(&typeByte, 1);
-  out.write(segment.data(), segment.size());
-  OutputWriteback writeback(out);
-
+PiecePipeline::Layout encryptLayout(int type) {
   const std::size_t stride = cipher::encodedBound(type, kPlainPieceSize) + 1;
   PiecePipeline::Layout layout;
   layout.pieceIn = kPlainPieceSize;
@@ -92,11 +63,34 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
   // that is a little late.
   layout.slots = static_cast<unsigned>(std::clamp<std::size_t>(
       kRingBudget / (slotPieces(stride) * (kPlainPieceSize + stride)), 3, 6));
+  return layout;
+}
+
+EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
+                          const EncryptOptions& options) {
+  const int type = options.type;
+  secfile::HeaderFields fields = options.header;
+  if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
+  fields.integrity = options.integrityRecord;
+  const std::string segment = secfile::makeHeaderSegment(type, fields);
+
+  InputIdentity* identity = in.identity;
+  EncryptResult result;
+  // A stream's size is known only at its end: progress goes without a total.
+  result.inputBytes = identity ? identity->size() : 0;
+  // A new output is as private as its source (as cp makes it); its list
+  // takes the output's permissions.
+  EncryptedOutput out(output, in.file ? base::outputLike(in.file->path()) : OutputOptions{});
+  ZeroMapMake& zeros = out.zeros();
+  const unsigned char typeByte = static_cast<unsigned char>(type);
+  out.write(&typeByte, 1);
+  out.write(segment.data(), segment.size());
+
   const unsigned threads =
       options.threads ? options.threads : defaultWorkerCount(type, /*encrypt=*/true);
   // An empty source still gives one (empty) piece; a source that ends on a
   // piece boundary gives no empty piece after it.
-  PiecePipeline pipeline(layout, threads, /*oneEmptyPiece=*/true);
+  PiecePipeline pipeline(encryptLayout(type), threads, /*oneEmptyPiece=*/true);
 
   secfile::IntegrityHasher hash;
   std::string record;
@@ -111,14 +105,8 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
       hash.update(dst, n);
       zeros.scan(offset, dst, n);
       offset += n;
-      if (identity && offset > identity->size()) identity->changed();
-      if (sourceDone) {
-        if (identity) {
-          if (offset != identity->size()) identity->changed();
-          identity->checkUnchanged();
-        }
-        if (options.integrityRecord) record = hash.record();
-      }
+      if (identity) identity->checkRead(offset, sourceDone);
+      if (sourceDone && options.integrityRecord) record = hash.record();
     }
     if (sourceDone) {
       // The record ends the content, in the last piece (or pieces).
@@ -131,21 +119,15 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
     return n;
   };
   auto code = [type](cipher::Engine& engine, const unsigned char* src, std::size_t n,
-                     unsigned char* dst) {
+                     unsigned char* dst, bool) {
     const std::size_t len = engine.SecEncode(type, src, n, dst);
     proveEncoding(engine, type, src, n, dst, len);
     return len;
   };
-  std::vector<struct iovec> iov;
   std::uint64_t plainDone = 0;
   auto write = [&](PipelineSlot& slot) {
-    iov.clear();
-    for (const PipelinePiece& p : slot.pieces) {
-      iov.push_back({slot.out.data() + p.outAt, p.outLen});
-      plainDone += p.len;
-    }
-    out.writeBlocks(iov.data(), iov.size());
-    writeback.written(out.size());
+    out.writeSlot(slot);
+    for (const PipelinePiece& p : slot.pieces) plainDone += p.len;
     result.pieces += slot.pieces.size();
     if (identity)
       reportProgress(options.progress, std::min(plainDone, result.inputBytes), result.inputBytes);
@@ -156,22 +138,13 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
   result.outputBytes = out.size();
   if (!identity) result.inputBytes = offset;
 
-  out.finish();
-  zeros.finish();
-  if (options.beforeCommit) options.beforeCommit();
-  if (identity) identity->checkUnchanged();
-  commitPair(out, zeros);
+  InputRemoval removal;
+  removal.wanted = !options.keepInput;
+  removal.wipe = options.wipeDeletedInput;
+  // "x.sec" in, "x.SEC" out: the list is the output's.
+  removal.withCompanion = false;
+  result.inputReplaced = out.commit(identity, options.beforeCommit, removal);
   result.zeroBytes = zeros.count();
-  if (!options.keepInput && identity) {
-    if (identity->nameStillLeadsHere()) {
-      DeleteOptions del;
-      del.wipe = options.wipeDeletedInput;
-      del.withCompanion = false;  // "x.sec" in, "x.SEC" out: the list is the output's
-      FileDelete(inputName, del);
-    } else {
-      result.inputReplaced = true;
-    }
-  }
   return result;
 }
 
@@ -180,16 +153,13 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& inputName,
 EncryptResult directEncrypt(const std::string& input, const std::string& output,
                             const EncryptOptions& options) {
   if (!cipher::validType(options.type)) throw UserError(kNoTypeMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  if (samePlace(input, listPath))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+  refuseEncryptionOntoInput(input, output);
   InputFile file(input);
   InputIdentity identity(file);
   EncryptSource src;
   src.file = &file;
   src.identity = &identity;
-  return encryptFrom(src, input, output, options);
+  return encryptFrom(src, output, options);
 }
 
 EncryptResult directEncryptStream(int inputFd, const std::string& inputLabel,
@@ -198,7 +168,7 @@ EncryptResult directEncryptStream(int inputFd, const std::string& inputLabel,
   StreamInput stream(inputFd, inputLabel);
   EncryptSource src;
   src.stream = &stream;
-  return encryptFrom(src, inputLabel, output, options);
+  return encryptFrom(src, output, options);
 }
 
 }  // namespace rokuza::fileops

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/base/error.h"
@@ -60,8 +61,11 @@ std::string fullName(const std::string& dst) {
 
 // The source's bytes into an output that is complete and on the disk, not
 // yet named.  noFollow: the destination is a companion the user did not name.
+// listMode: a companion list takes its file's permissions (none: a new copy
+// takes its source's, as cp).
 std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::string& dst,
-                                          bool noFollow, const ProgressFn& progress) {
+                                          bool noFollow, const ProgressFn& progress,
+                                          std::optional<mode_t> listMode = {}) {
   const std::string full = fullName(dst);
   InputFile in(src, "ファイル " + src + " は開けません");
   struct stat st {};
@@ -70,6 +74,9 @@ std::unique_ptr<AtomicOutput> copyContent(const std::string& src, const std::str
   OutputOptions o;
   o.createMessage = "ファイル " + full + " を作成できません";
   o.noFollow = noFollow;
+  o.mode = listMode ? *listMode : base::outputMode(src);
+  o.applyUmask = !listMode;
+  o.keepExistingMode = !listMode;
   auto out = std::make_unique<AtomicOutput>(full, o);
   std::vector<unsigned char> buf(kCopyBufferSize);
   const std::uint64_t total = in.size();
@@ -96,13 +103,13 @@ void copyWithCompanion(const std::string& src, const std::string& dst, const Cop
   // Both copies complete before either name changes: a companion that does
   // not fit leaves the destination as it was, with no file of the pair.
   auto main = copyContent(src, dst, false, options.progress);
-  if (!text::extensionIs(dst, text::kSecExt)) {
+  if (!text::isEncryptedFileName(dst)) {
     main->commit();
     return;
   }
   const std::string from = companionOf(src), to = companionOf(dst);
   if (exists(from)) {
-    auto list = copyContent(from, to, /*noFollow=*/true, {});
+    auto list = copyContent(from, to, /*noFollow=*/true, {}, main->finalMode());
     // A new list goes in before its file, as direct encryption does.
     list->commit();
     main->commit();
@@ -120,7 +127,7 @@ void copyWithCompanion(const std::string& src, const std::string& dst, const Cop
 void moveWithCompanion(const std::string& src, const std::string& dst, const CopyOptions& options) {
   copyWithCompanion(src, dst, options);
   deleteSource(src);
-  if (text::extensionIs(dst, text::kSecExt)) {
+  if (text::isEncryptedFileName(dst)) {
     const std::string from = companionOf(src);
     if (exists(from)) deleteSource(from);
   }

@@ -17,7 +17,7 @@ bool fileExists(const std::string& name) {
 }
 
 bool isSec(std::string_view name) {
-  return text::extensionIsExact(name, text::kSecExt);
+  return text::isEncryptedFileName(name);
 }
 
 std::string companion(std::string_view name) {
@@ -83,6 +83,9 @@ PairCheck checkFilePair(PairMode mode, std::string_view inView, std::string_view
     return fail(l3 + "のゼロバイト一覧ファイル " + companion(out) +
                 " がシンボリックリンクです。リンク先を変えないよう、処理を中止します");
   if (isLink(out)) {
+    // Another user's link is refused before anything is asked.
+    if (const std::string why = base::untrustedLinkReason(out); !why.empty())
+      return fail(why + "。リンク先には書き込みません");
     r.outputExists = true;
     r.outputIsLink = true;
     r.linkTarget = writeTarget(out);

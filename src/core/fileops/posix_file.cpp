@@ -1,24 +1,45 @@
 #include "core/fileops/posix_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cstring>
-#include <filesystem>
 
 #include "core/base/error.h"
 
-namespace fs = std::filesystem;
-
 namespace rokuza::fileops {
 
-InputFile::InputFile(const std::string& path, const std::string& openMessage) : path_(path) {
+void waitUntilReady(int fd, short events) {
+  struct pollfd p {
+    fd, events, 0
+  };
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+std::size_t readFully(int fd, void* buf, std::size_t n, const std::string& failure) {
+  auto* p = static_cast<unsigned char*>(buf);
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd, p + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitUntilReady(fd, POLLIN);
+        continue;
+      }
+      throwIo(failure, errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+InputFile::InputFile(const std::string& path, const std::string& openMessage)
+    : path_(path), readFailure_("ファイル " + path + " を読み込めません") {
   const std::string msg = openMessage.empty() ? "ファイル " + path + " は開けません" : openMessage;
   // Non-blocking open: a FIFO in place of a file must not hang us.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -46,18 +67,7 @@ InputFile::~InputFile() {
 }
 
 std::size_t InputFile::read(void* buf, std::size_t n) {
-  auto* p = static_cast<unsigned char*>(buf);
-  std::size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::read(fd_, p + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throwIo("ファイル " + path_ + " を読み込めません", errno);
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
+  return readFully(fd_, buf, n, readFailure_);
 }
 
 }  // namespace rokuza::fileops

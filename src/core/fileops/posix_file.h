@@ -2,12 +2,10 @@
 // File descriptors owned for one operation.  Every failure becomes a
 // UserError that names the file and gives the system's reason in Japanese.
 #include <sys/types.h>
-#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/base/atomic_output.h"
 #include "core/base/io_reason.h"
@@ -16,6 +14,13 @@ namespace rokuza::fileops {
 
 using base::ioReason;
 using base::throwIo;  // "message (reason)"
+
+// Reads up to n bytes from fd, fewer only at its end.  A descriptor left
+// non-blocking by whoever opened it is waited for.  Throws
+// UserError(failure + reason).
+std::size_t readFully(int fd, void* buf, std::size_t n, const std::string& failure);
+// Waits until fd is ready for events (POLLIN, POLLOUT).
+void waitUntilReady(int fd, short events);
 
 // A regular file opened for reading.
 class InputFile {
@@ -36,6 +41,7 @@ class InputFile {
 
  private:
   std::string path_;
+  std::string readFailure_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
   dev_t dev_ = 0;

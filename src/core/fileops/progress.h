@@ -5,13 +5,32 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/base/error.h"
+
 namespace rokuza::fileops {
 
 using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 inline constexpr const char* kCancelledMessage = "処理を中止しました";
 
-// Throws UserError(kCancelledMessage) when the callback says stop.
+// The user ended the operation; every file is as it was.  Callers tell it
+// from a failure by its type.  It is a UserError, so a caller that knows no
+// better shows its message.
+class Cancelled : public UserError {
+ public:
+  enum class Reason {
+    Stopped,    // the stop request, seen at a progress report: worth a note
+    Dismissed,  // a question of the operation's was cancelled: nothing to say
+  };
+  explicit Cancelled(Reason reason = Reason::Stopped, const char* message = kCancelledMessage)
+      : UserError(message), reason_(reason) {}
+  Reason reason() const { return reason_; }
+
+ private:
+  Reason reason_;
+};
+
+// Throws Cancelled when the callback says stop.
 void reportProgress(const ProgressFn& fn, std::uint64_t done, std::uint64_t total);
 
 }  // namespace rokuza::fileops

@@ -100,16 +100,15 @@ std::vector<SearchHit> readHitHeaders(const std::vector<std::string>& paths,
                                       SearchControl* control) {
   std::vector<SearchHit> hits(paths.size());
   if (control)
-    control->headersTotal.store(std::count_if(paths.begin(), paths.end(),
-                                              [](const std::string& p) {
-                                                return text::extensionIsExact(p, text::kSecExt);
-                                              }),
-                                std::memory_order_relaxed);
+    control->headersTotal.store(
+        std::count_if(paths.begin(), paths.end(),
+                      [](const std::string& p) { return text::isEncryptedFileName(p); }),
+        std::memory_order_relaxed);
   auto readRange = [&](std::size_t from, std::size_t step) {
     cipher::Engine engine;  // decoding only: each thread its own stage buffer
     for (std::size_t i = from; i < paths.size(); i += step) {
       hits[i].path = paths[i];
-      if (!text::extensionIsExact(paths[i], text::kSecExt)) continue;
+      if (!text::isEncryptedFileName(paths[i])) continue;
       if (control && control->cancelled()) continue;
       readHeader(hits[i], engine);
       if (control) control->headersRead.fetch_add(1, std::memory_order_relaxed);

@@ -9,43 +9,16 @@
 
 #include "core/base/error.h"
 #include "core/base/iovec_steps.h"
+#include "core/fileops/direct_convert.h"
 #include "core/fileops/posix_file.h"
 
 namespace rokuza::fileops {
-
-namespace {
-
-// A descriptor left non-blocking by whoever opened it: wait until it is ready.
-void waitFor(int fd, short events) {
-  struct pollfd p {
-    fd, events, 0
-  };
-  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-}  // namespace
 
 StreamOutput::StreamOutput(int fd, std::string label, std::size_t holdBack)
     : fd_(fd), label_(std::move(label)), holdBack_(holdBack) {}
 
 void StreamOutput::writeAll(std::vector<struct iovec>& iov) {
-  std::size_t first = 0;
-  while (first < iov.size() && iov[first].iov_len == 0) ++first;
-  while (first < iov.size()) {
-    const int n = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
-    ssize_t w = ::writev(fd_, iov.data() + first, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        waitFor(fd_, POLLOUT);
-        continue;
-      }
-      throwIo(label_ + "に書き込めません", errno);
-    }
-    sent_ += static_cast<std::uint64_t>(w);
-    base::advanceBlocks(iov, first, static_cast<std::size_t>(w));
-  }
+  if (int err = base::writeAllBlocks(fd_, iov, sent_)) throwIo(label_ + "に書き込めません", err);
 }
 
 void StreamOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
@@ -97,29 +70,21 @@ void StreamOutput::finish() {
   held_.clear();
 }
 
+void rethrowStreamed(const UserError& e, const StreamOutput* stream, const std::string& label) {
+  if (stream && stream->sent() > 0)
+    throw UserError(std::string(e.what()) + "\n" + label + kStreamedOutputUnsound);
+  throw;
+}
+
 void DiscardSink::writeBlocks(const struct iovec* blocks, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) size_ += blocks[i].iov_len;
 }
 
-StreamInput::StreamInput(int fd, std::string label) : fd_(fd), label_(std::move(label)) {}
+StreamInput::StreamInput(int fd, std::string label)
+    : fd_(fd), label_(std::move(label)), readFailure_(label_ + "を読み込めません") {}
 
 std::size_t StreamInput::read(void* buf, std::size_t n) {
-  auto* p = static_cast<unsigned char*>(buf);
-  std::size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::read(fd_, p + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        waitFor(fd_, POLLIN);
-        continue;
-      }
-      throwIo(label_ + "を読み込めません", errno);
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
+  return readFully(fd_, buf, n, readFailure_);
 }
 
 }  // namespace rokuza::fileops

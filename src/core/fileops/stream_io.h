@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/posix_file.h"
 
@@ -32,7 +33,8 @@ class ConversionSink {
 // writeback as it goes.
 class FileSink final : public ConversionSink {
  public:
-  explicit FileSink(const std::string& target) : out_(target), writeback_(out_) {}
+  explicit FileSink(const std::string& target, const OutputOptions& options = {})
+      : out_(target, options), writeback_(out_) {}
   void writeBlocks(const struct iovec* blocks, std::size_t count) override {
     out_.writeBlocks(blocks, count);
     writeback_.written(out_.size());
@@ -73,6 +75,11 @@ class StreamOutput final : public ConversionSink {
   std::uint64_t sent_ = 0;
 };
 
+// In the handler of a conversion's failure: rethrows it, with a note that
+// the content `label` got is unsound when some had gone out already.
+[[noreturn]] void rethrowStreamed(const UserError& e, const StreamOutput* stream,
+                                  const std::string& label);
+
 // Counts what would be written and keeps nothing: a first pass that only
 // checks a file.
 class DiscardSink final : public ConversionSink {
@@ -98,6 +105,7 @@ class StreamInput {
  private:
   int fd_;
   std::string label_;
+  std::string readFailure_;
 };
 
 }  // namespace rokuza::fileops

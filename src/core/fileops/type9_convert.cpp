@@ -2,29 +2,23 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
-#include "core/fileops/file_copy.h"
-#include "core/fileops/file_delete.h"
+#include "core/fileops/piece_pipeline.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/stream_io.h"
-#include "core/fileops/zero_map.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/title_read.h"
-#include "core/text/filename.h"
 
 namespace rokuza::fileops {
 
@@ -39,10 +33,10 @@ using secfile::kKeyedFrameBytes;
 
 namespace {
 
-// Chunks per block handed between the threads; three blocks each way are in
-// circulation, about 6 MiB whatever the file size.
-constexpr std::size_t kBlockChunks = 16;
-constexpr int kBlocksInFlight = 3;
+// Chunks of a slot of the pipeline, and slots in the ring: about 6 MiB in
+// circulation whatever the file size.
+constexpr std::size_t kSlotChunks = 16;
+constexpr unsigned kRingSlots = 3;
 
 [[noreturn]] void truncated() {
   throw UserError(kKeyedTruncatedMessage);
@@ -51,173 +45,55 @@ constexpr int kBlocksInFlight = 3;
   throw UserError(kKeyedDamagedMessage);
 }
 
-struct Block {
-  std::vector<unsigned char> data;
-  std::size_t size = 0;
-  bool last = false;
-};
-using BlockPtr = std::unique_ptr<Block>;
+// The stream is sequential: one worker, pieces of one chunk (or frame) in,
+// one frame (or chunk) of room out.
+PiecePipeline::Layout keyedLayout(std::size_t pieceIn, std::size_t pieceOut) {
+  PiecePipeline::Layout layout;
+  layout.sequential = true;
+  layout.pieceIn = pieceIn;
+  layout.outStride = pieceOut;
+  layout.readBytes = kSlotChunks * pieceIn;
+  layout.slots = kRingSlots;
+  return layout;
+}
 
-// Blocks waiting for the next stage.  The number of blocks in circulation
-// bounds every queue; stop() wakes all waiters with nothing.
-class BlockQueue {
- public:
-  void push(BlockPtr b) {
-    {
-      std::lock_guard lock(m_);
-      q_.push_back(std::move(b));
-    }
-    cv_.notify_one();
-  }
-  BlockPtr pop() {
-    std::unique_lock lock(m_);
-    cv_.wait(lock, [&] { return stopped_ || !q_.empty(); });
-    if (stopped_) return nullptr;
-    BlockPtr b = std::move(q_.front());
-    q_.pop_front();
-    return b;
-  }
-  void stop() {
-    {
-      std::lock_guard lock(m_);
-      stopped_ = true;
-    }
-    cv_.notify_all();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<BlockPtr> q_;
-  bool stopped_ = false;
-};
-
-// Reading and writing on threads of their own around the sequential
-// secretstream on the caller's thread.  fill() sets a block's size and last
-// flag; work() turns an input block into an output block (the caller
-// reports progress); drain() writes one.
-class Pipeline {
- public:
-  using Fill = std::function<void(Block&)>;
-  using Work = std::function<void(const Block& in, Block& out)>;
-  using Drain = std::function<void(const Block&)>;
-
-  Pipeline(std::size_t inBytes, std::size_t outBytes) {
-    for (int i = 0; i < kBlocksInFlight; ++i) {
-      auto a = std::make_unique<Block>();
-      a->data.resize(inBytes);
-      freeIn_.push(std::move(a));
-      auto b = std::make_unique<Block>();
-      b->data.resize(outBytes);
-      freeOut_.push(std::move(b));
-    }
-  }
-  ~Pipeline() {
-    stopAll();
-    if (reader_.joinable()) reader_.join();
-    if (writer_.joinable()) writer_.join();
-  }
-
-  // Runs to the block marked last; rethrows the first failure of any stage.
-  void run(const Fill& fill, const Work& work, const Drain& drain,
-           const std::function<void()>& afterBlock) {
-    reader_ = std::thread([&] {
-      try {
-        while (BlockPtr b = freeIn_.pop()) {
-          fill(*b);
-          const bool last = b->last;
-          toWork_.push(std::move(b));
-          if (last) return;
-        }
-      } catch (...) {
-        fail(readError_);
-      }
-    });
-    writer_ = std::thread([&] {
-      try {
-        while (BlockPtr b = toWrite_.pop()) {
-          drain(*b);
-          const bool last = b->last;
-          freeOut_.push(std::move(b));
-          if (last) return;
-        }
-      } catch (...) {
-        fail(writeError_);
-      }
-    });
-    try {
-      for (;;) {
-        BlockPtr in = toWork_.pop();
-        BlockPtr out = in ? freeOut_.pop() : nullptr;
-        if (!in || !out) break;  // a stage failed
-        work(*in, *out);
-        out->last = in->last;
-        const bool last = in->last;
-        freeIn_.push(std::move(in));
-        toWrite_.push(std::move(out));
-        afterBlock();
-        if (last) break;
-      }
-    } catch (...) {
-      stopAll();
-      reader_.join();
-      writer_.join();
-      throw;
-    }
-    writer_.join();
-    stopAll();
-    reader_.join();
-    for (const std::exception_ptr& e : {readError_, writeError_})
-      if (e) std::rethrow_exception(e);
-  }
-
- private:
-  void fail(std::exception_ptr& slot) {
-    {
-      std::lock_guard lock(errorMutex_);
-      slot = std::current_exception();
-    }
-    stopAll();
-  }
-  void stopAll() {
-    for (BlockQueue* q : {&freeIn_, &toWork_, &freeOut_, &toWrite_}) q->stop();
-  }
-
-  BlockQueue freeIn_, toWork_, freeOut_, toWrite_;
-  std::mutex errorMutex_;
-  std::exception_ptr readError_, writeError_;
-  std::thread reader_, writer_;
-};
-
-// Fills blocks of `payload` bytes from the file and keeps one byte more in
-// hand, so a block knows whether it is the file's last.
+// Fills the pipeline's slots from the input and keeps one byte more in hand,
+// so the reader knows whether a slot holds the input's last byte: the last
+// chunk must carry the final tag.  carry: bytes read before, to come first.
 class LookaheadReader {
  public:
   using ReadFn = std::function<std::size_t(unsigned char*, std::size_t)>;
-  LookaheadReader(ReadFn read, std::size_t payload, std::string carry = {})
-      : in_(std::move(read)), payload_(payload), carry_(std::move(carry)) {}
+  explicit LookaheadReader(ReadFn read, std::string carry = {})
+      : in_(std::move(read)), carry_(std::move(carry)) {}
 
-  void fill(Block& b) {
-    const std::size_t cap = payload_ + 1;
+  std::size_t fill(unsigned char* dst, std::size_t cap, bool& last) {
     std::size_t have = std::min(carry_.size(), cap);
-    std::memcpy(b.data.data(), carry_.data(), have);
+    std::memcpy(dst, carry_.data(), have);
     carry_.erase(0, have);
-    if (carry_.empty() && have < cap) have += in_(b.data.data() + have, cap - have);
-    if (have == cap) {
-      carry_.insert(carry_.begin(), static_cast<char>(b.data[payload_]));
-      b.size = payload_;
-      b.last = false;
-    } else {
-      b.size = have;
-      b.last = true;
+    if (carry_.empty() && have < cap) have += in_(dst + have, cap - have);
+    if (carry_.empty() && have == cap) {
+      unsigned char next = 0;
+      if (in_(&next, 1) == 1) carry_.push_back(static_cast<char>(next));
     }
+    last = carry_.empty();
+    return have;
   }
 
  private:
   ReadFn in_;
-  std::size_t payload_;
   std::string carry_;
 };
+
+// The input file read through, and watched to its end.
+LookaheadReader::ReadFn watchedRead(InputFile& in, const InputIdentity& identity,
+                                    std::uint64_t& offset) {
+  return [&in, &identity, &offset](unsigned char* p, std::size_t n) {
+    const std::size_t got = in.read(p, n);
+    offset += got;
+    identity.checkRead(offset, got < n);
+    return got;
+  };
+}
 
 std::string dateOrToday(std::string date) {
   return date.empty() ? secfile::dateText(secfile::today()) : date;
@@ -257,20 +133,22 @@ class FrameDecryptor {
  public:
   explicit FrameDecryptor(std::unique_ptr<KeyedStreamReader> reader) : reader_(std::move(reader)) {}
 
-  std::size_t frames(const unsigned char* in, std::size_t n, bool last, unsigned char* out) {
+  // One frame of n bytes; final: the body's last.  Returns its plain length.
+  std::size_t frame(const unsigned char* in, std::size_t n, bool final, unsigned char* out) {
+    if (n < kKeyedChunkOverhead) truncated();
+    check(reader_->pull(in, n, out), final);
+    ++chunks_;
+    return n - kKeyedChunkOverhead;
+  }
+  // The rest of a body in memory.
+  std::size_t frames(const unsigned char* in, std::size_t n, unsigned char* out) {
     std::size_t produced = 0;
-    std::size_t off = 0;
-    while (off < n) {
+    for (std::size_t off = 0; off < n;) {
       const std::size_t len = std::min(kKeyedFrameBytes, n - off);
-      const bool final = last && off + len == n;
-      if (len < kKeyedChunkOverhead) truncated();
-      const ChunkStatus st = reader_->pull(in + off, len, out + produced);
-      check(st, final);
-      produced += len - kKeyedChunkOverhead;
+      produced += frame(in + off, len, off + len == n, out + produced);
       off += len;
-      ++chunks_;
     }
-    if (last && !ended_) truncated();
+    if (!ended_) truncated();
     return produced;
   }
   // The status of a frame decrypted elsewhere (the first one).
@@ -282,6 +160,7 @@ class FrameDecryptor {
   }
   void counted() { ++chunks_; }
   std::uint64_t chunks() const { return chunks_; }
+  bool ended() const { return ended_; }
 
  private:
   std::unique_ptr<KeyedStreamReader> reader_;
@@ -356,13 +235,6 @@ Opened openBody(std::string_view front, const std::optional<secfile::KeyRecord>&
   }
 }
 
-void deleteInput(const std::string& input, bool wipe) {
-  DeleteOptions del;
-  del.wipe = wipe;
-  del.withCompanion = false;  // a Type9 file has no list; another's is not ours to remove
-  FileDelete(input, del);
-}
-
 }  // namespace
 
 KeyedWriteKey makeKeyedWriteKey(const GuardedSecret& password) {
@@ -383,7 +255,7 @@ std::optional<GuardedSecret> PasswordUnlock::operator()(const secfile::KeyedKdf&
   }
   if (!ask_ || asked_ >= kFormerPasswordTries) return std::nullopt;
   std::optional<GuardedSecret> typed = ask_(++asked_);
-  if (!typed) throw KeyedCancelled();
+  if (!typed) throw Cancelled(Cancelled::Reason::Dismissed, kKeyedCancelledMessage);
   last_ = std::move(*typed);
   lastAsked_ = true;
   return secfile::deriveKeyedKey(last_, kdf);
@@ -391,40 +263,53 @@ std::optional<GuardedSecret> PasswordUnlock::operator()(const secfile::KeyedKdf&
 
 namespace {
 
-// inputSize: 0 for a stream, whose size is known only at its end.
-KeyedEncryptResult keyedEncrypt(const LookaheadReader::ReadFn& read, std::uint64_t inputSize,
+// What is removed of a Type9 input: the file alone (it has no list; one
+// beside it is another file's).
+InputRemoval keyedRemoval(bool keepInput, bool wipe) {
+  InputRemoval removal;
+  removal.wanted = !keepInput;
+  removal.wipe = wipe;
+  removal.withCompanion = false;
+  return removal;
+}
+
+// input: null for a stream, whose size is known only at its end.
+KeyedEncryptResult keyedEncrypt(LookaheadReader& source, const InputIdentity* input,
                                 const std::string& output, const KeyedWriteKey& key,
-                                const KeyedEncryptOptions& options) {
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
+                                const KeyedEncryptOptions& options,
+                                const OutputOptions& made = {}) {
   const std::string front = keyedFront(options.header, key);
   KeyedEncryptResult result;
-  result.inputBytes = inputSize;
-  AtomicOutput out(output);
-  ZeroMapMake oldList(listPath);  // sees no zero byte: removes a list left by the file replaced
+  result.inputBytes = input ? input->size() : 0;
+  // Its list sees no zero byte: a list left by the file replaced goes.
+  EncryptedOutput out(output, made);
   KeyedStreamWriter writer(key.key, front);
   out.write(front.data(), front.size());
   out.write(key.salt.data(), key.salt.size());
   out.write(writer.streamHeader().data(), writer.streamHeader().size());
 
-  LookaheadReader source(read, kBlockChunks * kKeyedChunkBytes);
+  // The last chunk ends the stream: an empty one for empty content.
+  PiecePipeline pipeline(keyedLayout(kKeyedChunkBytes, kKeyedFrameBytes), 1,
+                         /*oneEmptyPiece=*/true);
   std::uint64_t done = 0;
-  Pipeline pipe(kBlockChunks * kKeyedChunkBytes + 1, kBlockChunks * kKeyedFrameBytes);
-  pipe.run([&](Block& b) { source.fill(b); },
-           [&](const Block& b, Block& o) {
-             o.size = encryptChunks(writer, b.data.data(), b.size, b.last, o.data.data());
-             result.chunks +=
-                 std::max<std::size_t>(1, (b.size + kKeyedChunkBytes - 1) / kKeyedChunkBytes);
-             done += b.size;
-           },
-           [&](const Block& o) { out.write(o.data.data(), o.size); },
-           [&] { reportProgress(options.progress, done, inputSize); });
-  if (inputSize == 0) result.inputBytes = done;
+  pipeline.run([&source](unsigned char* dst, std::size_t cap,
+                         bool& last) { return source.fill(dst, cap, last); },
+               [&writer](cipher::Engine&, const unsigned char* src, std::size_t n,
+                         unsigned char* dst, bool final) {
+                 writer.push(src, n, final, dst);
+                 return n + kKeyedChunkOverhead;
+               },
+               [&](PipelineSlot& slot) {
+                 out.writeSlot(slot);
+                 for (const PipelinePiece& p : slot.pieces) done += p.len;
+                 result.chunks += slot.pieces.size();
+                 reportProgress(options.progress, done, result.inputBytes);
+               });
+  if (!input) result.inputBytes = done;
   result.outputBytes = out.size();
-  out.finish();
-  oldList.finish();
-  if (options.beforeCommit) options.beforeCommit();
-  out.commit();
-  oldList.commit();
+  result.inputReplaced =
+      out.commit(input, options.beforeCommit,
+                 keyedRemoval(options.keepInput || !input, options.wipeDeletedInput));
   return result;
 }
 
@@ -432,24 +317,21 @@ KeyedEncryptResult keyedEncrypt(const LookaheadReader::ReadFn& read, std::uint64
 
 KeyedEncryptResult type9Encrypt(const std::string& input, const std::string& output,
                                 const KeyedWriteKey& key, const KeyedEncryptOptions& options) {
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
-  const std::string listPath = text::changeExtension(output, text::kZeroListExt);
-  if (samePlace(input, listPath))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+  refuseEncryptionOntoInput(input, output);
   InputFile in(input);
-  KeyedEncryptResult result =
-      keyedEncrypt([&in](unsigned char* p, std::size_t n) { return in.read(p, n); }, in.size(),
-                   output, key, options);
-  if (!options.keepInput) deleteInput(input, options.wipeDeletedInput);
-  return result;
+  InputIdentity identity(in);
+  std::uint64_t offset = 0;
+  LookaheadReader source(watchedRead(in, identity, offset));
+  // A new output is as private as its source (as cp makes it).
+  return keyedEncrypt(source, &identity, output, key, options, base::outputLike(input));
 }
 
 KeyedEncryptResult type9EncryptStream(int inputFd, const std::string& inputLabel,
                                       const std::string& output, const KeyedWriteKey& key,
                                       const KeyedEncryptOptions& options) {
   StreamInput in(inputFd, inputLabel);
-  return keyedEncrypt([&in](unsigned char* p, std::size_t n) { return in.read(p, n); }, 0, output,
-                      key, options);
+  LookaheadReader source([&in](unsigned char* p, std::size_t n) { return in.read(p, n); });
+  return keyedEncrypt(source, nullptr, output, key, options);
 }
 
 namespace {
@@ -464,9 +346,12 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
 
   InputFile in(input);
-  const std::uint64_t total = in.size();
+  InputIdentity identity(in);
+  const std::uint64_t total = identity.size();
+  std::uint64_t offset = 0;
+  const LookaheadReader::ReadFn read = watchedRead(in, identity, offset);
   std::string head(1 + secfile::kTitleWindow, '\0');
-  head.resize(in.read(head.data(), head.size()));
+  head.resize(read(reinterpret_cast<unsigned char*>(head.data()), head.size()));
   const KeyedFront front = parseFront(head);
   if (front.bodyOffset > head.size()) truncated();
   std::string body = head.substr(front.bodyOffset);
@@ -477,7 +362,7 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
   if (body.size() < want) {
     const std::size_t had = body.size();
     body.resize(want);
-    const std::size_t got = in.read(body.data() + had, want - had);
+    const std::size_t got = read(reinterpret_cast<unsigned char*>(body.data()) + had, want - had);
     body.resize(had + got);
     atEnd = body.size() < want;
   }
@@ -489,32 +374,38 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
   result.attempt = o.attempt;
   std::shared_ptr<ConversionSink> sink = makeSink();
   ConversionSink& out = *sink;
-  auto write = [&out](const unsigned char* p, std::size_t n) {
-    struct iovec v {
-      const_cast<unsigned char*>(p), n
-    };
-    out.writeBlocks(&v, 1);
+  struct iovec first {
+    firstPlain.data(), o.firstPlainBytes
   };
-  write(firstPlain.data(), o.firstPlainBytes);
+  out.writeBlocks(&first, 1);
   sodium_memzero(firstPlain.data(), firstPlain.size());
   if (!o.firstIsLast) {
-    LookaheadReader source([&in](unsigned char* p, std::size_t n) { return in.read(p, n); },
-                           kBlockChunks * kKeyedFrameBytes,
-                           body.substr(kKeyedBodyPrefixBytes + o.firstFrameBytes));
+    LookaheadReader source(read, body.substr(kKeyedBodyPrefixBytes + o.firstFrameBytes));
     std::uint64_t done = front.bodyOffset + kKeyedBodyPrefixBytes + o.firstFrameBytes;
-    Pipeline pipe(kBlockChunks * kKeyedFrameBytes + 1, kBlockChunks * kKeyedChunkBytes);
-    pipe.run([&](Block& b) { source.fill(b); },
-             [&](const Block& b, Block& p) {
-               p.size = o.decryptor->frames(b.data.data(), b.size, b.last, p.data.data());
-               done += b.size;
-             },
-             [&](const Block& p) { write(p.data.data(), p.size); },
-             [&] { reportProgress(options.progress, done, total); });
+    PiecePipeline pipeline(keyedLayout(kKeyedFrameBytes, kKeyedChunkBytes), 1,
+                           /*oneEmptyPiece=*/false);
+    std::vector<struct iovec> iov;
+    pipeline.run([&source](unsigned char* dst, std::size_t cap,
+                           bool& last) { return source.fill(dst, cap, last); },
+                 [&o](cipher::Engine&, const unsigned char* src, std::size_t n, unsigned char* dst,
+                      bool final) { return o.decryptor->frame(src, n, final, dst); },
+                 [&](PipelineSlot& slot) {
+                   iov.clear();
+                   for (const PipelinePiece& p : slot.pieces) {
+                     iov.push_back({slot.out.data() + p.outAt, p.outLen});
+                     done += p.len;
+                   }
+                   out.writeBlocks(iov.data(), iov.size());
+                   reportProgress(options.progress, done, total);
+                 });
+    if (!o.decryptor->ended()) truncated();
   }
   result.chunks = o.decryptor->chunks();
   result.outputBytes = out.size();
-  out.commit();
-  if (!options.keepInput) deleteInput(input, options.wipeDeletedInput);
+  out.finish();
+  result.inputReplaced = commitConversion(
+      &identity, options.beforeCommit, [&out] { out.commit(); },
+      keyedRemoval(options.keepInput, options.wipeDeletedInput));
   return result;
 }
 
@@ -523,9 +414,11 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
 KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options) {
   if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
-  if (samePlace(input, output)) throw UserError("変換元と変換先に同じファイルが指定されています");
+  refuseSameFile(input, output);
   return keyedDecrypt(
-      input, [&output] { return std::make_shared<FileSink>(output); }, unlock, options);
+      input,
+      [&output, &input] { return std::make_shared<FileSink>(output, base::outputLike(input)); },
+      unlock, options);
 }
 
 KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
@@ -542,12 +435,9 @@ KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
           return stream;
         },
         unlock, options);
-  } catch (const KeyedCancelled&) {
-    throw;
   } catch (const UserError& e) {
-    if (stream && stream->sent() > 0)
-      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
-    throw;
+    // A cancelled question comes before any content: it stays as it is.
+    rethrowStreamed(e, stream.get(), outputLabel);
   }
 }
 
@@ -584,7 +474,7 @@ KeyedTextResult type9DecryptBytes(std::string_view file, const KeyedUnlock& unlo
   if (!o.firstIsLast) {
     const std::size_t rest = kKeyedBodyPrefixBytes + o.firstFrameBytes;
     n += o.decryptor->frames(reinterpret_cast<const unsigned char*>(body.data()) + rest,
-                             body.size() - rest, true, out + n);
+                             body.size() - rest, out + n);
   }
   result.plain.resize(n);
   return result;

@@ -4,7 +4,8 @@
 // the stream, so there is no ".SCX" list; there is no trailing record.  A
 // failure of any kind leaves every file as it was: the output is renamed
 // into place only after the last chunk was written (encryption) or its final
-// tag was verified (decryption).
+// tag was verified (decryption), and only while the input is unchanged.  An
+// input asked to go is removed only while its name leads to the file read.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,18 +51,13 @@ inline constexpr const char* kKeyedDamagedMessage =
     "ファイルが不正です(データが壊れているか、書き換えられています)";
 inline constexpr const char* kKeyedCancelledMessage = "復号を中止しました";
 
-// Thrown when the user cancels the question for a file's password.
-class KeyedCancelled : public UserError {
- public:
-  KeyedCancelled() : UserError(kKeyedCancelledMessage) {}
-};
-
 // The usual keys: the program's current password first, then the answers to
 // the question for the file's own password, at most kFormerPasswordTries.
 // Pass it on as std::ref(unlock).
 class PasswordUnlock {
  public:
-  // attempt 1 to 3; nullopt when the user cancelled.
+  // attempt 1 to 3; nullopt when the user cancelled, which ends the reading
+  // as Cancelled (Dismissed).
   using Ask = std::function<std::optional<passwords::GuardedSecret>(int attempt)>;
   // current may be null or empty (the password was wiped): the question comes first then.
   PasswordUnlock(const passwords::GuardedSecret* current, Ask ask);
@@ -95,6 +91,9 @@ struct KeyedEncryptResult {
   std::uint64_t inputBytes = 0;
   std::uint64_t outputBytes = 0;
   std::uint64_t chunks = 0;
+  // Deletion of the input was asked for, but its name now leads to another
+  // file: it was kept.
+  bool inputReplaced = false;
 };
 
 // Writes type byte 9, the header segment and the body.  An old ".SCX" list
@@ -113,18 +112,23 @@ struct KeyedDecryptOptions {
   bool keepInput = true;
   bool wipeDeletedInput = true;
   ProgressFn progress;
+  // As in KeyedEncryptOptions: called when the output is complete, before
+  // its name changes; throwing abandons the conversion.
+  std::function<void()> beforeCommit;
 };
 
 struct KeyedDecryptResult {
   secfile::HeaderFields header;
   std::uint64_t outputBytes = 0;
   std::uint64_t chunks = 0;
-  int attempt = 0;  // the attempt whose key opened the file
+  int attempt = 0;             // the attempt whose key opened the file
+  bool inputReplaced = false;  // as in KeyedEncryptResult
 };
 
 // Throws UserError: kKeyedWrongPasswordMessage when no key opens the file,
 // kKeyedTruncatedMessage or kKeyedDamagedMessage for a changed file,
-// KeyedCancelled from the unlock.
+// Cancelled (Dismissed, kKeyedCancelledMessage) when the user cancels the
+// question for the file's password, Cancelled (Stopped) from the progress.
 KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options);
 

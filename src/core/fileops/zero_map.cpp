@@ -102,7 +102,8 @@ std::vector<std::uint64_t> decodeZeroMap(std::string_view bytes) {
 
 // --- writing during an encryption ---
 
-ZeroMapMake::ZeroMapMake(std::string listPath) : path_(std::move(listPath)) {}
+ZeroMapMake::ZeroMapMake(std::string listPath, mode_t mode)
+    : path_(std::move(listPath)), mode_(mode) {}
 ZeroMapMake::~ZeroMapMake() = default;
 
 void ZeroMapMake::scan(std::uint64_t at, unsigned char* data, std::size_t n) {
@@ -118,6 +119,9 @@ void ZeroMapMake::scan(std::uint64_t at, unsigned char* data, std::size_t n) {
       base::OutputOptions o;
       o.createMessage = "ゼロバイト一覧ファイル " + path_ + " を作成できません";
       o.noFollow = true;
+      o.mode = mode_;
+      o.applyUmask = false;
+      o.keepExistingMode = false;
       out_ = std::make_unique<AtomicOutput>(path_, o);
     }
     enc_.add(at + static_cast<std::uint64_t>(z - data), buf_);

@@ -61,7 +61,8 @@ std::vector<std::uint64_t> decodeZeroMap(std::string_view bytes);
 // (beside the output, through a temporary file) only at the first zero.
 class ZeroMapMake {
  public:
-  explicit ZeroMapMake(std::string listPath);
+  // mode: the list's permissions, those of the file it goes with.
+  explicit ZeroMapMake(std::string listPath, mode_t mode = 0666);
   ~ZeroMapMake();
   // data: source bytes [at, at + n); zero bytes become 0x01.
   void scan(std::uint64_t at, unsigned char* data, std::size_t n);
@@ -77,6 +78,7 @@ class ZeroMapMake {
  private:
   void flush();
   std::string path_;
+  mode_t mode_;
   std::unique_ptr<AtomicOutput> out_;
   ZeroMapEncoder enc_;
   std::string buf_;

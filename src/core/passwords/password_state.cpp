@@ -37,6 +37,8 @@ void PasswordState::saveIfDirty(const std::filesystem::path& path) {
           next.changeTo(c.verifier, c.when);
           break;
         case PasswordChange::Kind::To:
+          if (!c.replaces.empty() && (next.empty() || next.current() != c.replaces))
+            throw UserError(kChangedMeanwhileMessage);
           next.changeTo(c.verifier, c.when);
           break;
         case PasswordChange::Kind::DeleteHistory:
@@ -58,21 +60,23 @@ void PasswordState::saveIfDirty(const std::filesystem::path& path) {
 void PasswordState::setFirstPassword(std::string verifier, bool joinExisting) {
   const SetTime now = SetTime::now();
   list.setFirst(verifier, now);
-  pending.assign(1, {PasswordChange::Kind::First, std::move(verifier), {}, now, joinExisting});
+  pending.assign(1, {PasswordChange::Kind::First, std::move(verifier), {}, now, joinExisting, {}});
   PassStoreDirty = true;
   StartPassChecked = true;
 }
 
 void PasswordState::changeTo(std::string verifier) {
   const SetTime now = SetTime::now();
+  std::string replaces = list.empty() ? std::string() : list.current();
   list.changeTo(verifier, now);
-  pending.push_back({PasswordChange::Kind::To, std::move(verifier), {}, now, true});
+  pending.push_back(
+      {PasswordChange::Kind::To, std::move(verifier), {}, now, true, std::move(replaces)});
   PassStoreDirty = true;
 }
 
 void PasswordState::deleteHistory(const std::vector<std::size_t>& historyIndices) {
   const std::vector<std::string> history = list.history();
-  PasswordChange c{PasswordChange::Kind::DeleteHistory, {}, {}, SetTime::now(), true};
+  PasswordChange c{PasswordChange::Kind::DeleteHistory, {}, {}, SetTime::now(), true, {}};
   for (std::size_t i : historyIndices)
     if (i < history.size()) c.deleted.push_back(history[i]);
   list.deleteHistory(historyIndices);
@@ -88,7 +92,7 @@ bool PasswordState::acceptCurrentPassword(std::string_view pw) {
     std::string upgraded = newVerifier(pw);
     list.upgradeCurrent(current, upgraded);
     pending.push_back(
-        {PasswordChange::Kind::Upgrade, std::move(upgraded), {current}, SetTime::now(), true});
+        {PasswordChange::Kind::Upgrade, std::move(upgraded), {current}, SetTime::now(), true, {}});
     PassStoreDirty = true;
   }
   return true;

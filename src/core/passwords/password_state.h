@@ -21,6 +21,10 @@ struct PasswordChange {
   std::vector<std::string> deleted;  // DeleteHistory; Upgrade: the first form it replaces
   SetTime when;
   bool joinExisting = true;  // First: a store set up meanwhile takes ours as its current one
+  // To: the current entry the change was checked against.  The store must
+  // still have it: a change made meanwhile by another run wins, this one
+  // fails (compare and swap).
+  std::string replaces;
 };
 
 struct PasswordState {
@@ -39,11 +43,13 @@ struct PasswordState {
   // Loaded fills the list with PassStoreDirty off.
   StoreLoadResult load(const std::filesystem::path& path = defaultStorePath());
   // When PassStoreDirty is on: under the store's lock, reads the store
-  // again, applies this run's changes to what is on disk (another program's
-  // changes meanwhile stay: a password it set goes into the history) and
-  // writes it; list becomes the result and PassStoreDirty goes off.  A
-  // store that is missing or damaged on disk gets this run's list.  Throws
-  // UserError (the store unchanged, PassStoreDirty still on).
+  // again, applies this run's changes to what is on disk (a history
+  // deletion by another program meanwhile stays) and writes it; list
+  // becomes the result and PassStoreDirty goes off.  A password change is
+  // applied only when the store's current entry is still the one it was
+  // checked against (kChangedMeanwhileMessage otherwise).  A store that is
+  // missing or damaged on disk gets this run's list.  Throws UserError (the
+  // store unchanged, PassStoreDirty still on).
   void saveIfDirty(const std::filesystem::path& path = defaultStorePath());
   // The first-start set-up has a password: the list becomes it alone.
   // joinExisting false: saveIfDirty refuses ("パスワードは既に設定されて
@@ -89,5 +95,7 @@ bool listHoldsPassword(const PasswordList& list, std::string_view typedCp932);
 inline constexpr const char* kNotCheckedMessage =
     "起動時パスワード未検査のため、暗号ファイルは開けません";
 inline constexpr const char* kEmptyPasswordMessage = "パスワードが未入力です";
+inline constexpr const char* kChangedMeanwhileMessage =
+    "パスワードは別の処理によって変更されました。このパスワード変更は行われていません";
 
 }  // namespace rokuza::passwords

@@ -30,6 +30,10 @@ bool extensionIsExact(std::string_view name, std::string_view ext) {
   return extension(name) == ext;
 }
 
+bool isEncryptedFileName(std::string_view name) {
+  return extensionIsExact(name, kSecExt);
+}
+
 std::string changeExtension(std::string_view name, std::string_view ext) {
   auto cur = extension(name);
   std::string out(name.substr(0, name.size() - cur.size()));

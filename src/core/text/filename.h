@@ -20,6 +20,12 @@ std::string changeExtension(std::string_view name, std::string_view ext);
 // The name without its directory.
 std::string_view baseName(std::string_view path);
 
+// The one rule of which files the file commands (conversion, copy, move,
+// the search, in the desktop program and rokuza-cli alike) take for
+// encrypted files: the extension ".SEC" exactly, so that x.sec is a plain
+// file to all of them.  (The editor's open and save compare in capitals.)
+bool isEncryptedFileName(std::string_view name);
+
 inline constexpr std::string_view kSecExt = ".SEC";
 inline constexpr std::string_view kZeroListExt = ".SCX";
 inline constexpr std::string_view kTextExt = ".TXT";

@@ -109,7 +109,7 @@ bool EditorWindow::openKeyedFile(const QString& fileName, std::string_view bytes
   try {
     BusyCursor busy;  // a key derivation per password tried
     file = fileops::type9DecryptBytes(bytes, std::ref(unlock));
-  } catch (const fileops::KeyedCancelled&) {
+  } catch (const fileops::Cancelled&) {  // the question for its password
     return openFailed(QString());
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));

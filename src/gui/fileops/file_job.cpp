@@ -10,8 +10,6 @@
 #include <memory>
 #include <mutex>
 
-#include "core/base/error.h"
-
 namespace rokuza::gui {
 
 namespace {
@@ -91,11 +89,12 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
     try {
       work(progress);
       r.ok = true;
-    } catch (const Dismissed&) {
-      r.dismissed = true;
+    } catch (const fileops::Cancelled& c) {
+      r.message = QString::fromUtf8(c.what());
+      r.cancelled = c.reason() == fileops::Cancelled::Reason::Stopped;
+      r.dismissed = !r.cancelled;
     } catch (const std::exception& e) {
       r.message = QString::fromUtf8(e.what());
-      r.cancelled = cancel_ && r.message == QString::fromUtf8(fileops::kCancelledMessage);
     } catch (...) {
       r.message = QStringLiteral("処理中に予期しないエラーが発生しました");
     }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <thread>
 
@@ -22,15 +21,13 @@ class FileJob : public QObject {
   Q_OBJECT
  public:
   using Work = std::function<void(const fileops::ProgressFn& progress)>;
+  // A work ends in fileops::Cancelled when the user stopped it (cancelled)
+  // or cancelled a question of its own (dismissed: nothing to report).
   struct Outcome {
     bool ok = false;
     bool cancelled = false;
-    bool dismissed = false;  // the user cancelled a question of the work's
-    QString message;         // the failure's text for the user
-  };
-  // Thrown by a work whose question the user cancelled: nothing to report.
-  struct Dismissed : std::exception {
-    const char* what() const noexcept override { return "dismissed"; }
+    bool dismissed = false;
+    QString message;  // the failure's text for the user
   };
   using Done = std::function<void(const Outcome&)>;
 

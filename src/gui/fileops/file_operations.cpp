@@ -187,7 +187,7 @@ void FileOperations::directDecrypt() {
 void FileOperations::convertFromSearch(const QString& name) {
   if (deferWhileBusy([this, name] { convertFromSearch(name); }) != Deferral::NotBusy) return;
   pairDialog_->prepareFromSearch(name);
-  if (text::extensionIsExact(name.toStdString(), text::kSecExt))
+  if (text::isEncryptedFileName(name.toStdString()))
     directDecrypt();
   else
     directEncrypt();

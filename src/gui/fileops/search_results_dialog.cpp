@@ -21,7 +21,7 @@ namespace rokuza::gui {
 namespace {
 
 bool isSecExactly(const QString& path) {
-  return text::extensionIsExact(path.toStdString(), text::kSecExt);
+  return text::isEncryptedFileName(path.toStdString());
 }
 
 // A long path loses its middle, so the file's name stays readable.

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/progress.h"
 #include "core/fileops/type9_convert.h"
@@ -65,7 +64,7 @@ std::optional<FileJob::Work> type9DecryptionWork(Session& session, FileJob& job,
       [&job, question](int attempt) -> std::optional<GuardedSecret> {
     auto answer = std::make_shared<std::optional<GuardedSecret>>();
     if (!job.askOnGuiThread([answer, question, attempt] { *answer = question(attempt); }))
-      throw UserError(fileops::kCancelledMessage);  // stopped while it waited
+      throw fileops::Cancelled();  // stopped while it waited
     return std::move(*answer);
   };
   return FileJob::Work([o, current, askFromJob, in = in.toStdString(),
@@ -73,11 +72,7 @@ std::optional<FileJob::Work> type9DecryptionWork(Session& session, FileJob& job,
     fileops::KeyedDecryptOptions options = o;
     options.progress = p;
     fileops::PasswordUnlock unlock(current.get(), askFromJob);
-    try {
-      fileops::type9Decrypt(in, out, std::ref(unlock), options);
-    } catch (const fileops::KeyedCancelled&) {
-      throw FileJob::Dismissed();
-    }
+    fileops::type9Decrypt(in, out, std::ref(unlock), options);
   });
 }
 

@@ -23,7 +23,7 @@ std::optional<FileJob::Work> type9EncryptionWork(Session& session, DescriptionDi
 
 // Tries the current password, then asks for the file's own (three tries)
 // on the GUI thread through job, while the work waits.  A cancelled
-// question ends the work as FileJob::Dismissed.  nullopt (after the notice)
+// question ends the work as dismissed.  nullopt (after the notice)
 // when the start-up check was skipped.
 std::optional<FileJob::Work> type9DecryptionWork(Session& session, FileJob& job, QWidget* parent,
                                                  const QString& in, const QString& out);

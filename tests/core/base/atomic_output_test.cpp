@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "core/base/atomic_write.h"
 #include "core/base/error.h"
@@ -199,4 +201,148 @@ TEST_F(OutputDir, SecondWriterOfOneTargetIsRefused) {
   AtomicOutput after(at("t.SEC"));  // free again
   after.commit();
   EXPECT_EQ(names(), (std::set<std::string>{"alias.SEC", "t.SEC"}));
+}
+
+namespace {
+
+void killBeforeRename(const char*) {
+  ::raise(SIGKILL);
+}
+
+}  // namespace
+
+// A kill between the temporary's name and the rename leaves a hidden full
+// copy: it is the owner's alone, and the next writer there removes it, but
+// never a live writer's, another user's, or a name not of our pattern.
+TEST_F(OutputDir, TemporaryOfAKilledWriterIsOwnerOnlyAndRemovedByTheNextOne) {
+  put(at("t.txt"), "before", 0644);
+  for (bool named : {false, true}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      useNamedTemporariesForTests(named);
+      setBeforeRenameForTests(killBeforeRename);
+      AtomicOutput out(at("t.txt"));
+      out.write("plaintext", 9);
+      out.commit();
+      ::_exit(0);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st)) << named;
+    std::vector<std::string> left;
+    for (const auto& n : names())
+      if (n != "t.txt") left.push_back(n);
+    ASSERT_EQ(left.size(), 1u) << named;
+    EXPECT_EQ(read(at(left[0])), "plaintext");
+    EXPECT_EQ(modeOf(at(left[0])), 0600u) << "a leftover readable by others";
+    fs::rename(at(left[0]), at(named ? ".rzkilled02" : ".rzkilled01"));
+  }
+  put(at(".rzforeign1"), "x", 0600);
+  ASSERT_EQ(::chown(at(".rzforeign1").c_str(), 12345, 12345), 0);
+  put(at(".rzNOTOURS1"), "mine");  // not the pattern
+  put(at(".rzlive0001"), "live", 0600);
+  const int live = ::open(at(".rzlive0001").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);  // as its writer holds it
+  {
+    AtomicOutput next(at("other.txt"));
+    next.commit();
+  }
+  ::close(live);
+  EXPECT_EQ(names(), (std::set<std::string>{"t.txt", "other.txt", ".rzforeign1", ".rzNOTOURS1",
+                                            ".rzlive0001"}));
+  EXPECT_EQ(read(at("t.txt")), "before");
+}
+
+TEST_F(OutputDir, NewOutputTakesItsInputsModeAndAReplacedOneKeepsItsOwn) {
+  const mode_t old = ::umask(022);
+  put(at("secret.txt"), "s", 0600);
+  put(at("shared.txt"), "s", 0664);
+  put(at("kept.SEC"), "k", 0640);
+  for (const char* in : {"secret.txt", "shared.txt"}) {
+    AtomicOutput out(at(std::string(in) + ".SEC"), outputLike(at(in)));
+    out.commit();
+    AtomicOutput replaced(at("kept.SEC"), outputLike(at(in)));
+    replaced.commit();
+  }
+  ::umask(old);
+  EXPECT_EQ(modeOf(at("secret.txt.SEC")), 0600u);
+  EXPECT_EQ(modeOf(at("shared.txt.SEC")), 0644u);  // less the umask, as cp
+  EXPECT_EQ(modeOf(at("kept.SEC")), 0640u);
+  EXPECT_EQ(outputMode(-1), 0666u);  // a stream: as any new file
+}
+
+// The kernel's protected_symlinks rule, whatever the sysctl says: a link in
+// a sticky world-writable directory that is not ours is never followed, nor
+// anywhere one that neither we nor root own.
+TEST_F(OutputDir, LinkPlantedByAnotherUserIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  fs::create_directory(dir / "shared");
+  ::chmod(at("shared").c_str(), 01777);
+  put(at("mine.txt"), "own", 0600);
+  struct Case {
+    const char* link;
+    uid_t owner;
+    bool refused;
+  };
+  for (const Case& c : {Case{"shared/planted", 12345, true}, Case{"shared/root", 0, false},
+                        Case{"foreign", 12345, true}, Case{"byroot", 0, false}}) {
+    fs::create_symlink(at("mine.txt"), at(c.link));
+    ASSERT_EQ(::lchown(at(c.link).c_str(), c.owner, c.owner), 0);
+    try {
+      writeFileAtomic(at(c.link), "through");
+      EXPECT_FALSE(c.refused) << c.link;
+      EXPECT_EQ(read(at("mine.txt")), "through");
+    } catch (const UserError& e) {
+      EXPECT_TRUE(c.refused) << c.link << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(at(c.link)), std::string::npos) << e.what();
+      EXPECT_NE(read(at("mine.txt")), "through");
+    }
+    put(at("mine.txt"), "own", 0600);
+  }
+  // In the sticky directory only the user's own links are followed: also
+  // root's is not, for another user.
+  fs::create_symlink(at("mine.txt"), at("shared/users"));
+  ASSERT_EQ(::lchown(at("shared/users").c_str(), 12345, 12345), 0);
+  ::chmod(dir.c_str(), 0755);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setresuid(12345, 12345, 12345) != 0) ::_exit(2);
+    const bool ok = !untrustedLinkReason(at("shared/root")).empty() &&
+                    untrustedLinkReason(at("shared/users")).empty();
+    ::_exit(ok ? 0 : 1);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+}
+
+// Two writers of one target are kept apart by the kernel, not by a file in
+// a directory the environment names; a killed writer leaves no lock behind.
+TEST_F(OutputDir, WriterLockDoesNotDependOnTheEnvironmentAndLeavesNothing) {
+  put(at("t.SEC"), "old");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("XDG_RUNTIME_DIR", at("elsewhere").c_str(), 1);
+    fs::create_directory(at("elsewhere"));
+    ::chmod(at("elsewhere").c_str(), 0700);
+    AtomicOutput out(at("t.SEC"));
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_THROW(AtomicOutput(at("t.SEC")), UserError);
+  ::kill(pid, SIGKILL);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  AtomicOutput after(at("t.SEC"));  // the kill let it go
+  after.commit();
+  fs::remove_all(at("elsewhere"));
+  EXPECT_EQ(names(), std::set<std::string>{"t.SEC"});
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/base/error.h"
+#include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/piece_walker.h"
 #include "core/passwords/password_list.h"
@@ -234,6 +235,35 @@ TEST(DirectIntegrity, AnInputThatChangesDuringTheRunCommitsNothing) {
   EXPECT_EQ(readFile(d / "in.bin"), "someone else's");
   directDecrypt(d / "c.SEC", d / "out.bin", dec());
   EXPECT_TRUE(readFile(d / "out.bin") == plain.substr(0, 100000));
+}
+
+// The last look before the renames: an input rewritten in place once all of
+// it was read commits nothing, in either direction.
+TEST(DirectIntegrity, AnInputRewrittenJustBeforeTheCommitCommitsNothing) {
+  for (bool encrypt : {true, false}) {
+    SCOPED_TRACE(encrypt);
+    TempDir d;
+    writeFile(d / "in.bin", "text of the input");
+    directEncrypt(d / "in.bin", d / "c.SEC", enc(3));
+    const std::string input = d / (encrypt ? "in.bin" : "c.SEC");
+    const std::string output = d / (encrypt ? "new.SEC" : "out.bin");
+    std::string message;
+    try {
+      if (encrypt) {
+        EncryptOptions o = enc(3);
+        o.beforeCommit = [&] { rewriteInPlace(input); };
+        directEncrypt(input, output, o);
+      } else {
+        DecryptOptions o = dec();
+        o.beforeCommit = [&] { rewriteInPlace(input); };
+        directDecrypt(input, output, o);
+      }
+    } catch (const UserError& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find(kInputChangedSuffix), std::string::npos) << message;
+    EXPECT_EQ(d.names(), (std::set<std::string>{"in.bin", "c.SEC"}));
+  }
 }
 
 TEST(DirectIntegrity, DecryptionCommitsOnlyAfterTheCheckBeforeIt) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +52,20 @@ inline std::string readFile(const std::string& path) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+// The same file (same inode, same size) with its last byte changed and its
+// time moved on: what an editor saving in place does.  The time is set, not
+// left to the clock, whose steps can be coarser than a test.
+inline void rewriteInPlace(const std::string& path) {
+  std::string bytes = readFile(path);
+  bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+  const auto time = fs::last_write_time(path);
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  fs::last_write_time(path, time + std::chrono::seconds(2));
 }
 
 inline std::string randomBytes(std::size_t n, unsigned seed) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/base/error.h"
+#include "core/fileops/conversion_files.h"
 #include "core/fileops/sec_search.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
@@ -331,6 +332,60 @@ TEST_F(Type9Files, InputGoesOnlyWhenAsked) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "b.SEC"}));
 }
 
+// The input goes only while its name still leads to the file that was read.
+TEST_F(Type9Files, AFileRenamedIntoTheInputsPlaceDuringTheRunStays) {
+  const std::string plain = fotest::randomBytes(3 << 20, 21);  // several progress reports
+  encrypt(plain);
+  auto replaceAtFirstReport = [this](const std::string& input) {
+    return [this, input, done = false](std::uint64_t, std::uint64_t) mutable {
+      if (!done) {
+        done = true;
+        writeFile(p("other"), "someone else's");
+        std::filesystem::rename(p("other"), input);
+      }
+      return true;
+    };
+  };
+  KeyedEncryptOptions e;
+  e.header = fields();
+  e.keepInput = false;
+  e.progress = replaceAtFirstReport(p("in.bin"));
+  EXPECT_TRUE(type9Encrypt(p("in.bin"), p("b.SEC"), key, e).inputReplaced);
+  EXPECT_EQ(readFile(p("in.bin")), "someone else's");
+  KeyedDecryptOptions d;
+  d.keepInput = false;
+  d.progress = replaceAtFirstReport(p("a.SEC"));
+  EXPECT_TRUE(type9Decrypt(p("a.SEC"), p("a.out"), unlockWith(key), d).inputReplaced);
+  EXPECT_EQ(readFile(p("a.SEC")), "someone else's");
+  EXPECT_TRUE(readFile(p("a.out")) == plain);
+  type9Decrypt(p("b.SEC"), p("b.out"), unlockWith(key), {});
+  EXPECT_TRUE(readFile(p("b.out")) == plain);
+}
+
+// The last look before the renames: an input rewritten in place once all of
+// it was read commits nothing.
+TEST_F(Type9Files, AnInputRewrittenJustBeforeTheCommitCommitsNothing) {
+  encrypt("text of the input");
+  for (bool encrypting : {true, false}) {
+    SCOPED_TRACE(encrypting);
+    const std::string input = p(encrypting ? "in.bin" : "a.SEC");
+    std::string message = errorOf([&] {
+      if (encrypting) {
+        KeyedEncryptOptions o;
+        o.header = fields();
+        o.beforeCommit = [&] { fotest::rewriteInPlace(input); };
+        type9Encrypt(input, p("new.SEC"), key, o);
+      } else {
+        KeyedDecryptOptions o;
+        o.beforeCommit = [&] { fotest::rewriteInPlace(input); };
+        type9Decrypt(input, p("out.bin"), unlockWith(key), o);
+      }
+    });
+    EXPECT_NE(message.find(kInputChangedSuffix), std::string::npos) << message;
+  }
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"in.bin", "a.SEC"}));
+}
+
 TEST_F(Type9Files, TheSearchListsTheHeaderWhateverThePasswords) {
   encrypt("secret content");
   passwords::PasswordList other({passwords::makeFirstFormVerifier("someone else")});
@@ -408,7 +463,12 @@ TEST_F(Type9Passwords, ThreeWrongAnswersOrACancelRefuseTheFile) {
   EXPECT_EQ(errorOf([&] { open(wrong); }), kKeyedWrongPasswordMessage);
   EXPECT_EQ(asked, kFormerPasswordTries);
   PasswordUnlock cancel(&newPw, [](int) -> std::optional<GuardedSecret> { return std::nullopt; });
-  EXPECT_THROW(open(cancel), KeyedCancelled);
+  try {
+    open(cancel);
+    ADD_FAILURE();
+  } catch (const Cancelled& c) {
+    EXPECT_EQ(c.reason(), Cancelled::Reason::Dismissed);
+  }
   EXPECT_FALSE(std::filesystem::exists(p("a.out")));
 }
 

@@ -41,26 +41,33 @@ class SharedStore : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SharedStore, ConcurrentChangesBothTakeEffect) {
+TEST_F(SharedStore, RacingChangesOneWinsTheOtherChangesNothing) {
   PassStoreSave(PasswordList({fakeVerifier('A')}), store);
-  // Both runs read the store before either writes: the later write must not
-  // drop the earlier change.
+  // Both runs checked the current password before either writes: the
+  // later one no longer replaces the password it was checked against.
   PasswordState one, two;
   one.load(store);
   two.load(store);
   std::latch loaded(2);
+  std::atomic<int> lost{0};
   auto change = [&](PasswordState& s, char to) {
     s.changeTo(fakeVerifier(to));
     loaded.arrive_and_wait();
-    s.saveIfDirty(store);
+    try {
+      s.saveIfDirty(store);
+    } catch (const UserError& e) {
+      EXPECT_STREQ(e.what(), kChangedMeanwhileMessage);
+      ++lost;
+    }
   };
   std::thread a(change, std::ref(one), 'B'), b(change, std::ref(two), 'C');
   a.join();
   b.join();
+  EXPECT_EQ(lost, 1);
   PasswordList onDisk = PassStoreLoad(store).list;
-  ASSERT_EQ(onDisk.PasswordCount(), 3);
+  ASSERT_EQ(onDisk.PasswordCount(), 2);
   EXPECT_EQ(onDisk.entries()[0], fakeVerifier('A'));
-  EXPECT_TRUE(onDisk.contains(fakeVerifier('B')) && onDisk.contains(fakeVerifier('C')));
+  EXPECT_TRUE(onDisk.current() == fakeVerifier('B') || onDisk.current() == fakeVerifier('C'));
 
   // A history deletion applies to the store as it is, by value.
   PasswordState pruner;
@@ -74,7 +81,7 @@ TEST_F(SharedStore, ConcurrentChangesBothTakeEffect) {
   onDisk = PassStoreLoad(store).list;
   EXPECT_FALSE(onDisk.contains(fakeVerifier('A')));
   EXPECT_EQ(onDisk.current(), fakeVerifier('D'));
-  EXPECT_EQ(onDisk.PasswordCount(), 3);
+  EXPECT_EQ(onDisk.PasswordCount(), 2);
   EXPECT_EQ(pruner.list, onDisk);  // the run goes on with what was written
 
   // A first set-up that may not join a store made meanwhile is refused.
@@ -132,7 +139,21 @@ TEST_F(SharedStore, DatesAreKeptAndOldStoresLoadWithout) {
 }
 
 TEST_F(SharedStore, DataDirectoryIsHeldByOneProgram) {
-  base::DataDirLock first(dir);
-  EXPECT_TRUE(first.held());
+  using Kind = base::DataDirLock::Kind;
+  const auto entries = [&] {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator{});
+  };
+  const auto before = entries();
+  {
+    base::DataDirLock first(dir);
+    EXPECT_TRUE(first.held());
+    EXPECT_FALSE(base::DataDirLock(dir).held());
+    EXPECT_FALSE(base::DataDirLock(dir, Kind::Shared).held());  // a password change
+    // Taking it writes nothing: a start that ends at the password leaves
+    // the directory as it was.
+    EXPECT_EQ(entries(), before);
+  }
+  base::DataDirLock change(dir, Kind::Shared), other(dir, Kind::Shared);
+  EXPECT_TRUE(change.held() && other.held());
   EXPECT_FALSE(base::DataDirLock(dir).held());
 }

@@ -34,6 +34,9 @@ TEST(FileName, ExtensionRules) {
     EXPECT_EQ(extension(c.name), c.ext) << c.name;
   EXPECT_TRUE(extensionIs("memo.sec", ".SEC"));
   EXPECT_FALSE(extensionIsExact("memo.sec", ".SEC"));
+  for (const char* plain : {"y.sec", "y.Sec", "y.SEC.txt", "a.SEC/b", "SEC"})
+    EXPECT_FALSE(isEncryptedFileName(plain)) << plain;
+  EXPECT_TRUE(isEncryptedFileName("a.b/y.SEC"));
   EXPECT_EQ(changeExtension("a/memo.txt", ".SEC"), "a/memo.SEC");
   EXPECT_EQ(changeExtension("a.b/memo", ".SEC"), "a.b/memo.SEC");
   EXPECT_EQ(changeExtension("", ".SEC"), ".SEC");

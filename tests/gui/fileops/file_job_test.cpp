@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <functional>
 
 #include "core/base/error.h"
 #include "core/fileops/progress.h"
@@ -33,6 +34,34 @@ TEST(FileJob, StopTakesEffectBeforeTheLastReportOnly) {
     });
     EXPECT_EQ(out.cancelled, r.cancelled);
     EXPECT_EQ(out.ok, !r.cancelled);
+  }
+}
+
+// The kind of end is told by the exception's type, not by its text.
+TEST(FileJob, AnEndIsCancelledDismissedOrFailedByItsType) {
+  using fileops::Cancelled;
+  const struct {
+    std::function<void()> end;
+    bool cancelled, dismissed;
+    const char* message;
+  } rows[] = {
+      {[] { throw Cancelled(); }, true, false, fileops::kCancelledMessage},
+      {[] { throw Cancelled(Cancelled::Reason::Dismissed, "復号を中止しました"); }, false, true,
+       "復号を中止しました"},
+      // A failure after the stop request stays a failure.
+      {[] { throw UserError("ディスクに空きがありません"); }, false, false,
+       "ディスクに空きがありません"},
+  };
+  for (const auto& row : rows) {
+    FileJob job;
+    FileJob::Outcome out = runToEnd(job, [&](const fileops::ProgressFn&) {
+      job.cancel();
+      row.end();
+    });
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.cancelled, row.cancelled) << row.message;
+    EXPECT_EQ(out.dismissed, row.dismissed) << row.message;
+    EXPECT_EQ(out.message, QString::fromUtf8(row.message));
   }
 }
 
