@@ -33,7 +33,7 @@ Scratch& scratch() {
 }
 
 fileops::KeyedUnlock unlock() {
-  return [](const secfile::KeyedSalt&, int attempt) -> std::optional<passwords::GuardedSecret> {
+  return [](const secfile::KeyedKdf&, int attempt) -> std::optional<passwords::GuardedSecret> {
     if (attempt > 0) return std::nullopt;
     return scratch().key.key.copy();
   };

@@ -52,7 +52,7 @@ _rokuza_cli() {
       opts+=" --type"
       files=0
       ;;
-    encrypt) opts="--type --description --no-record $convert" ;;
+    encrypt) opts="--type --description --no-verifier --no-record $convert" ;;
     decrypt) opts="$convert" ;;
     info) opts="$password" ;;
     search)

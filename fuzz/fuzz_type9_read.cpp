@@ -25,9 +25,9 @@ passwords::GuardedSecret keyFor(const secfile::KeyedSalt& salt) {
   return passwords::GuardedSecret(std::string_view(reinterpret_cast<char*>(k), sizeof k));
 }
 
-std::optional<passwords::GuardedSecret> unlock(const secfile::KeyedSalt& salt, int attempt) {
+std::optional<passwords::GuardedSecret> unlock(const secfile::KeyedKdf& kdf, int attempt) {
   if (attempt > 0) return std::nullopt;
-  return keyFor(salt);
+  return keyFor(kdf.salt);
 }
 
 std::uint32_t u32(const std::uint8_t* p) {

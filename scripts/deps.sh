@@ -5,7 +5,7 @@
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libxxhash-dev libgtest-dev libgmock-dev
+pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libxxhash-dev libzxcvbn-dev libgtest-dev libgmock-dev
       libbenchmark-dev qt6-base-dev qt6-base-dev-tools libqt6printsupport6
       clang libclang-rt-14-dev clang-format qt6-translations-l10n fonts-noto-cjk xvfb xauth
       poppler-utils

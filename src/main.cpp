@@ -13,6 +13,7 @@
 #include "core/base/file_lock.h"
 #include "core/base/locale_language.h"
 #include "core/base/version.h"
+#include "core/passwords/no_core_dump.h"
 #include "gui/app/about_box.h"
 #include "gui/app/main_window.h"
 #include "gui/app/startup.h"
@@ -50,6 +51,8 @@ const char* const kUsageEnglish =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any password is typed or key derived.
+  rokuza::passwords::forbidCoreDumps();
   // Answered before Qt starts, so that they work without a display.
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("Rokuza %s\n", rokuza::base::kVersionText);

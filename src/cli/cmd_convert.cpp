@@ -25,6 +25,7 @@
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_state.h"
 #include "core/passwords/password_texts.h"
+#include "core/passwords/verifier.h"
 #include "core/settings/settings.h"
 #include "core/text/cp932.h"
 
@@ -134,11 +135,29 @@ class StartupCheck {
       printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
       return false;
     }
+    // A store of the first form is upgraded before any header is written,
+    // so that no new file records the first form.
+    if (passwords::isFirstFormVerifier(state_.list.current())) {
+      state_ = passwords::PasswordState();
+      return cliStartupCheck(input_, state_);
+    }
+    // Records of another form wait for the typed password (list.known).
+    state_.typed->expectOne();
     checked_ = std::async(std::launch::async, [this] {
-                 std::string typed = input_.next(passwords::texts::kAskPassword);
-                 const bool ok = passwords::startupPasswordMatches(state_.list, typed);
+                 std::string typed;
+                 bool ok = false;
+                 try {
+                   typed = input_.next(passwords::texts::kAskPassword);
+                   ok = state_.acceptCurrentPassword(typed);
+                 } catch (...) {
+                   state_.typed->forgetExpected();
+                   throw;
+                 }
                  sodium_memzero(typed.data(), typed.size());
-                 if (!ok) printError(passwords::texts::kMismatch);
+                 if (!ok) {
+                   state_.typed->forgetExpected();
+                   printError(passwords::texts::kMismatch);
+                 }
                  return ok;
                }).share();
     return true;
@@ -187,7 +206,7 @@ class StartupCheck {
 int encryptCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   PasswordOptions popts = takePasswordOptions(args);
-  ArgList a(args, {"--no-record", "--force", "--keep-input", "--delete-input"},
+  ArgList a(args, {"--no-verifier", "--no-record", "--force", "--keep-input", "--delete-input"},
             {"--type", "--description", "--threads"});
   a.expectOperands(2, "変換元と変換先のファイル");
   auto typeText = a.value("--type");
@@ -223,7 +242,8 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   const settings::Settings s = settings::loadSettings();
   fileops::EncryptOptions o;
   o.type = type;
-  const bool record = s.passoutchk && !a.has("--no-record");
+  // --no-record: the first name of --no-verifier, still taken.
+  const bool record = s.passoutchk && !a.has("--no-verifier") && !a.has("--no-record");
   o.header.password = record ? state.list.current() : std::string();
   o.header.sourceName = sourceLabel(fromStdin ? kStdinSourceName : in);
   o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
@@ -319,9 +339,12 @@ const std::string kConvertOptions =
 
 const bool registeredEncrypt = registerCommand(
     {"encrypt",
-     "  rokuza-cli encrypt --type N [--description TEXT] [--no-record]" + kConvertOptions +
+     "  rokuza-cli encrypt --type N [--description TEXT] [--no-verifier]" + kConvertOptions +
          " IN OUT\n"
          "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
+         "      (--no-verifier: "
+         "パスワードの検査値を記録しません。誰でも開けるファイルになります。\n"
+         "      旧名 --no-record も使えます)\n"
          "      (--type 9 はパスワードを鍵にして暗号化します。パスワードなしでは誰も読めません)\n"
          "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
          "      (IN に - を指定すると標準入力を暗号化します。元ﾌｧｲﾙは「(標準入力)」、\n"

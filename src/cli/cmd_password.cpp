@@ -10,6 +10,7 @@
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/password_texts.h"
 #include "core/passwords/verifier.h"
 
@@ -18,6 +19,12 @@ namespace rokuza::cli {
 namespace {
 
 namespace texts = passwords::texts;
+
+// Said once before a weak password is set; it is set all the same.
+void warnIfWeak(const std::string& pw) {
+  if (passwords::passwordStrength(pw) == passwords::Strength::Weak)
+    printError(passwords::kWeakPasswordWarning);
+}
 
 int passwordInit(PasswordInput& input) {
   passwords::PasswordState state;
@@ -29,14 +36,16 @@ int passwordInit(PasswordInput& input) {
   if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
   std::cerr << texts::kWelcome << "\n";
   std::string first = input.next(texts::kAskPassword);
+  std::cerr << passwords::strengthLine(first) << "\n";
   std::string second = input.next(std::string(texts::kConfirmFirst) + ":");
   if (first != second) {
     printError(texts::kInputError);
     return kFailed;
   }
+  warnIfWeak(first);
   // Another process may have set a password meanwhile: the save, under the
   // store's lock, refuses rather than overwrite it.
-  state.setFirstPassword(passwords::makeVerifier(first), /*joinExisting=*/false);
+  state.setFirstPassword(state.newVerifier(first), /*joinExisting=*/false);
   state.saveIfDirty();
   std::cout << texts::kRegistered << "\n";
   return kOk;
@@ -64,14 +73,16 @@ int passwordChange(PasswordInput& input) {
     return kFailed;
   }
   std::string next = input.next(std::string(texts::kAskNew) + ":");
+  std::cerr << passwords::strengthLine(next) << "\n";
   std::string again = input.next(std::string(texts::kAskConfirm) + ":");
   if (next != again) {
     printError(texts::kConfirmMiss);
     return kFailed;
   }
+  warnIfWeak(next);
   // Applied under the store's lock only if the store's current password is
   // still the one just checked: a change made meanwhile by another run wins.
-  state.changeTo(passwords::makeVerifier(next));
+  state.changeTo(state.newVerifier(next));
   state.saveIfDirty();
   std::cout << texts::kChanged << "\n";
   return kOk;

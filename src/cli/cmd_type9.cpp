@@ -14,6 +14,7 @@
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/password_texts.h"
 #include "core/settings/settings.h"
 
@@ -45,8 +46,7 @@ class KeyedSession {
     password_.assign(typed);
     sodium_memzero(typed.data(), typed.size());
     matches_ = std::async(std::launch::async, [this] {
-      return password_.read(
-          [&](std::string_view pw) { return passwords::startupPasswordMatches(state_.list, pw); });
+      return password_.read([&](std::string_view pw) { return state_.acceptCurrentPassword(pw); });
     });
     return true;
   }
@@ -58,6 +58,8 @@ class KeyedSession {
       printError(passwords::texts::kMismatch);
       throw StartupMismatch{};
     }
+    // A store of the first form, upgraded by the check, is written now.
+    if (!state_.pending.empty()) state_.saveIfDirty();
   }
   ~KeyedSession() {
     if (matches_.valid()) matches_.wait();
@@ -110,6 +112,8 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   try {
     const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(session.password());
     session.requireMatch();
+    if (passwords::passwordStrength(session.password()) == passwords::Strength::Weak)
+      printError(passwords::kWeakKeyNotice);
     const fileops::KeyedEncryptResult r =
         fromStdin ? fileops::type9EncryptStream(STDIN_FILENO, kStdinLabel, out, key, o)
                   : fileops::type9Encrypt(in, out, key, o);
@@ -152,8 +156,8 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
     return pw;
   };
   fileops::PasswordUnlock keys(&session.password(), ask);
-  auto unlock = [&](const secfile::KeyedSalt& salt, int attempt) {
-    std::optional<GuardedSecret> key = keys(salt, attempt);
+  auto unlock = [&](const secfile::KeyedKdf& kdf, int attempt) {
+    std::optional<GuardedSecret> key = keys(kdf, attempt);
     session.requireMatch();  // no question before the program password passed
     return key;
   };

@@ -15,6 +15,7 @@
 #include "core/base/locale_language.h"
 #include "core/base/version.h"
 #include "core/fileops/posix_file.h"
+#include "core/passwords/no_core_dump.h"
 
 namespace rokuza::cli {
 
@@ -97,6 +98,8 @@ extern "C" void removeOutputsAndDie(int sig) {
 
 int main(int argc, char** argv) {
   using namespace rokuza::cli;
+  // Before any password is read or key derived.
+  rokuza::passwords::forbidCoreDumps();
   // Over a file-size limit a write fails with EFBIG and the command cleans up
   // its temporary output; the default action would kill it and leave them.
   std::signal(SIGXFSZ, SIG_IGN);

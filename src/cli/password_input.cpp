@@ -214,12 +214,14 @@ bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
     return false;
   }
   std::string typed = input.next(passwords::texts::kAskPassword);
-  bool ok = passwords::startupPasswordMatches(state.list, typed);
+  bool ok = state.acceptCurrentPassword(typed);
   wipe(typed);
   if (!ok) {
     printError(passwords::texts::kMismatch);
     return false;
   }
+  // A current entry of the first form was upgraded: the store says so now.
+  if (!state.pending.empty()) state.saveIfDirty();
   return true;
 }
 

@@ -18,6 +18,8 @@ const std::map<std::string, std::string>& englishTexts() {
       {"cipher decode", "      Decodes TypeN data from standard input to standard output"},
       {"encrypt",
        "      Encrypts a file as it is (direct conversion; the output is a .SEC file)\n"
+       "      (--no-verifier: records no password verifier, so the file opens for\n"
+       "      anybody; --no-record, its first name, is still taken)\n"
        "      (IN - reads standard input: the header names standard input as the source,\n"
        "      the .SCX goes beside OUT; the password from --password-file or the\n"
        "      terminal)"},

@@ -138,16 +138,21 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
 
 TEST_F(CliFiles, RecordedPasswordDecidesWhoOpensTheFile) {
   put(w("in.txt"), "for everyone");
-  ASSERT_EQ(withPw({"encrypt", "--type", "8", "--no-record", w("in.txt"), w("open.SEC")}).status,
+  // --no-record is the first name of --no-verifier.
+  ASSERT_EQ(withPw({"encrypt", "--type", "8", "--no-verifier", w("in.txt"), w("open.SEC")}).status,
             0);
+  ASSERT_EQ(withPw({"encrypt", "--type", "8", "--no-record", w("in.txt"), w("old.SEC")}).status, 0);
   ASSERT_EQ(withPw({"encrypt", "--type", "8", w("in.txt"), w("mine.SEC")}).status, 0);
   CliHome other("fileops_other");
   ASSERT_EQ(other.run({"password", "init", "--password-fd", "0"}, "another\nanother\n").status, 0);
   auto otherRun = [&](const std::string& in, const std::string& out) {
     return other.run({"decrypt", "--password-fd", "0", in, out}, "another\n");
   };
-  EXPECT_EQ(otherRun(w("open.SEC"), w("a.txt")).status, 0);
-  EXPECT_EQ(bytesOf(w("a.txt")), "for everyone");
+  for (const char* open : {"open.SEC", "old.SEC"}) {
+    EXPECT_EQ(otherRun(w(open), w("a.txt")).status, 0) << open;
+    EXPECT_EQ(bytesOf(w("a.txt")), "for everyone");
+    fs::remove(w("a.txt"));
+  }
   CliRun refused = otherRun(w("mine.SEC"), w("b.txt"));
   EXPECT_EQ(refused.status, 1);
   EXPECT_TRUE(contains(refused.err, "パスワードが一致しません。"));

@@ -38,10 +38,15 @@ class CliInfo : public ::testing::Test {
 }  // namespace
 
 TEST_F(CliInfo, ShowsTheHeaderFields) {
-  auto known = writeFile("known.SEC", secFile(8, passwords::makeVerifier("pw")));
+  // Recorded in the first form: matched with the typed password.
+  auto known = writeFile("known.SEC", secFile(8, passwords::makeFirstFormVerifier("pw")));
   auto open = writeFile("open.SEC", secFile(3, ""));
-  auto other = writeFile("other.SEC", secFile(1, passwords::makeVerifier("someone else")));
-  auto r = info({known.string(), open.string(), other.string()});
+  auto other = writeFile("other.SEC", secFile(1, passwords::makeFirstFormVerifier("someone else")));
+  // Written by another installation (its own salt) with the same password.
+  auto elsewhere =
+      writeFile("elsewhere.SEC",
+                secFile(4, passwords::makeVerifier("pw", passwords::newInstallationParams())));
+  auto r = info({known.string(), open.string(), other.string(), elsewhere.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(contains(r.out, "ファイル: " + known.string() +
                                   "\n  暗号化ﾀｲﾌﾟ: Type8\n"
@@ -52,6 +57,10 @@ TEST_F(CliInfo, ShowsTheHeaderFields) {
   EXPECT_TRUE(contains(r.out, "暗号化ﾀｲﾌﾟ: Type3"));
   EXPECT_TRUE(contains(r.out, "パスワード: 記録なし"));
   EXPECT_TRUE(contains(r.out, "パスワード: 一覧にありません"));
+  EXPECT_TRUE(contains(r.out,
+                       "暗号化ﾀｲﾌﾟ: Type4\n  元ﾌｧｲﾙ: メモ.TXT\n  説明: 月例会\n  日付: "
+                       "1997-5-3\n  パスワード: 一覧にあります"))
+      << r.out;
 }
 
 TEST_F(CliInfo, NeedsThePasswordFirst) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 
 #include "core/cipher/cipher.h"
 #include "core/passwords/pass_store.h"
+#include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
+#include "core/secfile/header.h"
 #include "password_cli_harness.h"
 
 using namespace rokuza;
@@ -22,7 +25,68 @@ std::vector<std::string> cmd(std::vector<std::string> a) {
   return a;
 }
 
+// The entry is the verifier of pw, in whichever form it has.
+bool verifierOf(const std::string& entry, const std::string& pw) {
+  return passwords::verifierLike(pw, entry) == entry;
+}
+
 }  // namespace
+
+TEST(CliPassword, TwoInstallationsWriteDifferentVerifiersNoCheaperThanTheKey) {
+  CliHome a("salt_a"), b("salt_b");
+  for (CliHome* h : {&a, &b}) ASSERT_EQ(h->run(cmd({"password", "init"}), "pw\npw\n").status, 0);
+  const std::string va = passwords::PassStoreLoad(a.store()).list.current();
+  const std::string vb = passwords::PassStoreLoad(b.store()).list.current();
+  EXPECT_NE(va, vb);
+  for (const std::string& v : {va, vb}) {
+    EXPECT_TRUE(v.starts_with("RZ2$")) << v;
+    auto p = passwords::verifierParams(v);
+    ASSERT_TRUE(p);
+    EXPECT_GE(p->opsLimit, 3u);
+    EXPECT_GE(p->memLimit, std::size_t{256} << 20);
+  }
+  // A later password of one installation keeps its salt.
+  ASSERT_EQ(a.run(cmd({"password", "change"}), "pw\nnext\nnext\n").status, 0);
+  auto listA = passwords::PassStoreLoad(a.store()).list;
+  EXPECT_EQ(passwords::verifierParams(listA.current())->salt, passwords::verifierParams(va)->salt);
+}
+
+TEST(CliPassword, FirstFormStoreIsUpgradedAtTheNextCheckAndItsFilesStillOpen) {
+  CliHome home("upgrade");
+  const std::string first = passwords::makeFirstFormVerifier("pw");
+  const std::string older = passwords::makeFirstFormVerifier("older");
+  passwords::PassStoreSave(passwords::PasswordList({older, first}), home.store());
+  // Files of earlier versions, recorded in the first form.
+  auto secFile = [&](const std::string& name, const std::string& recorded) {
+    const fs::path p = home.dir() / name;
+    secfile::HeaderFields f{recorded, "a.TXT", "", "2026-1-1"};
+    std::ofstream(p, std::ios::binary) << std::string(1, '\x08') +
+                                              secfile::makeHeaderSegment(8, f) +
+                                              cipher::engine().SecEncode(8, "kept");
+    return p.string();
+  };
+  const std::string mine = secFile("mine.SEC", first), old = secFile("old.SEC", older);
+  ASSERT_EQ(home.run(cmd({"password", "check"}), "pw\n").status, 0);
+  auto after = passwords::PassStoreLoad(home.store()).list;
+  ASSERT_EQ(after.PasswordCount(), 3);
+  EXPECT_EQ(after.entries()[0], older);
+  EXPECT_EQ(after.entries()[1], first);  // the first form stays in the history
+  EXPECT_TRUE(after.current().starts_with("RZ2$"));
+  EXPECT_TRUE(verifierOf(after.current(), "pw"));
+  // New files record the second form; after a change every file still opens.
+  const fs::path in = home.dir() / "in.txt";
+  std::ofstream(in) << "new";
+  const std::string fresh = (home.dir() / "new.SEC").string();
+  ASSERT_EQ(home.run(cmd({"encrypt", "--type", "8", in.string(), fresh}), "pw\n").status, 0);
+  EXPECT_FALSE(contains(clitest::slurp(fresh), "RZ1$"));
+  ASSERT_EQ(home.run(cmd({"password", "change"}), "pw\nnext\nnext\n").status, 0);
+  for (const std::string& f : {mine, old, fresh}) {
+    const std::string out = f + ".txt";
+    auto r = home.run(cmd({"decrypt", f, out}), "next\n");
+    EXPECT_EQ(r.status, 0) << f << r.err;
+  }
+  EXPECT_EQ(clitest::slurp(mine + ".txt"), "kept");
+}
 
 TEST(CliPassword, InitThenCheck) {
   CliHome home("init_check");
@@ -55,7 +119,10 @@ TEST(CliPassword, StoreHoldsNoTypedPassword) {
   ASSERT_TRUE(text);
   EXPECT_FALSE(contains(*text, pw));
   // The verifier, "@" and when it was set (12 digits), the separator.
-  const std::string v = passwords::makeVerifier(pw);
+  const std::size_t at = text->find('@');
+  ASSERT_NE(at, std::string::npos);
+  const std::string v = text->substr(0, at);
+  EXPECT_TRUE(verifierOf(v, pw)) << v;
   ASSERT_EQ(text->size(), v.size() + 1 + 12 + 1);
   EXPECT_EQ(text->substr(0, v.size() + 1), v + "@");
   EXPECT_TRUE(passwords::SetTime::fromDigits(text->substr(v.size() + 1, 12)));
@@ -132,8 +199,8 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   auto loaded = passwords::PassStoreLoad(home.store());
   ASSERT_EQ(loaded.status, passwords::StoreStatus::Loaded);
   ASSERT_EQ(loaded.list.PasswordCount(), 20);
-  EXPECT_EQ(loaded.list.entries().front(), passwords::makeVerifier(pw(0)));
-  EXPECT_EQ(loaded.list.current(), passwords::makeVerifier(pw(19)));
+  EXPECT_TRUE(verifierOf(loaded.list.entries().front(), pw(0)));
+  EXPECT_TRUE(verifierOf(loaded.list.current(), pw(19)));
   // Only the current password passes the check.
   EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
 }
@@ -155,7 +222,7 @@ TEST(CliPassword, OfTwoRacingChangesOneWinsAndTheOtherChangesNothing) {
   auto loaded = passwords::PassStoreLoad(home.store());
   ASSERT_EQ(loaded.status, passwords::StoreStatus::Loaded);
   EXPECT_EQ(loaded.list.PasswordCount(), 2);
-  EXPECT_EQ(loaded.list.entries().front(), passwords::makeVerifier("A"));
+  EXPECT_TRUE(verifierOf(loaded.list.entries().front(), "A"));
   EXPECT_EQ(home.run(cmd({"password", "check"}), winner + "\n").status, 0);
 }
 

@@ -375,24 +375,24 @@ ContentKeyring::ContentKeyring(passwords::PasswordList list,
                                const passwords::GuardedSecret* password)
     : list_(std::move(list)), password_(password), derivations_(kParallelDerivations) {}
 
-std::optional<passwords::GuardedSecret> ContentKeyring::keyFor(const secfile::KeyedSalt& salt) {
+std::optional<passwords::GuardedSecret> ContentKeyring::keyFor(const secfile::KeyedKdf& kdf) {
   if (!password_ || password_->empty()) return std::nullopt;
   {
     std::lock_guard lock(mu_);
-    auto it = keys_.find(salt);
-    if (it != keys_.end()) return it->second.copy();
+    auto it = keys_.find(kdf.salt);
+    if (it != keys_.end() && it->second.first == kdf) return it->second.second.copy();
   }
   derivations_.acquire();
   passwords::GuardedSecret key;
   try {
-    key = secfile::deriveKeyedKey(*password_, salt);
+    key = secfile::deriveKeyedKey(*password_, kdf);
   } catch (...) {
     derivations_.release();
     throw;
   }
   derivations_.release();
   std::lock_guard lock(mu_);
-  keys_.emplace(salt, key.copy());
+  keys_.insert_or_assign(kdf.salt, std::make_pair(kdf, key.copy()));
   return key;
 }
 
@@ -678,10 +678,10 @@ ContentResult searchKeyed(const std::string& path, const ContentQuery& q, Conten
       o.progress = [cancel](std::uint64_t, std::uint64_t) { return !cancelled(cancel); };
       type9DecryptToStream(
           path, fds[1], path,
-          [&keys](const secfile::KeyedSalt& salt,
+          [&keys](const secfile::KeyedKdf& kdf,
                   int attempt) -> std::optional<passwords::GuardedSecret> {
             if (attempt > 0) return std::nullopt;
-            return keys.keyFor(salt);
+            return keys.keyFor(kdf);
           },
           o);
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include <semaphore>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/cipher/cipher.h"
 #include "core/passwords/guarded_secret.h"
@@ -140,13 +141,14 @@ class ContentKeyring {
   const passwords::PasswordList& list() const { return list_; }
   // The key of the program password under this salt; nullopt without one.
   // At most a few derivations run at once (each takes 256 MiB).
-  std::optional<passwords::GuardedSecret> keyFor(const secfile::KeyedSalt& salt);
+  std::optional<passwords::GuardedSecret> keyFor(const secfile::KeyedKdf& kdf);
 
  private:
   passwords::PasswordList list_;
   const passwords::GuardedSecret* password_;
   std::mutex mu_;
-  std::map<secfile::KeyedSalt, passwords::GuardedSecret> keys_;
+  // By salt: the limits are the file's own, kept beside its key.
+  std::map<secfile::KeyedSalt, std::pair<secfile::KeyedKdf, passwords::GuardedSecret>> keys_;
   std::counting_semaphore<16> derivations_;
 };
 

@@ -142,9 +142,9 @@ class Batch {
     head.resize(in.read(head.data(), head.size()));
     try {
       type9DecryptBytes(
-          head, [&](const secfile::KeyedSalt& salt, int attempt) -> std::optional<GuardedSecret> {
+          head, [&](const secfile::KeyedKdf& kdf, int attempt) -> std::optional<GuardedSecret> {
             if (attempt > 0) return std::nullopt;
-            return secfile::deriveKeyedKey(*o_.password, salt);
+            return secfile::deriveKeyedKey(*o_.password, kdf);
           });
     } catch (const UserError& e) {
       const std::string_view m = e.what();
@@ -168,9 +168,9 @@ class Batch {
       try {
         type9DecryptToStream(
             path, fd, path,
-            [&](const secfile::KeyedSalt& salt, int attempt) -> std::optional<GuardedSecret> {
+            [&](const secfile::KeyedKdf& kdf, int attempt) -> std::optional<GuardedSecret> {
               if (attempt > 0) return std::nullopt;
-              return secfile::deriveKeyedKey(*former_, salt);
+              return secfile::deriveKeyedKey(*former_, kdf);
             },
             d);
       } catch (const UserError& e) {

@@ -99,13 +99,15 @@ std::string dateOrToday(std::string date) {
   return date.empty() ? secfile::dateText(secfile::today()) : date;
 }
 
-// Type byte and header segment: the bytes in front of the body, which the
-// first chunk authenticates.
-std::string keyedFront(const secfile::HeaderFields& fields) {
+// Type byte and header segment with the key record: the bytes in front of
+// the body, which the first chunk authenticates.
+std::string keyedFront(const secfile::HeaderFields& fields, const KeyedWriteKey& key) {
   secfile::HeaderFields f = fields;
   f.date = dateOrToday(f.date);
   std::string front(1, static_cast<char>(secfile::kKeyedType));
-  front += secfile::makeKeyedHeaderSegment(f);
+  const secfile::KeyedKdf kdf{key.salt, key.opsLimit, key.memLimit};
+  front += secfile::makeKeyedHeaderSegment(
+      f, secfile::keyRecordText(kdf, secfile::keyCheckValue(key.key)));
   return front;
 }
 
@@ -166,10 +168,12 @@ class FrameDecryptor {
   bool ended_ = false;
 };
 
-// The front of a Type9 file parsed: header fields and where the body starts.
+// The front of a Type9 file parsed: header fields, where the body starts and
+// the key record (none in a file of the first layout).
 struct KeyedFront {
   secfile::HeaderFields header;
   std::size_t bodyOffset = 0;
+  std::optional<secfile::KeyRecord> record;
 };
 
 KeyedFront parseFront(std::string_view head) {
@@ -179,7 +183,10 @@ KeyedFront parseFront(std::string_view head) {
   static const passwords::PasswordList noPasswords;
   secfile::HeaderReadResult r = secfile::SecTitleRead(type, head.substr(1), noPasswords);
   if (r.status != secfile::HeaderStatus::Ok) throw UserError(secfile::kTitleDamagedMessage);
-  return {r.fields, static_cast<std::size_t>(r.bodyOffset)};
+  KeyedFront f{r.fields, static_cast<std::size_t>(r.bodyOffset),
+               secfile::parseKeyRecord(r.fields.password)};
+  f.header.password.clear();  // the key record is the reader's, not a field to show
+  return f;
 }
 
 struct Opened {
@@ -193,23 +200,31 @@ struct Opened {
 // body: the body from its start, at least the prefix, the first frame and one
 // byte more unless the file ends sooner (atEnd).  Tries the keys on the first
 // frame; its plain bytes go to out (kKeyedChunkBytes).
-Opened openBody(std::string_view front, std::string_view body, bool atEnd,
-                const KeyedUnlock& unlock, unsigned char* out) {
+// With a key record, the key check tells a wrong password from a damaged
+// file: a key that passes it and fails the first chunk means damage, at once.
+Opened openBody(std::string_view front, const std::optional<secfile::KeyRecord>& record,
+                std::string_view body, bool atEnd, const KeyedUnlock& unlock, unsigned char* out) {
   if (body.size() < kKeyedBodyPrefixBytes + kKeyedChunkOverhead) truncated();
-  secfile::KeyedSalt salt;
+  secfile::KeyedKdf kdf;
   secfile::KeyedStreamHeader header;
-  std::memcpy(salt.data(), body.data(), salt.size());
-  std::memcpy(header.data(), body.data() + salt.size(), header.size());
+  std::memcpy(kdf.salt.data(), body.data(), kdf.salt.size());
+  std::memcpy(header.data(), body.data() + kdf.salt.size(), header.size());
+  if (record) {
+    if (record->kdf.salt != kdf.salt) damaged();
+    kdf = record->kdf;
+  }
   const auto* frame = reinterpret_cast<const unsigned char*>(body.data()) + kKeyedBodyPrefixBytes;
   Opened o;
   o.firstFrameBytes = std::min(kKeyedFrameBytes, body.size() - kKeyedBodyPrefixBytes);
   o.firstIsLast = atEnd && kKeyedBodyPrefixBytes + o.firstFrameBytes == body.size();
   for (int attempt = 0;; ++attempt) {
     std::optional<GuardedSecret> key;
-    if (unlock) key = unlock(salt, attempt);
+    if (unlock) key = unlock(kdf, attempt);
     if (!key) throw UserError(kKeyedWrongPasswordMessage);
+    if (record && secfile::keyCheckValue(*key) != record->check) continue;  // not this password
     auto reader = std::make_unique<KeyedStreamReader>(*key, header, std::string(front));
     const ChunkStatus st = reader->pull(frame, o.firstFrameBytes, out);
+    if (st == ChunkStatus::Bad && record) damaged();
     if (st == ChunkStatus::Bad) continue;  // not this password
     o.decryptor = std::make_unique<FrameDecryptor>(std::move(reader));
     o.decryptor->check(st, o.firstIsLast);
@@ -225,26 +240,25 @@ Opened openBody(std::string_view front, std::string_view body, bool atEnd,
 KeyedWriteKey makeKeyedWriteKey(const GuardedSecret& password) {
   KeyedWriteKey k;
   k.salt = secfile::newKeyedSalt();
-  k.key = secfile::deriveKeyedKey(password, k.salt);
+  k.key = secfile::deriveKeyedKey(password, {k.salt, k.opsLimit, k.memLimit});
   return k;
 }
 
 PasswordUnlock::PasswordUnlock(const GuardedSecret* current, Ask ask)
     : current_(current), ask_(std::move(ask)) {}
 
-std::optional<GuardedSecret> PasswordUnlock::operator()(const secfile::KeyedSalt& salt,
-                                                        int attempt) {
+std::optional<GuardedSecret> PasswordUnlock::operator()(const secfile::KeyedKdf& kdf, int attempt) {
   if (attempt == 0 && current_ && !current_->empty()) {
     last_ = current_->copy();
     lastAsked_ = false;
-    return secfile::deriveKeyedKey(last_, salt);
+    return secfile::deriveKeyedKey(last_, kdf);
   }
   if (!ask_ || asked_ >= kFormerPasswordTries) return std::nullopt;
   std::optional<GuardedSecret> typed = ask_(++asked_);
   if (!typed) throw Cancelled(Cancelled::Reason::Dismissed, kKeyedCancelledMessage);
   last_ = std::move(*typed);
   lastAsked_ = true;
-  return secfile::deriveKeyedKey(last_, salt);
+  return secfile::deriveKeyedKey(last_, kdf);
 }
 
 namespace {
@@ -264,7 +278,7 @@ KeyedEncryptResult keyedEncrypt(LookaheadReader& source, const InputIdentity* in
                                 const std::string& output, const KeyedWriteKey& key,
                                 const KeyedEncryptOptions& options,
                                 const OutputOptions& made = {}) {
-  const std::string front = keyedFront(options.header);
+  const std::string front = keyedFront(options.header, key);
   KeyedEncryptResult result;
   result.inputBytes = input ? input->size() : 0;
   // Its list sees no zero byte: a list left by the file replaced goes.
@@ -353,7 +367,7 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
     atEnd = body.size() < want;
   }
   std::vector<unsigned char> firstPlain(kKeyedChunkBytes);
-  Opened o = openBody(head, body, atEnd, unlock, firstPlain.data());
+  Opened o = openBody(head, front.record, body, atEnd, unlock, firstPlain.data());
 
   KeyedDecryptResult result;
   result.header = front.header;
@@ -429,7 +443,7 @@ KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
 
 std::string type9EncryptBytes(std::string_view plain, const secfile::HeaderFields& fields,
                               const KeyedWriteKey& key) {
-  const std::string front = keyedFront(fields);
+  const std::string front = keyedFront(fields, key);
   KeyedStreamWriter writer(key.key, front);
   const std::size_t chunks =
       std::max<std::size_t>(1, (plain.size() + kKeyedChunkBytes - 1) / kKeyedChunkBytes);
@@ -454,7 +468,7 @@ KeyedTextResult type9DecryptBytes(std::string_view file, const KeyedUnlock& unlo
   result.header = front.header;
   result.plain.resize(body.size());  // at least the plain bytes
   auto* out = reinterpret_cast<unsigned char*>(result.plain.data());
-  Opened o = openBody(file.substr(0, front.bodyOffset), body, true, unlock, out);
+  Opened o = openBody(file.substr(0, front.bodyOffset), front.record, body, true, unlock, out);
   result.attempt = o.attempt;
   std::size_t n = o.firstPlainBytes;
   if (!o.firstIsLast) {

@@ -25,15 +25,20 @@ namespace rokuza::fileops {
 struct KeyedWriteKey {
   secfile::KeyedSalt salt{};
   passwords::GuardedSecret key;
+  // The limits the key was derived with, recorded in the file's front.
+  unsigned long long opsLimit = secfile::kKeyedOpsLimit;
+  std::size_t memLimit = secfile::kKeyedMemLimit;
 };
 // One Argon2id.  Throws UserError.
 KeyedWriteKey makeKeyedWriteKey(const passwords::GuardedSecret& password);
 
-// The keys to try on a file, given its salt: attempt 0, 1, ... until one
-// opens its first chunk; nullopt when none is left.  It may throw (a
-// cancelled question) to stop the reading.
+// The keys to try on a file, given how its key is derived (its salt, and the
+// limits of its key record or the first layout's): attempt 0, 1, ... until
+// one passes the key check (or, in a file of the first layout, opens its
+// first chunk); nullopt when none is left.  It may throw (a cancelled
+// question) to stop the reading.
 using KeyedUnlock =
-    std::function<std::optional<passwords::GuardedSecret>(const secfile::KeyedSalt&, int attempt)>;
+    std::function<std::optional<passwords::GuardedSecret>(const secfile::KeyedKdf&, int attempt)>;
 
 inline constexpr int kFormerPasswordTries = 3;
 inline constexpr const char* kFormerPasswordQuestion =
@@ -56,7 +61,7 @@ class PasswordUnlock {
   using Ask = std::function<std::optional<passwords::GuardedSecret>(int attempt)>;
   // current may be null or empty (the password was wiped): the question comes first then.
   PasswordUnlock(const passwords::GuardedSecret* current, Ask ask);
-  std::optional<passwords::GuardedSecret> operator()(const secfile::KeyedSalt& salt, int attempt);
+  std::optional<passwords::GuardedSecret> operator()(const secfile::KeyedKdf& kdf, int attempt);
   // The password of the key handed out last: after a file opened, its own.
   const passwords::GuardedSecret& lastPassword() const { return last_; }
   // The file opened under an answer to the question, not the current password.

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/base/error.h"
+#include "core/passwords/typed_passwords.h"
 
 namespace rokuza::passwords {
 
@@ -68,7 +69,7 @@ std::optional<SetTime> PasswordList::setAt(std::size_t i) const {
 }
 
 bool PasswordList::known(std::string_view recorded) const {
-  return recorded.empty() || contains(recorded);
+  return recorded.empty() || contains(recorded) || (typed_ && typed_->matches(recorded));
 }
 
 bool PasswordList::contains(std::string_view v) const {
@@ -99,6 +100,16 @@ void PasswordList::changeTo(std::string verifier, SetTime when) {
   if (full()) throw UserError(kHistoryLimitMessage);
   entries_.push_back(std::move(verifier));
   setAt_.push_back(when);
+}
+
+void PasswordList::upgradeCurrent(std::string_view firstForm, std::string verifier) {
+  if (!isCurrent(firstForm) || verifier.empty()) return;
+  if (full()) {
+    entries_.back() = std::move(verifier);
+    return;
+  }
+  entries_.push_back(std::move(verifier));
+  setAt_.push_back(setAt_.back());
 }
 
 void PasswordList::deleteHistory(const std::vector<std::size_t>& historyIndices) {

@@ -3,12 +3,15 @@
 // the others the history.  Entries are verifiers (verifier.h), never the
 // typed passwords.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rokuza::passwords {
+
+class TypedPasswords;
 
 inline constexpr int kMaxPasswords = 20;
 
@@ -44,8 +47,12 @@ class PasswordList {
   // not say (a store of before the dates were kept).
   std::optional<SetTime> setAt(std::size_t i) const;
 
-  // Empty, or equal byte for byte to one of the entries.
+  // Empty, equal byte for byte to one of the entries, or the verifier of a
+  // password typed this run in a form no entry has (another installation's
+  // salt, the first form), derived once per form (setTypedPasswords).
   bool known(std::string_view recorded) const;
+  // Where known() finds this run's typed passwords; copies of the list share it.
+  void setTypedPasswords(std::shared_ptr<TypedPasswords> typed) { typed_ = std::move(typed); }
   // Equal to one of the entries (the history dialog's password question).
   bool contains(std::string_view verifier) const;
   // Equal to the current entry (start-up check, change, screen pause).
@@ -58,6 +65,12 @@ class PasswordList {
   // with kHistoryLimitMessage when it would have to grow past 20.  The new
   // current entry is dated `when`.
   void changeTo(std::string verifier, SetTime when = SetTime::now());
+  // The current entry, of the first form, becomes `verifier` (the same
+  // password in the second form), keeping its date.  The first form stays in
+  // the history just before it (files recorded with it still open) unless
+  // the list is full, when it is replaced.  Nothing happens when the current
+  // entry is not `firstForm`.
+  void upgradeCurrent(std::string_view firstForm, std::string verifier);
   // The history deletion: removes the history entries at the given indices
   // (0-based into history()); the current entry always stays last.
   void deleteHistory(const std::vector<std::size_t>& historyIndices);
@@ -72,6 +85,7 @@ class PasswordList {
  private:
   std::vector<std::string> entries_;
   std::vector<std::optional<SetTime>> setAt_;  // one per entry
+  std::shared_ptr<TypedPasswords> typed_;
 };
 
 inline constexpr const char* kHistoryLimitMessage =

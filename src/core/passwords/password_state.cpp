@@ -1,6 +1,9 @@
 #include "core/passwords/password_state.h"
 
+#include <map>
+
 #include "core/base/error.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 
@@ -17,6 +20,7 @@ StoreLoadResult PasswordState::load(const std::filesystem::path& path) {
     list = PasswordList();
     PassStoreDirty = true;
   }
+  list.setTypedPasswords(typed);
   return r;
 }
 
@@ -40,10 +44,15 @@ void PasswordState::saveIfDirty(const std::filesystem::path& path) {
         case PasswordChange::Kind::DeleteHistory:
           next.deleteHistoryEntries(c.deleted);
           break;
+        case PasswordChange::Kind::Upgrade:
+          // Only while the entry it upgrades is still the current one.
+          if (!c.deleted.empty()) next.upgradeCurrent(c.deleted.front(), c.verifier);
+          break;
       }
     }
     return next;
   });
+  list.setTypedPasswords(typed);
   pending.clear();
   PassStoreDirty = false;
 }
@@ -75,6 +84,38 @@ void PasswordState::deleteHistory(const std::vector<std::size_t>& historyIndices
   PassStoreDirty = true;
 }
 
+bool PasswordState::acceptCurrentPassword(std::string_view pw) {
+  if (!startupPasswordMatches(list, pw)) return false;
+  typed->add(pw);
+  const std::string current = list.current();
+  if (isFirstFormVerifier(current)) {
+    std::string upgraded = newVerifier(pw);
+    list.upgradeCurrent(current, upgraded);
+    pending.push_back(
+        {PasswordChange::Kind::Upgrade, std::move(upgraded), {current}, SetTime::now(), true, {}});
+    PassStoreDirty = true;
+  }
+  return true;
+}
+
+VerifierParams PasswordState::installationParams() {
+  for (const std::string& e : list.entries())
+    if (std::optional<VerifierParams> p = verifierParams(e)) return *p;
+  if (!freshParams_) freshParams_ = newInstallationParams();
+  return *freshParams_;
+}
+
+bool PasswordState::weakKeyNoticeDue(const GuardedSecret& current) {
+  if (weakKeyNoticed_ || current.empty() || passwordStrength(current) != Strength::Weak)
+    return false;
+  weakKeyNoticed_ = true;
+  return true;
+}
+
+std::string PasswordState::newVerifier(std::string_view pw) {
+  return makeVerifier(pw, installationParams());
+}
+
 namespace {
 
 // Characters, not bytes: arguments arrive as UTF-8 (bytes when they are not).
@@ -97,7 +138,20 @@ bool startupCheckAsksPassword(const std::vector<std::string>& args) {
 
 bool startupPasswordMatches(const PasswordList& list, std::string_view typedCp932) {
   if (list.empty()) return false;
-  return list.isCurrent(makeVerifier(typedCp932));
+  std::optional<std::string> v = verifierLike(typedCp932, list.current());
+  return v && list.isCurrent(*v);
+}
+
+bool listHoldsPassword(const PasswordList& list, std::string_view typedCp932) {
+  std::map<std::string, std::string> made;  // form key -> verifier of the typed password
+  for (const std::string& e : list.entries()) {
+    const std::string key = e.substr(0, e.rfind('$') + 1);
+    auto it = made.find(key);
+    if (it == made.end())
+      it = made.emplace(key, verifierLike(typedCp932, e).value_or(std::string())).first;
+    if (!it->second.empty() && it->second == e) return true;
+  }
+  return false;
 }
 
 }  // namespace rokuza::passwords

@@ -1,21 +1,24 @@
 #pragma once
 // The program-wide password state and the start-up check's decisions.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/passwords/pass_store.h"
 #include "core/passwords/password_list.h"
+#include "core/passwords/typed_passwords.h"
+#include "core/passwords/verifier.h"
 
 namespace rokuza::passwords {
 
 // A change of the list made during a run, kept so that it can be applied
 // to the store as it is on disk when the store is written.
 struct PasswordChange {
-  enum class Kind { First, To, DeleteHistory } kind = Kind::To;
-  std::string verifier;              // First, To
-  std::vector<std::string> deleted;  // DeleteHistory
+  enum class Kind { First, To, DeleteHistory, Upgrade } kind = Kind::To;
+  std::string verifier;              // First, To, Upgrade (the second form)
+  std::vector<std::string> deleted;  // DeleteHistory; Upgrade: the first form it replaces
   SetTime when;
   bool joinExisting = true;  // First: a store set up meanwhile takes ours as its current one
   // To: the current entry the change was checked against.  The store must
@@ -32,6 +35,8 @@ struct PasswordState {
   bool PassStoreDirty = false;
   // The password was checked at start (or a first password was set).
   bool StartPassChecked = false;
+  // The passwords typed this run, for records of another form (list.known).
+  std::shared_ptr<TypedPasswords> typed = std::make_shared<TypedPasswords>();
 
   // Start-up: StartPassChecked on, then the store is read.  NoStore and
   // Damaged leave the list empty with PassStoreDirty on (first start);
@@ -53,6 +58,25 @@ struct PasswordState {
   // A password change or history deletion, in memory at once.
   void changeTo(std::string verifier);
   void deleteHistory(const std::vector<std::size_t>& historyIndices);
+
+  // The start-up check (and the CLI's): the typed password against the
+  // current entry.  When it matches it is kept in `typed`, and a current
+  // entry of the first form is upgraded to the second (upgradeCurrent;
+  // PassStoreDirty goes on, and the caller writes the store at once).
+  bool acceptCurrentPassword(std::string_view typedCp932);
+  // A new password's verifier: the second form under the installation's
+  // salt and limits (those of the list's second-form entries, or new ones
+  // for this run when it has none).  One derivation.
+  std::string newVerifier(std::string_view typedCp932);
+  // The parameters newVerifier uses.
+  VerifierParams installationParams();
+  // True once per run, at the first Type9 encryption under a weak current
+  // password, so that kWeakKeyNotice is said once.
+  bool weakKeyNoticeDue(const GuardedSecret& currentPassword);
+
+ private:
+  std::optional<VerifierParams> freshParams_;
+  bool weakKeyNoticed_ = false;
 };
 
 // The start-up check asks the password when the first argument after the
@@ -61,8 +85,12 @@ struct PasswordState {
 // StartPassChecked goes off.
 bool startupCheckAsksPassword(const std::vector<std::string>& args);
 
-// The typed password (CP932) against the current entry only.  One hash.
+// The typed password (CP932) against the current entry only, in the entry's
+// own form.  One hash.
 bool startupPasswordMatches(const PasswordList& list, std::string_view typedCp932);
+// The typed password against every entry (the history dialog's question):
+// one hash per form and parameter set the entries have.
+bool listHoldsPassword(const PasswordList& list, std::string_view typedCp932);
 
 inline constexpr const char* kNotCheckedMessage =
     "起動時パスワード未検査のため、暗号ファイルは開けません";

@@ -6,6 +6,7 @@
 
 #include "core/base/error.h"
 #include "core/passwords/sodium_init.h"
+#include "core/passwords/verifier.h"
 
 namespace rokuza::secfile {
 
@@ -47,15 +48,106 @@ KeyedSalt newKeyedSalt() {
   return s;
 }
 
+std::string keyedLimitsTooLargeMessage(const KeyedKdf& kdf) {
+  return "このファイルは鍵の計算に必要なメモリまたは計算回数が大きすぎるため、開けません(" +
+         std::to_string(kdf.memLimit >> 20) + " MiB、" + std::to_string(kdf.opsLimit) +
+         " 回。上限は " + std::to_string(passwords::kMaxKdfMemLimit >> 20) + " MiB、" +
+         std::to_string(passwords::kMaxKdfOpsLimit) + " 回)";
+}
+
+namespace {
+
+bool limitsTooLarge(const KeyedKdf& kdf) {
+  return kdf.memLimit > passwords::kMaxKdfMemLimit || kdf.opsLimit > passwords::kMaxKdfOpsLimit;
+}
+bool limitsTooSmall(const KeyedKdf& kdf) {
+  return kdf.memLimit < passwords::kMinKdfMemLimit || kdf.opsLimit < passwords::kMinKdfOpsLimit;
+}
+
+constexpr int kB64 = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+constexpr std::string_view kRecordPrefix = "RZK1$argon2id13$";
+constexpr std::string_view kCheckContext = "rokuza type9 key check";
+
+std::string base64(const unsigned char* p, std::size_t n) {
+  std::string out(sodium_base64_ENCODED_LEN(n, kB64), '\0');
+  sodium_bin2base64(out.data(), out.size(), p, n, kB64);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+template <std::size_t N>
+bool unbase64(std::string_view s, std::array<unsigned char, N>& out) {
+  if (s.size() != sodium_base64_ENCODED_LEN(N, kB64) - 1) return false;
+  std::size_t len = 0;
+  return sodium_base642bin(out.data(), N, s.data(), s.size(), nullptr, &len, nullptr, kB64) == 0 &&
+         len == N && base64(out.data(), N) == s;
+}
+
+std::optional<unsigned long long> decimal(std::string_view s) {
+  if (s.empty() || s.size() > 19 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+  unsigned long long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+  }
+  return v;
+}
+
+}  // namespace
+
+KeyCheck keyCheckValue(const passwords::GuardedSecret& key) {
+  checkKey(key);
+  KeyCheck c{};
+  key.read([&](std::string_view k) {
+    crypto_generichash(
+        c.data(), c.size(), reinterpret_cast<const unsigned char*>(kCheckContext.data()),
+        kCheckContext.size(), reinterpret_cast<const unsigned char*>(k.data()), k.size());
+  });
+  return c;
+}
+
+std::string keyRecordText(const KeyedKdf& kdf, const KeyCheck& check) {
+  std::string t(kRecordPrefix);
+  t += std::to_string(kdf.opsLimit) + "$" + std::to_string(kdf.memLimit / 1024) + "$";
+  t += base64(kdf.salt.data(), kdf.salt.size()) + "$" + base64(check.data(), check.size());
+  return t;
+}
+
+std::optional<KeyRecord> parseKeyRecord(std::string_view f) {
+  if (f.empty()) return std::nullopt;
+  if (!f.starts_with(kRecordPrefix)) throw UserError(kKeyedRecordDamagedMessage);
+  f.remove_prefix(kRecordPrefix.size());
+  std::string_view part[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t d = f.find('$');
+    if ((d == std::string_view::npos) != (i == 3)) throw UserError(kKeyedRecordDamagedMessage);
+    part[i] = f.substr(0, d);
+    if (d != std::string_view::npos) f.remove_prefix(d + 1);
+  }
+  KeyRecord r;
+  auto ops = decimal(part[0]);
+  auto memKiB = decimal(part[1]);
+  if (!ops || !memKiB || *memKiB > (std::size_t{1} << 40) || !unbase64(part[2], r.kdf.salt) ||
+      !unbase64(part[3], r.check))
+    throw UserError(kKeyedRecordDamagedMessage);
+  r.kdf.opsLimit = *ops;
+  r.kdf.memLimit = static_cast<std::size_t>(*memKiB) * 1024;
+  if (limitsTooSmall(r.kdf)) throw UserError(kKeyedRecordDamagedMessage);
+  if (limitsTooLarge(r.kdf)) throw UserError(keyedLimitsTooLargeMessage(r.kdf));
+  return r;
+}
+
 passwords::GuardedSecret deriveKeyedKey(const passwords::GuardedSecret& password,
-                                        const KeyedSalt& salt) {
+                                        const KeyedKdf& kdf) {
   if (password.empty()) throw UserError("パスワードが未入力です");
+  if (limitsTooLarge(kdf)) throw UserError(keyedLimitsTooLargeMessage(kdf));
+  if (limitsTooSmall(kdf)) throw UserError(kKeyedRecordDamagedMessage);
   passwords::initSodium();
   unsigned char* key = static_cast<unsigned char*>(sodium_malloc(kKeyedKeyBytes));
   if (!key) throw UserError("暗号鍵の作業領域を確保できません(メモリ不足)");
   int rc = password.read([&](std::string_view pw) {
-    return crypto_pwhash(key, kKeyedKeyBytes, pw.data(), pw.size(), salt.data(), kKeyedOpsLimit,
-                         kKeyedMemLimit, crypto_pwhash_ALG_ARGON2ID13);
+    return crypto_pwhash(key, kKeyedKeyBytes, pw.data(), pw.size(), kdf.salt.data(), kdf.opsLimit,
+                         kdf.memLimit, crypto_pwhash_ALG_ARGON2ID13);
   });
   if (rc != 0) {
     sodium_free(key);
@@ -67,9 +159,10 @@ passwords::GuardedSecret deriveKeyedKey(const passwords::GuardedSecret& password
   return out;
 }
 
-std::string makeKeyedHeaderSegment(const HeaderFields& fields, cipher::Engine& engine) {
+std::string makeKeyedHeaderSegment(const HeaderFields& fields, std::string_view keyRecord,
+                                   cipher::Engine& engine) {
   HeaderFields f = fields;
-  f.password.clear();
+  f.password = std::string(keyRecord);
   return makeHeaderSegment(8, f, engine);
 }
 

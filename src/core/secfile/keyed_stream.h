@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,25 +30,58 @@ inline constexpr std::size_t kKeyedKeyBytes = 32;
 inline constexpr std::size_t kKeyedChunkBytes = 65536;
 inline constexpr std::size_t kKeyedChunkOverhead = 17;  // tag byte and MAC
 inline constexpr std::size_t kKeyedFrameBytes = kKeyedChunkBytes + kKeyedChunkOverhead;
-// Argon2id limits: libsodium's "moderate" (3 passes over 256 MiB).  Part of
-// the format: every Type9 file ever written depends on them.
+// Argon2id limits the writer uses: libsodium's "moderate" (3 passes over
+// 256 MiB).  Files without a key record (below) were all written with them.
 inline constexpr unsigned long long kKeyedOpsLimit = 3;
 inline constexpr std::size_t kKeyedMemLimit = std::size_t{256} << 20;
+inline constexpr std::size_t kKeyCheckBytes = 16;
 
 using KeyedSalt = std::array<unsigned char, kKeyedSaltBytes>;
 using KeyedStreamHeader = std::array<unsigned char, kKeyedStreamHeaderBytes>;
+using KeyCheck = std::array<unsigned char, kKeyCheckBytes>;
+
+// How a file's key is derived from the password.
+struct KeyedKdf {
+  KeyedSalt salt{};
+  unsigned long long opsLimit = kKeyedOpsLimit;
+  std::size_t memLimit = kKeyedMemLimit;
+  friend bool operator==(const KeyedKdf&, const KeyedKdf&) = default;
+};
 
 KeyedSalt newKeyedSalt();
 
-// The file key of a CP932 password under a salt: one Argon2id, about half a
-// second and 256 MiB.  Throws UserError for an empty password or when the
-// memory cannot be had.
+// The file key of a CP932 password: one Argon2id, about half a second and
+// 256 MiB at the writer's limits.  Throws UserError for an empty password, for
+// limits above the reader's ceiling (passwords::kMaxKdfMemLimit, ...; the
+// message says the memory is too large) or when the memory cannot be had.
 passwords::GuardedSecret deriveKeyedKey(const passwords::GuardedSecret& password,
-                                        const KeyedSalt& salt);
+                                        const KeyedKdf& kdf);
 
-// The header segment of a Type9 file: Type8-encoded like any other, with an
-// empty password field (the key decides who reads the body).
-std::string makeKeyedHeaderSegment(const HeaderFields& fields,
+// The check value of a key: 16 bytes of BLAKE2b keyed by it.  A wrong
+// password shows by it at once, before any chunk is tried.
+KeyCheck keyCheckValue(const passwords::GuardedSecret& key);
+
+// The key record a Type9 front carries in the header's password field:
+//   RZK1$argon2id13$<opslimit>$<memlimit KiB>$<salt>$<key check>
+// (salt and check in unpadded URL-safe base64).
+std::string keyRecordText(const KeyedKdf& kdf, const KeyCheck& check);
+struct KeyRecord {
+  KeyedKdf kdf;
+  KeyCheck check{};
+};
+// nullopt for an empty field (a file of the first Type9 layout, which has
+// none).  Throws UserError: kKeyedRecordDamagedMessage for anything else
+// that is not a record, or the "memory too large" message for limits above
+// the ceiling.
+std::optional<KeyRecord> parseKeyRecord(std::string_view field);
+
+inline constexpr const char* kKeyedRecordDamagedMessage =
+    "ファイルが不正です(鍵の情報が壊れています)";
+std::string keyedLimitsTooLargeMessage(const KeyedKdf& kdf);
+
+// The header segment of a Type9 file: Type8-encoded like any other, its
+// password field holding the key record (never a verifier).
+std::string makeKeyedHeaderSegment(const HeaderFields& fields, std::string_view keyRecord,
                                    cipher::Engine& engine = cipher::engine());
 
 // Encrypts the chunks of one body in order.

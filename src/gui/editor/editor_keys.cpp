@@ -1,10 +1,12 @@
 #include "gui/editor/editor_keys.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -43,12 +45,23 @@ EditorKeys::EditorKeys(QPlainTextEdit* edit, TypingMode& mode)
 void EditorKeys::cut() {
   if (!edit_->textCursor().hasSelection()) return;
   edit_->cut();
-  noteCopiedText();
+  copied();
 }
 
 void EditorKeys::copy() {
   if (!edit_->textCursor().hasSelection()) return;
   edit_->copy();
+  copied();
+}
+
+void EditorKeys::copied() {
+  if (secretCopies_ && secretCopies_()) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    auto* data = new QMimeData;
+    data->setText(cb->text());
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    cb->setMimeData(data);
+  }
   noteCopiedText();
 }
 
@@ -58,7 +71,7 @@ void EditorKeys::contextMenu(const QPoint& pos) {
   for (QAction* a : menu->actions())
     if (a->objectName() == QLatin1String("edit-cut") ||
         a->objectName() == QLatin1String("edit-copy"))
-      connect(a, &QAction::triggered, this, [] { noteCopiedText(); });
+      connect(a, &QAction::triggered, this, [this] { copied(); });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(edit_->viewport()->mapToGlobal(pos));
 }

@@ -3,6 +3,7 @@
 // over (one mode for every editor), overwrite typing, F3, F4 and Esc, and the
 // clipboard keys, whose copies are noted so they can be taken off again.
 #include <QObject>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -20,6 +21,9 @@ class EditorKeys : public QObject {
   // The clipboard commands, noting what they copy.
   void cut();
   void copy();
+  // When it answers true ("clipclear"), each copy carries the hint that
+  // clipboard managers keep no history of it (x-kde-passwordManagerHint).
+  void setSecretCopies(std::function<bool()> secret) { secretCopies_ = std::move(secret); }
 
  signals:
   void findNextKey();  // F3
@@ -34,9 +38,12 @@ class EditorKeys : public QObject {
   // selection, or characters behind the caret (a line end counting two bytes).
   void overwriteRoom(int bytes);
   void contextMenu(const QPoint& pos);
+  // After a cut or copy of ours: the hint (when asked for), then the note.
+  void copied();
 
   QPlainTextEdit* edit_;
   TypingMode& mode_;
+  std::function<bool()> secretCopies_;
 };
 
 }  // namespace rokuza::gui

@@ -9,6 +9,8 @@
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
+#include "core/passwords/password_strength.h"
+#include "core/passwords/verifier.h"
 #include "core/secfile/text_file.h"
 #include "core/text/filename.h"
 #include "gui/editor/editor_texts.h"
@@ -81,9 +83,10 @@ std::string EditorWindow::choosePassword() {
   const passwords::PasswordList& list = session_.passwords.list;
   if (list.empty()) return {};
   const std::string& current = list.current();
-  // A history password that has since been deleted would lock the file.
+  // A history password that has since been deleted would lock the file;
+  // one recorded in the first verifier form is never written again.
   if (recordedPassword_.empty() || recordedPassword_ == current ||
-      !list.contains(recordedPassword_))
+      !list.contains(recordedPassword_) || passwords::isFirstFormVerifier(recordedPassword_))
     return current;
   Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
   return a == Answer::Yes ? current : recordedPassword_;
@@ -164,6 +167,8 @@ bool EditorWindow::writeKeyedFile(const QString& fileName) {
   if (!filePassword_.empty() && !filePassword_.equals(session_.currentPassword) &&
       ui().question(QString::fromUtf8(et::kKeyedReencrypt)) != Answer::Yes)
     key = &filePassword_;
+  if (session_.passwords.weakKeyNoticeDue(*key))
+    ui().notice(QString::fromUtf8(passwords::kWeakKeyNotice));
   if (!describeBuildAndWrite(fileName, cipher::kKeyedType, std::string(), enc.bytes,
                              [&](const secfile::HeaderFields& fields) {
                                BusyCursor busy;  // the key derivation takes a moment

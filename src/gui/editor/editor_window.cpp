@@ -57,6 +57,7 @@ EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descript
   layout->addWidget(textEdit);
   setFocusProxy(textEdit);
   tools_ = new EditorTools(textEdit, this, ui, session.typingMode, session.find);
+  tools_->keys()->setSecretCopies([this] { return session_.settings.clipclear; });
   connect(tools_->keys(), &EditorKeys::pauseKey, this, &EditorWindow::pauseRequested);
 
   buildMenus();

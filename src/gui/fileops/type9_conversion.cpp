@@ -8,6 +8,7 @@
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
 #include "gui/platform/keyed_password.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
@@ -33,6 +34,8 @@ std::optional<FileJob::Work> type9EncryptionWork(Session& session, Ui& ui,
   o.header = *fields;
   o.keepInput = session.settings.directinfilechk;
   o.wipeDeletedInput = session.settings.completedelchk;
+  if (session.passwords.weakKeyNoticeDue(session.currentPassword))
+    ui.notice(QString::fromUtf8(passwords::kWeakKeyNotice));
   // The job's own copy: a password change meanwhile does not touch it.
   auto password = std::make_shared<const GuardedSecret>(session.currentPassword.copy());
   return FileJob::Work(

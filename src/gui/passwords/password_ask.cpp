@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "core/base/error.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 #include "gui/passwords/password_dialog.h"
@@ -12,10 +14,12 @@
 
 namespace rokuza::gui {
 
-std::optional<QString> askPassword(Ui& ui, QWidget* parent, const QString& label) {
+namespace {
+std::optional<QString> ask(Ui& ui, QWidget* parent, const QString& label, bool showStrength) {
   PasswordDialog dialog(ui, parent);
   PasswordDialog* dlg = &dialog;
   dlg->setPrompt(label);
+  dlg->setStrengthShown(showStrength);
   dlg->clearPassword();
   dlg->setCancelled(false);
   ui.execDialog(*dlg);
@@ -24,6 +28,15 @@ std::optional<QString> askPassword(Ui& ui, QWidget* parent, const QString& label
   dlg->clearPassword();
   if (dlg->cancelled()) return std::nullopt;
   return typed;
+}
+}  // namespace
+
+std::optional<QString> askPassword(Ui& ui, QWidget* parent, const QString& label) {
+  return ask(ui, parent, label, false);
+}
+
+std::optional<QString> askNewPassword(Ui& ui, QWidget* parent, const QString& label) {
+  return ask(ui, parent, label, true);
 }
 
 namespace {
@@ -46,16 +59,39 @@ bool usablePassword(Ui& ui, const QString& typed) {
   return usableBytes(ui, typed).has_value();
 }
 
-std::optional<std::string> typedVerifier(Ui& ui, const QString& typed) {
+std::optional<std::string> typedVerifier(Ui& ui, const QString& typed,
+                                         passwords::PasswordState& state) {
   std::optional<std::string> bytes = usableBytes(ui, typed);
   if (!bytes) return std::nullopt;
   try {
     BusyCursor busy;  // the hash takes a moment
-    return passwords::makeVerifier(*bytes);
+    std::string v = state.newVerifier(*bytes);
+    std::fill(bytes->begin(), bytes->end(), '\0');
+    return v;
   } catch (const UserError& e) {
+    std::fill(bytes->begin(), bytes->end(), '\0');
     ui.notice(QString::fromUtf8(e.what()));
     return std::nullopt;
   }
+}
+
+void warnIfWeak(Ui& ui, const QString& typed) {
+  std::optional<std::string> bytes = text::toCp932(typed.toStdString());
+  if (!bytes) return;
+  const bool weak = passwords::passwordStrength(*bytes) == passwords::Strength::Weak;
+  std::fill(bytes->begin(), bytes->end(), '\0');
+  if (weak) ui.notice(QString::fromUtf8(passwords::kWeakPasswordWarning));
+}
+
+void forgetTyped(QString& typed) {
+  // fill() writes in place when the string is not shared.
+  typed.fill(QChar(u'\0'));
+  typed.clear();
+}
+
+void forgetTyped(std::optional<QString>& typed) {
+  if (typed) forgetTyped(*typed);
+  typed.reset();
 }
 
 }  // namespace rokuza::gui

@@ -1,10 +1,12 @@
 #include "gui/passwords/password_change.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "core/base/error.h"
 #include "core/passwords/password_list.h"
+#include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
 #include "gui/passwords/password_ask.h"
@@ -23,13 +25,17 @@ QString tr8(const char* s) {
   return QString::fromUtf8(s);
 }
 
-// The verifier of a typed text that may be in the list; nullopt when it
-// cannot be one (CP932 cannot hold it or the rules refuse it).
-std::optional<std::string> lookupVerifier(const QString& typed) {
+// The typed text as a password, or nullopt when it cannot be one (CP932
+// cannot hold it or the rules refuse it).
+std::optional<std::string> passwordBytes(const QString& typed) {
   std::optional<std::string> bytes = text::toCp932(typed.toStdString());
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty()) return std::nullopt;
-  BusyCursor busy;
-  return passwords::makeVerifier(*bytes);
+  return bytes;
+}
+
+void wipe(std::optional<std::string>& bytes) {
+  if (bytes) std::fill(bytes->begin(), bytes->end(), '\0');
+  bytes.reset();
 }
 
 }  // namespace
@@ -45,23 +51,35 @@ void passwordChange(Session& session, Ui& ui, QWidget* parent) {
 
   std::optional<QString> cur = askPassword(ui, parent, tr8(passtexts::kAskCurrent));
   if (!cur) return;
-  std::optional<std::string> curV = lookupVerifier(*cur);
-  if (!curV || !state.list.isCurrent(*curV)) {
+  std::optional<std::string> curBytes = passwordBytes(*cur);
+  forgetTyped(cur);
+  bool matched = false;
+  if (curBytes) {
+    BusyCursor busy;
+    // A current entry of the first form is recorded in the second form
+    // too, now that the password is typed.
+    matched = state.acceptCurrentPassword(*curBytes);
+  }
+  wipe(curBytes);
+  if (!matched) {
     ui.notice(tr8(passtexts::kMismatch));
     return;
   }
 
-  std::optional<QString> fresh = askPassword(ui, parent, tr8(passtexts::kAskNew));
+  std::optional<QString> fresh = askNewPassword(ui, parent, tr8(passtexts::kAskNew));
   if (!fresh) return;
   // A new password the system cannot keep is refused before the confirmation.
   if (!usablePassword(ui, *fresh)) return;
   std::optional<QString> again = askPassword(ui, parent, tr8(passtexts::kAskConfirm));
   if (!again) return;
-  if (*again != *fresh) {
+  const bool same = *again == *fresh;
+  forgetTyped(again);
+  if (!same) {
     ui.notice(tr8(passtexts::kConfirmMiss));
     return;
   }
-  std::optional<std::string> newV = typedVerifier(ui, *fresh);
+  warnIfWeak(ui, *fresh);
+  std::optional<std::string> newV = typedVerifier(ui, *fresh, state);
   if (!newV) return;
   try {
     state.changeTo(*newV);
@@ -70,14 +88,22 @@ void passwordChange(Session& session, Ui& ui, QWidget* parent) {
     return;
   }
   keepCurrentPassword(session, *fresh);
+  forgetTyped(fresh);
   ui.notice(tr8(passtexts::kChanged));
 }
 
 void passwordHistory(Session& session, Ui& ui, QWidget* parent) {
   std::optional<QString> typed = askPassword(ui, parent, tr8(passtexts::kAskAny));
   if (!typed) return;
-  std::optional<std::string> v = lookupVerifier(*typed);
-  if (!v || !session.passwords.list.contains(*v)) {
+  std::optional<std::string> bytes = passwordBytes(*typed);
+  forgetTyped(typed);
+  bool held = false;
+  if (bytes) {
+    BusyCursor busy;
+    held = passwords::listHoldsPassword(session.passwords.list, *bytes);
+  }
+  wipe(bytes);
+  if (!held) {
     ui.notice(tr8(passtexts::kMismatch));
     return;
   }

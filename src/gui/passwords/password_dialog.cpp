@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
+#include "core/text/cp932.h"
 #include "gui/platform/dialog_frame.h"
 #include "gui/platform/ui.h"
 #include "gui/platform/window_place.h"
@@ -42,6 +45,10 @@ PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(u
   // The system's texts are at most 255 bytes; the byte rule is checked on OK.
   passwordEdit->setMaxLength(255);
   promptLabel->setBuddy(passwordEdit);
+  strengthLabel = new QLabel;
+  strengthLabel->setObjectName(QStringLiteral("passstrength"));
+  strengthLabel->hide();
+  connect(passwordEdit, &QLineEdit::textChanged, this, &PasswordDialog::updateStrength);
 
   okButton = new QPushButton(QStringLiteral("OK"));
 
@@ -56,6 +63,7 @@ PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(u
   auto* root = new QVBoxLayout(this);
   root->addWidget(promptLabel);
   root->addWidget(passwordEdit);
+  root->addWidget(strengthLabel);
   root->addLayout(buttons);
 
   connect(okButton, &QPushButton::clicked, this, &PasswordDialog::okClicked);
@@ -75,6 +83,26 @@ QString PasswordDialog::password() const {
 }
 void PasswordDialog::clearPassword() {
   passwordEdit->clear();
+}
+
+void PasswordDialog::setStrengthShown(bool on) {
+  strengthLabel->setVisible(on);
+  updateStrength();
+}
+
+QString PasswordDialog::strengthText() const {
+  return strengthLabel->isVisibleTo(this) ? strengthLabel->text() : QString();
+}
+
+void PasswordDialog::updateStrength() {
+  if (strengthLabel->isHidden()) {
+    strengthLabel->clear();
+    return;
+  }
+  // A character CP932 cannot hold is refused on OK; the estimate takes the rest.
+  std::string bytes = text::toCp932(passwordEdit->text().toStdString()).value_or(std::string());
+  strengthLabel->setText(QString::fromStdString(passwords::strengthLine(bytes)));
+  std::fill(bytes.begin(), bytes.end(), '\0');
 }
 
 void PasswordDialog::okClicked() {

@@ -25,6 +25,10 @@ class PasswordDialog : public QDialog {
   void setPrompt(const QString& text);
   QString password() const;
   void clearPassword();
+  // The line under the field that shows a new password's strength
+  // ("強度: 弱い" ...), for the questions that set a password.
+  void setStrengthShown(bool on);
+  QString strengthText() const;
   // True after Cancel (or Esc), false after OK.
   bool cancelled() const { return cancelled_; }
   void setCancelled(bool on) { cancelled_ = on; }
@@ -34,6 +38,9 @@ class PasswordDialog : public QDialog {
   void cancelClicked();
   void reject() override;  // Esc: as Cancel
 
+ private slots:
+  void updateStrength();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -41,6 +48,7 @@ class PasswordDialog : public QDialog {
  private:
   QLabel* promptLabel;
   QLineEdit* passwordEdit;
+  QLabel* strengthLabel;
   QPushButton* okButton;
   QPushButton* cancelButton;
   Ui& ui_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/passwords/verifier.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/dialog_frame.h"
 #include "gui/platform/session.h"
@@ -103,8 +104,13 @@ void PasswordHistoryDialog::fillList() {
   // Passwords are kept as verifiers and cannot be shown; the date each was
   // set tells the entries apart.
   int historyCount = std::max(0, list.PasswordCount() - 1);
-  for (int i = 1; i <= historyCount; ++i)
-    historyList->addItem(historyLine(i, list.setAt(static_cast<std::size_t>(i - 1))));
+  for (int i = 1; i <= historyCount; ++i) {
+    const auto at = static_cast<std::size_t>(i - 1);
+    QString line = historyLine(i, list.setAt(at));
+    if (passwords::isFirstFormVerifier(list.entries()[at]))
+      line += QString::fromUtf8(passtexts::kFirstFormSuffix);
+    historyList->addItem(line);
+  }
   currentLabel->setText(
       list.empty() ? QString()
                    : setAtText(list.setAt(static_cast<std::size_t>(list.PasswordCount() - 1))));

@@ -8,6 +8,8 @@ using namespace rokuza::passwords::texts;
 
 inline constexpr const char* kSetAtSuffix = " に設定";
 inline constexpr const char* kSetAtUnknown = "設定日時の記録なし";
+// Behind an entry kept in the first verifier form (see the help).
+inline constexpr const char* kFirstFormSuffix = " (旧形式)";
 
 inline constexpr const char* kStoreSaveFailed =
     "パスワードの変更を保存できませんでした。\n%1\n\n"

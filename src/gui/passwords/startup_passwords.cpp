@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -27,6 +28,8 @@ void keepCurrentPassword(Session& session, const QString& typed) {
   std::optional<std::string> bytes = text::toCp932(typed.toStdString());
   if (!bytes) return;  // refused before it became a password
   session.currentPassword.assign(*bytes);
+  // Files of another installation or of the first form are matched with it.
+  session.passwords.typed->add(*bytes);
   std::fill(bytes->begin(), bytes->end(), '\0');
 }
 
@@ -35,7 +38,7 @@ void askFirstPassword(Session& session, Ui& ui) {
   QString first;
   // A password the system cannot keep is refused and asked again.
   for (;;) {
-    std::optional<QString> typed = askPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
+    std::optional<QString> typed = askNewPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
     if (!typed) ui.exitNow(0);
     if (usablePassword(ui, *typed)) {
       first = *typed;
@@ -44,15 +47,19 @@ void askFirstPassword(Session& session, Ui& ui) {
   }
   std::optional<QString> again = askPassword(ui, nullptr, tr8(passtexts::kConfirmFirst));
   if (!again) ui.exitNow(0);
-  if (*again != first) {
+  const bool same = *again == first;
+  forgetTyped(again);
+  if (!same) {
     ui.notice(tr8(passtexts::kInputError));
     ui.exitNow(0);
   }
-  std::optional<std::string> verifier = typedVerifier(ui, first);
+  warnIfWeak(ui, first);
+  std::optional<std::string> verifier = typedVerifier(ui, first, session.passwords);
   if (!verifier) ui.exitNow(0);
   ui.notice(tr8(passtexts::kRegistered));
   session.passwords.setFirstPassword(*verifier);
   keepCurrentPassword(session, first);
+  forgetTyped(first);
 }
 
 void startupPasswordCheck(Session& session, Ui& ui, const QStringList& args) {
@@ -65,13 +72,23 @@ void startupPasswordCheck(Session& session, Ui& ui, const QStringList& args) {
   std::optional<QString> typed = askPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
   if (!typed) ui.exitNow(0);
   std::optional<std::string> bytes = text::toCp932(typed->toStdString());
+  forgetTyped(typed);
   BusyCursor busy;
   // A text CP932 cannot hold was never a password of the list.
   if (!bytes || !passwords::passwordRuleMessage(*bytes).empty() ||
-      !passwords::startupPasswordMatches(session.passwords.list, *bytes))
+      !session.passwords.acceptCurrentPassword(*bytes))
     ui.exitNow(0);
   session.currentPassword.assign(*bytes);
   std::fill(bytes->begin(), bytes->end(), '\0');
+  // A store of the first form is written in the second at once, now that
+  // the password is typed (the next start finds it so even after a crash).
+  if (!session.passwords.pending.empty()) {
+    try {
+      session.passwords.saveIfDirty();
+    } catch (const UserError& e) {
+      ui.notice(QString::fromUtf8(e.what()));  // written again at the close
+    }
+  }
 }
 
 }  // namespace rokuza::gui

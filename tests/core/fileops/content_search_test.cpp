@@ -166,7 +166,7 @@ TEST_F(ContentFiles, EditorTextsPlainFilesAndRefusedOrDamagedOnes) {
   writeFile(p("x.sec"), "contract");
   EXPECT_EQ(search("x.sec", "contract", false).state, ContentState::Found);
 
-  encrypt("the contract", 3, "other.SEC", passwords::makeVerifier("someone else"));
+  encrypt("the contract", 3, "other.SEC", passwords::makeFirstFormVerifier("someone else"));
   EXPECT_EQ(search("other.SEC", "contract").state, ContentState::Mismatch);
 
   std::string damaged = randomBytes(30000, 3);
@@ -207,7 +207,7 @@ TEST_F(ContentFiles, Type9IsReadWithTheProgramPasswordOnly) {
 TEST_F(ContentFiles, TheSearchKeepsHitsAndUnreadableRows) {
   encrypt("has the word", 3, "yes.SEC");
   encrypt("has nothing", 5, "no.SEC");
-  encrypt("has the word", 2, "theirs.SEC", passwords::makeVerifier("x"));
+  encrypt("has the word", 2, "theirs.SEC", passwords::makeFirstFormVerifier("x"));
   writeFile(p("plain.SEC"), "");  // no type byte: damaged
   SearchOutcome out = searchBeforePasswordCheck(dir.path().string(), "*.SEC", false);
   checkHitPasswords(out.hits, list);

@@ -76,7 +76,7 @@ TEST_F(Rekey, FormerType9IsAskedOnceForTheBatchAndTheRestIsSkippedWithReasons) {
   writeFile(p("notes.txt"), "plain");
   EncryptOptions e;
   e.type = 3;
-  e.header.password = passwords::makeVerifier("someone else");
+  e.header.password = passwords::makeFirstFormVerifier("someone else");
   directEncrypt(p("in.bin"), p("theirs.SEC"), e);
   writeFile(p("broken.SEC"), std::string("\x03QKFRxx", 7));
 

@@ -11,6 +11,7 @@
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
+#include "core/secfile/keyed_stream.h"
 #include "core/secfile/title_read.h"
 #include "fixture.h"
 
@@ -40,9 +41,9 @@ KeyedWriteKey randomWriteKey() {
 }
 
 KeyedUnlock unlockWith(const KeyedWriteKey& k) {
-  return [&k](const secfile::KeyedSalt& salt, int attempt) -> std::optional<GuardedSecret> {
+  return [&k](const secfile::KeyedKdf& kdf, int attempt) -> std::optional<GuardedSecret> {
     if (attempt > 0) return std::nullopt;
-    if (salt == k.salt) return k.key.copy();
+    if (kdf.salt == k.salt) return k.key.copy();
     return randomWriteKey().key;
   };
 }
@@ -124,14 +125,77 @@ TEST_F(Type9Files, EncryptionRecordsNoPasswordAndRemovesAStaleZeroList) {
   writeFile(p("a.SCX"), std::string(4, '\0'));  // the list of the file being replaced
   KeyedEncryptOptions o;
   o.header = fields();
-  o.header.password = passwords::makeVerifier("pw");
+  o.header.password = passwords::makeFirstFormVerifier("pw");
   writeFile(p("in.bin"), "text");
   type9Encrypt(p("in.bin"), p("a.SEC"), key, o);
   EXPECT_FALSE(std::filesystem::exists(p("a.SCX")));
   secfile::HeaderReadResult h = secfile::SecTitleReadFile(p("a.SEC"), {});
   EXPECT_EQ(h.status, secfile::HeaderStatus::Ok);
-  EXPECT_EQ(h.fields.password, "");
+  // The password field holds the key record, never a verifier.
+  const std::string& record = h.fields.password;
+  EXPECT_TRUE(record.starts_with("RZK1$argon2id13$3$262144$")) << record;
+  EXPECT_EQ(record.find("RZ1$"), std::string::npos);
+  auto parsed = secfile::parseKeyRecord(record);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->kdf.salt, key.salt);
+  EXPECT_EQ(parsed->check, secfile::keyCheckValue(key.key));
   EXPECT_EQ(h.fields.description, fields().description);
+}
+
+// Files of the first layout (no key record: the password field is empty and
+// the limits are the writer's defaults) still open.
+TEST_F(Type9Files, FilesOfTheFirstLayoutStillOpen) {
+  const std::string plain = "written before the key record";
+  std::string front = "\x09" + secfile::makeKeyedHeaderSegment(fields(), "");
+  secfile::KeyedStreamWriter w(key.key, front);
+  std::string file = front;
+  file.append(reinterpret_cast<const char*>(key.salt.data()), key.salt.size());
+  file.append(reinterpret_cast<const char*>(w.streamHeader().data()), w.streamHeader().size());
+  std::string frame(plain.size() + kKeyedChunkOverhead, '\0');
+  w.push(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), true,
+         reinterpret_cast<unsigned char*>(frame.data()));
+  file += frame;
+  EXPECT_EQ(type9DecryptBytes(file, unlockWith(key)).plain, plain);
+  writeFile(p("old.SEC"), file);
+  type9Decrypt(p("old.SEC"), p("old.out"), unlockWith(key), {});
+  EXPECT_EQ(readFile(p("old.out")), plain);
+  // Without the key check, a changed first chunk cannot be told from a
+  // wrong password there.
+  file.back() = static_cast<char>(file.back() ^ 1);
+  EXPECT_EQ(refusal(file), kKeyedWrongPasswordMessage);
+}
+
+TEST_F(Type9Files, KeyRecordsOutsideTheLimitsOrDamagedAreRefusedBeforeAnyDerivation) {
+  const std::string good = encrypt("x");
+  const secfile::KeyCheck check = secfile::keyCheckValue(key.key);
+  struct Case {
+    secfile::KeyedKdf kdf;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {{key.salt, 3, std::size_t{2} << 30}, "鍵の計算に必要なメモリ"},
+      {{key.salt, 100, std::size_t{256} << 20}, "鍵の計算に必要なメモリ"},
+      {{key.salt, 0, std::size_t{256} << 20}, secfile::kKeyedRecordDamagedMessage},
+  };
+  for (const Case& c : cases) {
+    int derived = 0;
+    const std::string front =
+        "\x09" + secfile::makeKeyedHeaderSegment(fields(), secfile::keyRecordText(c.kdf, check));
+    const std::string file = front + good.substr(frontSize(good));
+    const std::string msg = errorOf([&] {
+      type9DecryptBytes(file, [&](const secfile::KeyedKdf&, int) -> std::optional<GuardedSecret> {
+        ++derived;
+        return std::nullopt;
+      });
+    });
+    EXPECT_NE(msg.find(c.expect), std::string::npos) << msg;
+    EXPECT_EQ(derived, 0);
+  }
+  for (const char* record : {"RZK1$argon2id13$3$262144$", "RZ1$abc", "RZK1$argon2i13$3$8$a$b"}) {
+    const std::string file =
+        "\x09" + secfile::makeKeyedHeaderSegment(fields(), record) + good.substr(frontSize(good));
+    EXPECT_EQ(refusal(file), secfile::kKeyedRecordDamagedMessage) << record;
+  }
 }
 
 TEST_F(Type9Files, TruncationAtEveryChunkBoundaryAndInsideIsRefused) {
@@ -144,12 +208,12 @@ TEST_F(Type9Files, TruncationAtEveryChunkBoundaryAndInsideIsRefused) {
     const char* message;
   };
   std::vector<Cut> cuts = {
-      {body - 1, secfile::kTitleDamagedMessage},    // inside the end tag
-      {body, kKeyedTruncatedMessage},               // no body
-      {body + 10, kKeyedTruncatedMessage},          // inside the salt
-      {frames, kKeyedTruncatedMessage},             // no chunk
-      {frames + 16, kKeyedTruncatedMessage},        // shorter than any chunk
-      {frames + 5000, kKeyedWrongPasswordMessage},  // inside the first: no key opens it
+      {body - 1, secfile::kTitleDamagedMessage},  // inside the end tag
+      {body, kKeyedTruncatedMessage},             // no body
+      {body + 10, kKeyedTruncatedMessage},        // inside the salt
+      {frames, kKeyedTruncatedMessage},           // no chunk
+      {frames + 16, kKeyedTruncatedMessage},      // shorter than any chunk
+      {frames + 5000, kKeyedDamagedMessage},      // inside the first: the right key fails
   };
   for (std::size_t i = 1; i < 20; ++i) {
     cuts.push_back({frames + i * kKeyedFrameBytes, kKeyedTruncatedMessage});
@@ -173,11 +237,12 @@ TEST_F(Type9Files, AChangedByteInAnyRegionIsRefused) {
       {"start tag", 2, secfile::kTitleDamagedMessage},
       {"encoded header", 20, nullptr},  // may still decode: the first chunk refuses it then
       {"end tag", body - 2, secfile::kTitleDamagedMessage},
-      {"salt", body + 3, kKeyedWrongPasswordMessage},
-      {"stream header", body + 20, kKeyedWrongPasswordMessage},
-      {"first chunk tag", frames, kKeyedWrongPasswordMessage},
-      {"first chunk data", frames + 100, kKeyedWrongPasswordMessage},
-      {"first chunk MAC", frames + kKeyedFrameBytes - 1, kKeyedWrongPasswordMessage},
+      // The key passes its check: anything else changed is damage, at once.
+      {"salt", body + 3, kKeyedDamagedMessage},
+      {"stream header", body + 20, kKeyedDamagedMessage},
+      {"first chunk tag", frames, kKeyedDamagedMessage},
+      {"first chunk data", frames + 100, kKeyedDamagedMessage},
+      {"first chunk MAC", frames + kKeyedFrameBytes - 1, kKeyedDamagedMessage},
       {"middle chunk", frames + kKeyedFrameBytes + 7, kKeyedDamagedMessage},
       {"last chunk MAC", file.size() - 1, kKeyedDamagedMessage},
   };
@@ -207,20 +272,21 @@ TEST_F(Type9Files, ReorderedDroppedOrAddedChunksAreRefused) {
   EXPECT_EQ(refusal(head + frame(0) + frame(1) + frame(3) + tail), kKeyedDamagedMessage);
   EXPECT_EQ(refusal(file + tail), kKeyedDamagedMessage);  // data after the final chunk
   EXPECT_EQ(refusal(file + "x"), kKeyedDamagedMessage);
-  // Another file's header in front of this body: the first chunk binds its own.
+  // Another file's front before this body: its key record names another
+  // salt, and the first chunk binds its own front.
   KeyedEncryptOptions o;
   o.header = fields();
   o.header.description = "other";
   type9Encrypt(p("in.bin"), p("b.SEC"), key, o);
   const std::string other = readFile(p("b.SEC"));
   EXPECT_EQ(refusal(other.substr(0, frontSize(other)) + file.substr(frontSize(file))),
-            kKeyedWrongPasswordMessage);
+            kKeyedDamagedMessage);
 }
 
 TEST_F(Type9Files, AFailedKeyOrCheckLeavesEveryFileAsItWas) {
   encrypt("content");
   writeFile(p("out.bin"), "old");
-  auto noKey = [](const secfile::KeyedSalt&, int) -> std::optional<GuardedSecret> {
+  auto noKey = [](const secfile::KeyedKdf&, int) -> std::optional<GuardedSecret> {
     return std::nullopt;
   };
   EXPECT_EQ(errorOf([&] { type9Decrypt(p("a.SEC"), p("out.bin"), noKey, {}); }),
@@ -322,7 +388,7 @@ TEST_F(Type9Files, AnInputRewrittenJustBeforeTheCommitCommitsNothing) {
 
 TEST_F(Type9Files, TheSearchListsTheHeaderWhateverThePasswords) {
   encrypt("secret content");
-  passwords::PasswordList other({passwords::makeVerifier("someone else")});
+  passwords::PasswordList other({passwords::makeFirstFormVerifier("someone else")});
   std::vector<SearchHit> hits = readHitColumns({p("a.SEC")}, other);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].state, HitState::Header);
@@ -375,6 +441,19 @@ TEST_F(Type9Passwords, AFormerPasswordIsAskedForAndOpens) {
   EXPECT_EQ(readFile(p("a.out")), "under the old password");
 }
 
+TEST_F(Type9Passwords, AChangedByteIsCalledDamagedWithoutAnyQuestion) {
+  std::string file = readFile(p("a.SEC"));
+  file[file.size() - 3] = static_cast<char>(file[file.size() - 3] ^ 0x04);
+  writeFile(p("a.SEC"), file);
+  int asked = 0;
+  PasswordUnlock u(&oldPw, [&](int) -> std::optional<GuardedSecret> {
+    ++asked;
+    return std::nullopt;
+  });
+  EXPECT_EQ(errorOf([&] { open(u); }), kKeyedDamagedMessage);
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(Type9Passwords, ThreeWrongAnswersOrACancelRefuseTheFile) {
   int asked = 0;
   PasswordUnlock wrong(&newPw, [&](int) -> std::optional<GuardedSecret> {
@@ -399,6 +478,12 @@ TEST_F(Type9Passwords, TheLayoutIsReadableWithLibsodiumAlone) {
   ASSERT_EQ(file.substr(0, 5), "\x09QKFR");
   const std::size_t end = file.find("QKTO", 5) + 4;
   const auto* b = reinterpret_cast<const unsigned char*>(file.data()) + end;
+  // The key record in the header names the limits; they are the defaults here.
+  auto record =
+      secfile::parseKeyRecord(secfile::SecTitleRead(9, file.substr(1), {}).fields.password);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->kdf.opsLimit, 3u);
+  ASSERT_EQ(record->kdf.memLimit, 256u << 20);
   unsigned char k[32];
   const std::string pw = oldPw.read([](std::string_view s) { return std::string(s); });
   ASSERT_EQ(crypto_pwhash(k, sizeof k, pw.data(), pw.size(), b, 3, 256u << 20,

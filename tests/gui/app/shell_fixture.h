@@ -42,8 +42,15 @@ inline std::string readBytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The second form at the lowest limits under a fixed salt, so that the tests
+// stay quick; passwords set by the flows under test follow these limits (an
+// installation keeps its own).
 inline std::string verifierOf(const std::string& pw) {
-  return passwords::makeVerifier(pw);
+  passwords::VerifierParams p;
+  p.opsLimit = 1;
+  p.memLimit = 8192;
+  p.salt.fill('t');
+  return passwords::makeVerifier(pw, p);
 }
 
 class ShellTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/fileops/type9_convert.h"
+#include "core/passwords/password_strength.h"
 #include "core/passwords/password_texts.h"
 #include "gui/secfile/description_dialog.h"
 #include "shell_fixture.h"
@@ -34,7 +35,8 @@ TEST_F(Type9CommandLine, ConvertsUnderTheStartupPasswordAndRefusesAnotherOnes) {
   mainWindow()->handleActivation();
   EXPECT_TRUE(child<QAction>(mainWindow(), "SecType9")->isChecked());
   ASSERT_TRUE(waitUntilClosed());
-  EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
+  // "pass" is weak: the first Type9 encryption of the run says it is the only lock.
+  EXPECT_EQ(sui.texts(), QStringList({QString::fromUtf8(passwords::kWeakKeyNotice)}));
   ASSERT_EQ(readBytes(sec).substr(0, 5), "\x09QKFR");
   EXPECT_FALSE(fs::exists(home_ / "B.SCX"));  // the stream carries the zero bytes
 

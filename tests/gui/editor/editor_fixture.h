@@ -19,9 +19,13 @@
 namespace rokuza::gui::test {
 
 // Verifier-shaped entries: the header compares them byte for byte.
-inline const std::string kOldPass = "RZ1$" + std::string(43, 'o');
-inline const std::string kCurPass = "RZ1$" + std::string(43, 'c');
-inline const std::string kForeignPass = "RZ1$" + std::string(43, 'f');
+// Verifiers of the second form under one salt (their hashes made up).
+inline const std::string kVerifierHead = "RZ2$1$8$YWFhYWFhYWFhYWFhYWFhYQ$";
+inline const std::string kOldPass = kVerifierHead + std::string(43, 'o');
+inline const std::string kCurPass = kVerifierHead + std::string(43, 'c');
+inline const std::string kForeignPass = kVerifierHead + std::string(43, 'f');
+// A history entry kept in the first form.
+inline const std::string kFirstFormPass = "RZ1$" + std::string(43, 'o');
 
 struct SecContent {
   int type = 0;

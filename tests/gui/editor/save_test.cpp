@@ -296,6 +296,18 @@ TEST_F(SaveTest, SaveAsOfASecDocumentSwitchedToNoTypeProposesTxt) {
   EXPECT_EQ(mainWindow()->currentFileName(), path("doc.SEC"));  // nothing saved, nothing renamed
 }
 
+TEST_F(SaveTest, AFileRecordedInTheFirstFormIsSavedUnderTheCurrentVerifier) {
+  session_->passwords.list = passwords::PasswordList({kFirstFormPass, kCurPass});
+  EditorWindow* ed = openSec("f.SEC", 3, "f", kFirstFormPass);
+  ASSERT_EQ(ed->recordedPassword(), kFirstFormPass);
+  ui_.clear();
+  scriptDescriptionOk();
+  ed->setModified(true);
+  ed->save();
+  EXPECT_TRUE(ui_.texts().isEmpty());  // no history question: the first form is not written
+  EXPECT_EQ(readSec(path("f.SEC")).fields.password, kCurPass);
+}
+
 TEST_F(SaveTest, HistoryPasswordQuestion) {
   EditorWindow* ed = openSec("h.SEC", 3, "h", kOldPass);
   ASSERT_EQ(ed->recordedPassword(), kOldPass);

@@ -44,6 +44,8 @@ class Type9EditorTest : public EditorTest {
     session().askPassword = [this](QWidget* parent, const QString& question) {
       return askPassword(ui_, parent, question);
     };
+    // Said once a run (its own test below); not what these tests are about.
+    session().passwords.weakKeyNoticeDue(passwords::GuardedSecret("weak"));
   }
   void answerPassword(const QString& pw) {
     ui_.dialog([this, pw](QDialog& d) {

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -43,7 +44,11 @@ namespace {
 const std::string& verifierOf(const char* password) {
   static std::map<std::string, std::string> cache;
   auto it = cache.find(password);
-  if (it == cache.end()) it = cache.emplace(password, passwords::makeVerifier(password)).first;
+  passwords::VerifierParams quick;  // the lowest limits: the tests stay quick
+  quick.opsLimit = 1;
+  quick.memLimit = 8192;
+  if (it == cache.end())
+    it = cache.emplace(password, passwords::makeVerifier(password, quick)).first;
   return it->second;
 }
 
@@ -305,6 +310,23 @@ TEST_F(ProgramTest, ClipboardClearedAtTheEndWhenChosen) {
   session_->settings.clipclear = true;
   ASSERT_TRUE(window_->close());
   EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(ProgramTest, CopiesCarryTheSecretHintOnlyWhenTheClipboardIsCleared) {
+  EditorWindow* ed = newEditor("secret");
+  child<QAction>(ed, "selallsyori")->trigger();
+  const QString hint = QStringLiteral("x-kde-passwordManagerHint");
+  for (bool clear : {false, true}) {
+    session_->settings.clipclear = clear;
+    child<QAction>(ed, "copysyori")->trigger();
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->text(), "secret");
+    EXPECT_EQ(m->hasFormat(hint), clear);
+    if (clear) {
+      EXPECT_EQ(m->data(hint), "secret");
+    }
+  }
 }
 
 TEST_F(ProgramTest, SettingsPageHoldsTheIdlePauseAndClipboardClearing) {

@@ -20,6 +20,8 @@ class Type9Jobs : public FileOpsTest {
     FileOpsTest::SetUp();
     cipherType = 9;
     session.currentPassword.assign("pass");
+    // Said once a run (its own test below); not what these tests are about.
+    session.passwords.weakKeyNoticeDue(passwords::GuardedSecret("weak"));
   }
   // Type9 under the current password, to the end of the job.
   void encryptUnder(const std::string& password, const QString& in, const QString& out) {
@@ -43,6 +45,13 @@ class Type9Jobs : public FileOpsTest {
   QStringList asked;
   bool onGuiThread = true;
 };
+
+TEST(Type9WeakKey, TheFirstEncryptionUnderAWeakPasswordSaysSoOnce) {
+  passwords::PasswordState state;
+  EXPECT_FALSE(state.weakKeyNoticeDue(passwords::GuardedSecret("correct horse battery staple")));
+  EXPECT_TRUE(state.weakKeyNoticeDue(passwords::GuardedSecret("pass")));
+  EXPECT_FALSE(state.weakKeyNoticeDue(passwords::GuardedSecret("pass")));
+}
 
 TEST_F(Type9Jobs, EncryptionAndDecryptionRunAsJobsAndRoundTrip) {
   const std::string data = sampleBytes((3 << 20) + 77);

@@ -5,6 +5,9 @@
 #include <QToolButton>
 
 #include "../app/shell_fixture.h"
+#include "core/passwords/pass_store.h"
+#include "core/passwords/password_strength.h"
+#include "core/passwords/verifier.h"
 #include "gui/passwords/password_history_dialog.h"
 #include "gui/passwords/password_texts.h"
 
@@ -31,7 +34,10 @@ TEST_F(PasswordChange, NewPasswordIsAppendedAndEnablesTheHistory) {
   EXPECT_FALSE(child<QToolButton>(mainWindow(), "RekiPassBtn")->isEnabled());
   scriptChange("A", "B", "B");
   mainWindow()->changePassword();
-  EXPECT_EQ(sui.texts(), QStringList({"パスワードを変更します", kChanged}));
+  // "B" is weak: said once before it is set, and set all the same.
+  EXPECT_EQ(sui.texts(),
+            QStringList({"パスワードを変更します",
+                         QString::fromUtf8(passwords::kWeakPasswordWarning), kChanged}));
   EXPECT_EQ(sui.shown()[0].kind, MsgKind::QuestionYesCancel);
   EXPECT_EQ(labels, QStringList({"現在パスワードを入力", "変更パスワードを入力",
                                  "確認のため、もう一度入力"}));
@@ -143,6 +149,27 @@ class History : public PasswordChange {
     return out;
   }
 };
+
+TEST_F(History, AStoreOfTheFirstFormIsUpgradedAtStartAndKeepsItsFirstFormInTheHistory) {
+  const passwords::SetTime at{2026, 12, 20, 10, 15};
+  passwords::PassStoreSave(passwords::PasswordList({passwords::makeFirstFormVerifier("old"),
+                                                    passwords::makeFirstFormVerifier("cur")},
+                                                   {at, at}),
+                           storePath());
+  typePassword("cur");
+  ASSERT_EQ(start(), std::nullopt);
+  // Written at once, not only at the close.
+  auto onDisk = passwords::PassStoreLoad(storePath()).list;
+  ASSERT_EQ(onDisk.PasswordCount(), 3);
+  EXPECT_TRUE(onDisk.current().starts_with("RZ2$"));
+  EXPECT_EQ(onDisk.history()[1], passwords::makeFirstFormVerifier("cur"));
+  sui.clear();
+  QStringList shown;
+  openWith("old", [&](PasswordHistoryDialog& d) { shown = lines(d); });
+  EXPECT_EQ(shown, QStringList({"1: 2026-12-20 10:15 に設定 (旧形式)",
+                                "2: 2026-12-20 10:15 に設定 (旧形式)"}));
+  EXPECT_TRUE(sui.texts().isEmpty()) << sui.texts().join('|').toStdString();
+}
 
 TEST_F(History, OpensWithAnyListedPasswordAndShowsWhenEachWasSet) {
   // The middle entry comes from a store of before the dates were kept.

@@ -6,6 +6,8 @@
 
 #include "../app/shell_fixture.h"
 #include "core/passwords/password_state.h"
+#include "core/passwords/password_strength.h"
+#include "core/passwords/verifier.h"
 #include "gui/passwords/password_ask.h"
 #include "gui/passwords/password_texts.h"
 
@@ -37,7 +39,15 @@ TEST_F(FirstStart, MatchingPasswordsAreRegisteredAndStoredAtClose) {
 
   EXPECT_TRUE(mainWindow()->close());
   EXPECT_TRUE(session().currentPassword.empty());
-  EXPECT_EQ(storedEntries(), std::vector<std::string>({verifierOf("MyKagiWord")}));
+  // The second form under a salt of this installation's own, at the limits
+  // of a Type9 key.
+  ASSERT_EQ(storedEntries().size(), 1u);
+  const std::string stored = storedEntries()[0];
+  EXPECT_EQ(passwords::verifierLike("MyKagiWord", stored), stored);
+  auto params = passwords::verifierParams(stored);
+  ASSERT_TRUE(params);
+  EXPECT_EQ(params->opsLimit, 3u);
+  EXPECT_EQ(params->memLimit, std::size_t{256} << 20);
   // The store never holds the typed text.
   EXPECT_EQ(readBytes(storePath()).find("MyKagiWord"), std::string::npos);
 }
@@ -77,13 +87,29 @@ TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
               '*');
     dlg.okClicked();  // empty: refused, the dialog stays
     EXPECT_EQ(dlg.result(), 0);
+    // The first question sets the password: its strength shows under the field.
+    EXPECT_EQ(dlg.strengthText(), "");
+    child<QLineEdit>(dlg, "Password")->setText("abc");
+    EXPECT_EQ(dlg.strengthText(), "強度: 弱い");
+    child<QLineEdit>(dlg, "Password")->setText("correct horse battery staple");
+    EXPECT_EQ(dlg.strengthText(), "強度: 強い");
     child<QLineEdit>(dlg, "Password")->setText("abc");
     dlg.okClicked();
     return dlg.result();
   });
-  typePassword("abc");
+  // The confirmation shows no strength.
+  sui.dialog([](QDialog& d) {
+    auto& dlg = dynamic_cast<PasswordDialog&>(d);
+    EXPECT_EQ(dlg.strengthText(), "");
+    child<QLineEdit>(dlg, "Password")->setText("abc");
+    dlg.okClicked();
+    return dlg.result();
+  });
   ASSERT_EQ(start(), std::nullopt);
-  EXPECT_EQ(sui.texts(), QStringList({kWelcome, "パスワードが未入力です", kRegistered}));
+  // A weak password is warned about once, and set all the same.
+  EXPECT_EQ(sui.texts(),
+            QStringList({kWelcome, "パスワードが未入力です",
+                         QString::fromUtf8(passwords::kWeakPasswordWarning), kRegistered}));
 
   // A character CP932 cannot hold is refused and the question comes again.
   endProgram();
@@ -94,7 +120,8 @@ TEST_F(FirstStart, EmptyFieldAndUnkeepablePasswordAreRefusedInTheDialog) {
   typePassword("ok");
   ASSERT_EQ(start(), std::nullopt);
   EXPECT_EQ(sui.texts(),
-            QStringList({kWelcome, QString::fromUtf8(kPasswordNotCp932Message), kRegistered}));
+            QStringList({kWelcome, QString::fromUtf8(kPasswordNotCp932Message),
+                         QString::fromUtf8(passwords::kWeakPasswordWarning), kRegistered}));
 }
 
 TEST_F(FirstStart, DamagedStoreIsReportedThenSetUpAgain) {
@@ -107,10 +134,11 @@ TEST_F(FirstStart, DamagedStoreIsReportedThenSetUpAgain) {
   typePassword("new");
   typePassword("new");
   ASSERT_EQ(start(), std::nullopt);
-  ASSERT_EQ(sui.texts().size(), 3);
+  ASSERT_EQ(sui.texts().size(), 4);
   EXPECT_FALSE(sui.texts()[0].isEmpty());
   EXPECT_EQ(sui.texts()[1], kWelcome);
-  EXPECT_EQ(sui.texts()[2], kRegistered);
+  EXPECT_EQ(sui.texts()[2], QString::fromUtf8(passwords::kWeakPasswordWarning));  // "new"
+  EXPECT_EQ(sui.texts()[3], kRegistered);
 }
 
 using StartupCheck = ShellTest;
