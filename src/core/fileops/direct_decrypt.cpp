@@ -174,9 +174,9 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   };
   auto code = [type](cipher::Engine& engine, const unsigned char* p, std::size_t n,
                      unsigned char* dst) {
-    if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage);
+    if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
     auto len = engine.SecDecode(type, p, n, dst);
-    if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage);
+    if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
     return *len;
   };
   std::vector<struct iovec> iov;
@@ -214,21 +214,21 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
     if (!secfile::matchesHeaderRecord(result.header.integrityRecordText, whole.length(),
                                       whole.digest())) {
       if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
-      throw UserError(secfile::kIntegrityMismatchMessage);
+      throw UserError(secfile::kIntegrityMismatchMessage, ErrorKind::Damaged);
     }
   } else if (integrity) {
     const secfile::IntegrityVerifier::Outcome o = verify.finish();
-    if (!o.present) throw UserError(secfile::kIntegrityMissingMessage);
+    if (!o.present) throw UserError(secfile::kIntegrityMissingMessage, ErrorKind::Damaged);
     if (!o.matches) {
       if (fallbackLeft) throw ListRefused{secfile::kIntegrityMismatchMessage};
-      throw UserError(secfile::kIntegrityMismatchMessage);
+      throw UserError(secfile::kIntegrityMismatchMessage, ErrorKind::Damaged);
     }
     out.truncate(o.contentLength);
     length = o.contentLength;
   } else if (!result.hadHeader) {
     if (auto rec = tail.record(length)) {
       if (!rec->fits || !secfile::PassKnownChk(rec->password, *options.list))
-        throw UserError(kTailRefusedMessage);
+        throw UserError(kTailRefusedMessage, ErrorKind::WrongPassword);
       out.truncate(rec->start);
       length = rec->start;
       result.recordCut = true;
@@ -288,13 +288,15 @@ Source openSource(const std::string& input, const DecryptOptions& options) {
     case secfile::HeaderStatus::Ok:
       break;
     case secfile::HeaderStatus::UnknownPassword:
-      throw UserError(kPasswordMismatchMessage);
+      throw UserError(kPasswordMismatchMessage, ErrorKind::WrongPassword);
     case secfile::HeaderStatus::Damaged:
-      throw UserError(std::string(secfile::kTitleDamagedMessage) + "\n" + kPasswordMismatchMessage);
+      throw UserError(std::string(secfile::kTitleDamagedMessage) + "\n" + kPasswordMismatchMessage,
+                      ErrorKind::Damaged);
     case secfile::HeaderStatus::BadType:
       throw UserError(src.head.message);
   }
-  if (src.head.bodyOffset > src.first.size()) throw UserError(kDamagedBodyMessage);
+  if (src.head.bodyOffset > src.first.size())
+    throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
   return src;
 }
 
@@ -375,7 +377,8 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
     // The reader has part of the content already: it must not take it for
     // the whole or for sound.
     if (stream && stream->sent() > 0)
-      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
+      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound,
+                      e.kind());
     throw;
   }
 }

@@ -176,11 +176,13 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
       const bool slotFull = last || end == cap;
       while (cursor < end) {
         const PieceScan sc = scanPiece(L.type, sl.in.data() + cursor, end - cursor, last);
-        if (sc.status == PieceStatus::Damaged) throw UserError(kDamagedBodyMessage);
+        if (sc.status == PieceStatus::Damaged)
+          throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
         if (sc.status == PieceStatus::NeedMore) break;
         const std::size_t need = cipher::decodedBound(L.type, sc.length) + 1;
         if (sl.pieces.size() == sl.pieces.capacity() || outCursor + need > sl.out.size())
-          throw UserError(kDamagedBodyMessage);  // pieces far shorter than any encoder makes
+          throw UserError(kDamagedBodyMessage,
+                          ErrorKind::Damaged);  // pieces far shorter than any encoder makes
         sl.pieces.push_back({cursor, sc.length, outCursor, 0});
         cursor += sc.length;
         outCursor += need;
@@ -190,7 +192,7 @@ void PiecePipeline::run(const ReadFn& read, const CodeFn& code, const WriteFn& w
     sl.bodyEnd = end;
     carry = sl.in.data() + cursor;
     carryLen = end - cursor;
-    if (carryLen > L.prefixBytes) throw UserError(kDamagedBodyMessage);
+    if (carryLen > L.prefixBytes) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
   };
 
   auto reader = [&] {

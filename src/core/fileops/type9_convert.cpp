@@ -45,10 +45,10 @@ constexpr std::size_t kBlockChunks = 16;
 constexpr int kBlocksInFlight = 3;
 
 [[noreturn]] void truncated() {
-  throw UserError(kKeyedTruncatedMessage);
+  throw UserError(kKeyedTruncatedMessage, ErrorKind::Damaged);
 }
 [[noreturn]] void damaged() {
-  throw UserError(kKeyedDamagedMessage);
+  throw UserError(kKeyedDamagedMessage, ErrorKind::Damaged);
 }
 
 struct Block {
@@ -299,7 +299,8 @@ KeyedFront parseFront(std::string_view head) {
   if (type != secfile::kKeyedType) throw UserError(secfile::badTypeMessage(type));
   static const passwords::PasswordList noPasswords;
   secfile::HeaderReadResult r = secfile::SecTitleRead(type, head.substr(1), noPasswords);
-  if (r.status != secfile::HeaderStatus::Ok) throw UserError(secfile::kTitleDamagedMessage);
+  if (r.status != secfile::HeaderStatus::Ok)
+    throw UserError(secfile::kTitleDamagedMessage, ErrorKind::Damaged);
   return {r.fields, static_cast<std::size_t>(r.bodyOffset)};
 }
 
@@ -328,7 +329,7 @@ Opened openBody(std::string_view front, std::string_view body, bool atEnd,
   for (int attempt = 0;; ++attempt) {
     std::optional<GuardedSecret> key;
     if (unlock) key = unlock(salt, attempt);
-    if (!key) throw UserError(kKeyedWrongPasswordMessage);
+    if (!key) throw UserError(kKeyedWrongPasswordMessage, ErrorKind::WrongPassword);
     auto reader = std::make_unique<KeyedStreamReader>(*key, header, std::string(front));
     const ChunkStatus st = reader->pull(frame, o.firstFrameBytes, out);
     if (st == ChunkStatus::Bad) continue;  // not this password
@@ -532,7 +533,8 @@ KeyedDecryptResult type9DecryptToStream(const std::string& input, int outputFd,
     throw;
   } catch (const UserError& e) {
     if (stream && stream->sent() > 0)
-      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound);
+      throw UserError(std::string(e.what()) + "\n" + outputLabel + kStreamedOutputUnsound,
+                      e.kind());
     throw;
   }
 }
