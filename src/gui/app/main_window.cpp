@@ -237,10 +237,13 @@ void MainWindow::buildToolbar() {
     auto* b = new QToolButton;
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
+    // A screen reader reads the hint; the keyboard reaches the button by
+    // Tab, while a click leaves the focus in the editor.
+    b->setAccessibleName(hint);
     b->setFixedSize(25, 25);
     b->setAutoRaise(false);
     b->setIcon(toolGlyph(QString::fromLatin1(name)));
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     toolBar->addWidget(b);
     return b;
   };
@@ -267,6 +270,7 @@ void MainWindow::buildToolbar() {
   typeCombo = new QComboBox;
   typeCombo->setObjectName(QStringLiteral("SecTypeCmb"));
   typeCombo->setToolTip(QStringLiteral("暗号ﾀｲﾌﾟ"));
+  typeCombo->setAccessibleName(QStringLiteral("暗号ﾀｲﾌﾟ"));  // not its value
   typeCombo->setEditable(false);
   typeCombo->setProperty("helpContext", 4000);
   QFont mincho(QStringLiteral("Noto Serif CJK JP"));

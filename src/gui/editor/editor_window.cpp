@@ -45,6 +45,7 @@ EditorWindow::EditorWindow(Session& session, DescriptionDialog& descriptions, QM
   setProperty("helpContext", 1000);
   textEdit = new QPlainTextEdit(this);
   textEdit->setObjectName(QStringLiteral("Memo1"));
+  textEdit->setAccessibleName(QStringLiteral("本文"));
   textEdit->setProperty("helpContext", 1000);
   textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   textEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
