@@ -27,6 +27,7 @@
 #include "gui/fileops/search_results_dialog.h"
 #include "gui/platform/help.h"
 #include "gui/platform/idle_watch.h"
+#include "gui/platform/menu_keys.h"
 #include "gui/platform/session.h"
 #include "gui/platform/tooltip_delay.h"
 #include "gui/secfile/description_dialog.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   buildMenus();
+  buildMenuKeys();
   buildToolbar();
   buildStatusBar();
   buildScreenPause();
@@ -206,6 +208,28 @@ void MainWindow::buildMenus() {
   connect(actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
   mergeEditorMenus();
+}
+
+void MainWindow::buildMenuKeys() {
+  // Menu letters of our own (the captions stay as they are), and the
+  // desktop's shortcuts where the program has no key of its own.
+  auto editorMenu = [this](int i) {
+    return [this, i]() -> QMenu* {
+      const QList<QMenu*> menus = activeEditorMenus();
+      return i < menus.size() ? menus[i] : nullptr;
+    };
+  };
+  installMenuKeys(*this, {{QKeySequence(Qt::ALT | Qt::Key_F), [this] { return fileMenu; }},
+                          {QKeySequence(Qt::ALT | Qt::Key_G), editorMenu(0)},
+                          {QKeySequence(Qt::ALT | Qt::Key_E), editorMenu(1)},
+                          {QKeySequence(Qt::ALT | Qt::Key_O), [this] { return optionsMenu; }},
+                          {QKeySequence(Qt::ALT | Qt::Key_W), [this] { return windowMenu; }},
+                          {QKeySequence(Qt::ALT | Qt::Key_H), [this] { return helpMenu; }}});
+  for (QMenu* m : {fileMenu, directConvertMenu, optionsMenu, typeMenu, windowMenu, helpMenu})
+    highlightFirstItemOnOpen(m);
+  actionNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actionQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void MainWindow::mergeEditorMenus() {

@@ -4,8 +4,13 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -86,6 +91,50 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndTakeTab) {
     ++named;
   }
   EXPECT_GE(named, 15);
+}
+
+// Alt+letter opens a top menu with its first item highlighted; the desktop's
+// Ctrl+N makes a new editor.
+TEST_F(AccessibilityTest, MenusOpenByAltLetterAndCtrlNMakesAnEditor) {
+  startRunning();
+  MainWindow* f = mainWindow();
+  f->show();
+  f->activateWindow();
+  QApplication::setActiveWindow(f);
+  QCoreApplication::processEvents();
+  auto press = [&](int key, Qt::KeyboardModifiers mods) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QKeyEvent up(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(target, &down);
+    QApplication::sendEvent(target, &up);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  const int editorsBefore = f->findChildren<EditorWindow*>().size();
+  press(Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(f->findChildren<EditorWindow*>().size(), editorsBefore + 1);
+  struct Case {
+    int key;
+    const char* menu;
+  } cases[] = {{Qt::Key_F, "filemenu"},
+               {Qt::Key_O, "optmenu"},
+               {Qt::Key_H, "helupmenu"},
+               {Qt::Key_E, "hensyumenu"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    press(c.key, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    for (QMenu* m : f->findChildren<QMenu*>())
+      if (m->objectName() == QLatin1String(c.menu) && m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    QAction* firstEnabled = nullptr;
+    for (QAction* item : menu->actions())
+      if (!firstEnabled && !item->isSeparator() && item->isEnabled()) firstEnabled = item;
+    EXPECT_EQ(menu->activeAction(), firstEnabled);
+    menu->close();
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace
