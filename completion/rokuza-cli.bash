@@ -1,8 +1,9 @@
 # bash completion for rokuza-cli: commands, their words and options, and
 # file names where a command takes files.
 _rokuza_cli() {
-  local cur prev words cword
-  _init_completion || return
+  local cur prev words cword split
+  # -s: "--option=value" is completed as "--option value" would be.
+  _init_completion -s || return
 
   local password="--password-file --password-fd"
   local convert="--force --keep-input --delete-input --threads $password"
@@ -31,13 +32,18 @@ _rokuza_cli() {
       return
       ;;
     --type)
-      mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 8" -- "$cur")
+      # The types each command takes: Type9's key is the password, so the
+      # byte filter has none.
+      local types="1 2 3 4 5 6 7 8 9"
+      [[ $cmd == cipher ]] && types="1 2 3 4 5 6 7 8"
+      mapfile -t COMPREPLY < <(compgen -W "$types" -- "$cur")
       return
       ;;
     --password-fd | --threads | --description | --pattern | --contains)
       return
       ;;
   esac
+  $split && return
 
   if [[ -z $cmd ]]; then
     mapfile -t COMPREPLY < <(compgen -W "cipher encrypt decrypt info search rekey password
@@ -54,7 +60,7 @@ _rokuza_cli() {
       ;;
     encrypt) opts="--type --description --no-verifier --no-record $convert" ;;
     decrypt) opts="$convert" ;;
-    info) opts="$password" ;;
+    info) opts="--json $password" ;;
     search)
       opts="--pattern --no-subdirs --contains --match-case --json $password"
       if [[ $cur != -* ]]; then

@@ -2,11 +2,16 @@
 set(CPACK_PACKAGE_NAME rokuza)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Rokuza")
-set(CPACK_PACKAGE_CONTACT "Rokuza <rokuza@localhost>")
+# The maintainer field: a real address of the project, set per build.
+set(ROKUZA_MAINTAINER "Rokuza Project <maintainers@rokuza.jp>"
+    CACHE STRING "Maintainer of the Debian package (Name <address>)")
+set(CPACK_PACKAGE_CONTACT "${ROKUZA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ROKUZA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keep texts and files in encrypted .SEC files")
 set(CPACK_PACKAGE_DESCRIPTION
     "Rokuza keeps texts and files in an encrypted form of its own, the .SEC
-file: an editor with many windows that saves texts under eight cipher types,
+file: an editor with many windows that saves texts under nine cipher types
+(Type9 keyed by the password),
 direct conversion of files of any size, a search for encrypted files that
 lists their descriptions, delete with overwriting, copy and move with
 companion files, and a screen pause.  The program is guarded by a password

@@ -7,6 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 dir=build-package
+# Debian's hardening (fortify, stack protector, relro, bindnow; PIE is the
+# compiler's default) as dpkg-buildflags gives it; read by the first configure.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $CPPFLAGS"
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $CPPFLAGS"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CXXFLAGS CFLAGS LDFLAGS
+rm -rf "$dir"
 BUILD_DIR=$dir BUILD_TYPE=Release bash scripts/build.sh -DROKUZA_TESTS=OFF -DROKUZA_BENCH=OFF
 rm -f "$dir"/rokuza_*.deb
 (cd "$dir" && cpack -G DEB)

@@ -40,4 +40,10 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A race ends the process at once with a report, whatever the test expected.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+# The kill and layering scripts test what the file system and the build
+# keep, not memory or threads; each of their hundreds of commands pays a
+# full-cost Argon2id, many times slower instrumented, and the normal build
+# runs them.  A core-dump check cannot run under a sanitizer's own SIGSEGV
+# handler.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" \
+  -E '^(CrashConsistency|RekeyKill|CheckIncludesCatchesPlantedFaults|NoCoreDump)$'

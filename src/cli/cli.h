@@ -4,11 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
+
 namespace rokuza::cli {
 
+// The exit statuses scripts may rely on (listed in --help, the manual page
+// and the help).  A failure's kind picks its status in exitStatusOf().
 inline constexpr int kOk = 0;
-inline constexpr int kFailed = 1;
-inline constexpr int kUsage = 2;
+inline constexpr int kFailed = 1;         // the operation failed
+inline constexpr int kUsage = 2;          // wrong options or operands
+inline constexpr int kWrongPassword = 3;  // the password does not match
+inline constexpr int kDamaged = 4;        // damaged file: integrity or authentication
+inline constexpr int kOutputExists = 5;   // the output exists and --force was not given
 
 // Thrown by argument parsing; main prints it with the usage hint, exit 2.
 struct UsageError {
@@ -23,6 +30,9 @@ struct Command {
 
 // Called from a static initializer in each command file.
 bool registerCommand(Command c);
+
+// The exit status of a failure of this kind.
+int exitStatusOf(rokuza::ErrorKind kind);
 
 // Small helpers for the commands.
 void printError(const std::string& message);  // "rokuza-cli: <message>" on stderr

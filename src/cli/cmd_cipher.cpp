@@ -62,8 +62,7 @@ class Output {
     while (done < buf_.size()) {
       ssize_t w = ::write(STDOUT_FILENO, buf_.data() + done, buf_.size() - done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
-        throw UserError("標準出力に書き込めません (" + base::ioReason(w < 0 ? errno : EIO) + ")");
+      if (w <= 0) base::throwIo("標準出力に書き込めません", w < 0 ? errno : EIO);
       done += static_cast<std::size_t>(w);
     }
     buf_.clear();
@@ -148,9 +147,9 @@ int parseType(const std::optional<std::string>& v) {
   int type = 0;
   auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), type);
   if (ec == std::errc() && p == v->data() + v->size() && type == cipher::kKeyedType)
-    throw UserError(
+    throw UsageError{
         "Type9 は鍵がパスワードのため、データだけの変換には使えません。ファイルは "
-        "rokuza-cli encrypt --type 9 で暗号化してください");
+        "rokuza-cli encrypt --type 9 で暗号化してください"};
   if (ec != std::errc() || p != v->data() + v->size() || !cipher::validType(type))
     throw UsageError{"--type は 1 から 8 の数で指定してください: " + *v};
   return type;

@@ -42,7 +42,8 @@ int parseNumber(const std::string& s, int lo, int hi, const std::string& what) {
   return v;
 }
 
-// The dialog's checks; an existing output only with --force (the question).
+// The dialog's checks; an existing output only with --force (the question),
+// else a failure of its own kind.
 bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::string& out,
                   bool force) {
   fileops::PairCheck c = fileops::checkFilePair(mode, in, out);
@@ -51,11 +52,11 @@ bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::stri
     return false;
   }
   if (c.outputExists && !force) {
-    printError(c.outputIsLink
-                   ? out + " はシンボリックリンクです。リンク先 " + c.linkTarget +
-                         " に書き込むには --force を指定してください"
-                   : out + " はすでに存在します。上書きするには --force を指定してください");
-    return false;
+    throw UserError(c.outputIsLink
+                        ? out + " はシンボリックリンクです。リンク先 " + c.linkTarget +
+                              " に書き込むには --force を指定してください"
+                        : out + " はすでに存在します。上書きするには --force を指定してください",
+                    ErrorKind::OutputExists);
   }
   return true;
 }
@@ -70,10 +71,9 @@ bool streamPairAccepted(fileops::PairMode mode, const std::string& in, const std
     printError(c.error);
     return false;
   }
-  if (c.outputExists && !force) {
-    printError(out + " はすでに存在します。上書きするには --force を指定してください");
-    return false;
-  }
+  if (c.outputExists && !force)
+    throw UserError(out + " はすでに存在します。上書きするには --force を指定してください",
+                    ErrorKind::OutputExists);
   return true;
 }
 
@@ -211,11 +211,7 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   a.expectOperands(2, "変換元と変換先のファイル");
   auto typeText = a.value("--type");
   if (!typeText) throw UsageError{"--type で暗号化タイプ (1 から 9) を指定してください"};
-  const int type = parseNumber(*typeText, 0, 9, "--type");
-  if (type == 0) {
-    printError(fileops::kNoTypeMessage);
-    return kFailed;
-  }
+  const int type = parseNumber(*typeText, 1, 9, "--type");
   unsigned threads =
       a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
   const std::string& in = a.operands()[0];
@@ -258,9 +254,10 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
     r = fromStdin ? fileops::directEncryptStream(0, kStdinLabel, out, o)
                   : fileops::directEncrypt(in, out, o);
   } catch (...) {
-    if (check.failedAfterAll()) return kFailed;
+    if (check.failedAfterAll()) return exitStatusOf(ErrorKind::WrongPassword);
     throw;
   }
+  line.end();
   std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes
             << " バイト → " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
@@ -317,7 +314,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
       r = fileops::directDecrypt(in, out, o);
     }
   } catch (...) {
-    if (check.failedAfterAll()) return kFailed;
+    if (check.failedAfterAll()) return exitStatusOf(ErrorKind::WrongPassword);
     throw;
   }
   if (!r.unverifiedAsideList.empty())
@@ -325,6 +322,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
               << escapedText(fileops::asideListUsedNotice(r.unverifiedAsideList)) << "\n";
   // Standard output holds the content and nothing else.
   if (toStdout) return kOk;
+  line.end();
   std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
   if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
   if (r.integrityChecked) std::cout << " (整合性確認済み)";
@@ -341,7 +339,7 @@ const bool registeredEncrypt = registerCommand(
     {"encrypt",
      "  rokuza-cli encrypt --type N [--description TEXT] [--no-verifier]" + kConvertOptions +
          " IN OUT\n"
-         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC)\n"
+         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC。N は 1 から 9)\n"
          "      (--no-verifier: "
          "パスワードの検査値を記録しません。誰でも開けるファイルになります。\n"
          "      旧名 --no-record も使えます)\n"
@@ -361,7 +359,7 @@ const bool registeredDecrypt = registerCommand(
          "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
          "      (OUT に - を指定すると内容を標準出力に書き、ファイルは作りません。パスワードは\n"
          "      書き出す前に確かめます。末尾で壊れていると分かったときはメッセージを出して\n"
-         "      終了コード 1。元のファイルは常に残します)",
+         "      終了ステータス 4。元のファイルは常に残します)",
      decryptCmd});
 
 }  // namespace

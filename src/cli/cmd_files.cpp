@@ -54,6 +54,7 @@ int deleteCmd(const std::vector<std::string>& args) {
   ProgressLine line("消去中");
   o.progress = line.callback();
   fileops::FileDelete(name, o);
+  line.end();
   if (notWiped)
     std::cerr << "rokuza-cli: 注意: " << escapedText(name)
               << (S_ISLNK(st.st_mode) ? " はシンボリックリンクのため、リンク先のデータ"
@@ -73,11 +74,11 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
     return kFailed;
   }
   if (c.outputExists && !a.has("--force")) {
-    printError(c.outputIsLink
-                   ? dst + " はシンボリックリンクです。リンク先 " + c.linkTarget +
-                         " に書き込むには --force を指定してください"
-                   : dst + " はすでに存在します。上書きするには --force を指定してください");
-    return kFailed;
+    throw UserError(c.outputIsLink
+                        ? dst + " はシンボリックリンクです。リンク先 " + c.linkTarget +
+                              " に書き込むには --force を指定してください"
+                        : dst + " はすでに存在します。上書きするには --force を指定してください",
+                    ErrorKind::OutputExists);
   }
   ProgressLine line(mode == fileops::PairMode::Copy ? "複写中" : "移動中");
   fileops::CopyOptions o;

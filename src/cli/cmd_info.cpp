@@ -53,23 +53,63 @@ std::string displayPath(const std::string& p) {
   return escapedText(p);
 }
 
-bool showOne(const std::string& path, const passwords::PasswordList& list) {
+std::string jsonText(std::string_view cp932) {
+  auto u = text::fromCp932(cp932);
+  return escapedText(u ? *u : cp932, TextStyle::Json);
+}
+
+// One file for --json: the header's data, and how the file fared in "status".
+void printJson(bool first, const std::string& path, const secfile::HeaderReadResult* r,
+               const char* status) {
+  std::cout << (first ? "\n " : ",\n ") << "{\"path\": \"" << escapedText(path, TextStyle::Json)
+            << "\", \"type\": ";
+  const bool typed = r && r->status != secfile::HeaderStatus::BadType && r->type > 0;
+  if (typed)
+    std::cout << r->type;
+  else
+    std::cout << "null";
+  const bool fields = r && r->hasHeader();
+  const char* pw = !fields                                  ? "none"
+                   : r->type == cipher::kKeyedType          ? "key"
+                   : r->fields.password.empty()             ? "none"
+                   : r->status == secfile::HeaderStatus::Ok ? "listed"
+                                                            : "unlisted";
+  std::cout << ", \"header\": " << (fields ? "true" : "false") << ", \"source\": \""
+            << (fields ? jsonText(r->fields.sourceName) : "") << "\", \"description\": \""
+            << (fields ? jsonText(r->fields.description) : "") << "\", \"date\": \""
+            << (fields ? jsonText(r->fields.date) : "") << "\", \"password\": \"" << pw
+            << "\", \"integrity\": " << (fields && r->fields.integrity ? "true" : "false")
+            << ", \"status\": \"" << status << "\"}";
+}
+
+// The exit status of this file: kOk when its header could be shown.
+int showOne(const std::string& path, const passwords::PasswordList& list, bool json, bool first) {
   secfile::HeaderReadResult r;
   try {
     r = secfile::SecTitleReadFile(path, list);
   } catch (const UserError& e) {
     printError(e.what());
-    return false;
+    if (json) printJson(first, path, nullptr, "unreadable");
+    return exitStatusOf(e.kind());
   }
   if (r.status == secfile::HeaderStatus::BadType || r.status == secfile::HeaderStatus::Damaged) {
     printError(displayPath(path) + ": " + r.message);
-    return false;
+    const bool damaged = r.status == secfile::HeaderStatus::Damaged;
+    if (json) printJson(first, path, &r, damaged ? "damaged" : "bad-type");
+    return damaged ? kDamaged : kFailed;
+  }
+  if (json) {
+    printJson(first, path, &r,
+              r.status == secfile::HeaderStatus::NoHeader          ? "no-header"
+              : r.status == secfile::HeaderStatus::UnknownPassword ? "password-mismatch"
+                                                                   : "ok");
+    return kOk;
   }
   std::cout << "ファイル: " << displayPath(path) << "\n";
   std::cout << "  暗号化ﾀｲﾌﾟ: " << typeCaption(r.type) << "\n";
   if (r.status == secfile::HeaderStatus::NoHeader) {
     std::cout << "  ヘッダー: なし\n";
-    return true;
+    return kOk;
   }
   const auto& f = r.fields;
   if (f.sourceName.empty())
@@ -84,23 +124,25 @@ bool showOne(const std::string& path, const passwords::PasswordList& list) {
                        : "一覧にありません(このファイルは開けません)";
   if (r.type == cipher::kKeyedType) {
     std::cout << kType9PasswordLine << "\n";
-    return true;
+    return kOk;
   }
   std::cout << "  パスワード: " << pw << "\n";
   std::cout << "  整合性情報: "
             << (f.integrity ? "あり(解凍時に内容の長さとチェックサムを確認します)" : "なし")
             << "\n";
-  return true;
+  return kOk;
 }
 
 int infoCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   PasswordOptions opts = takePasswordOptions(args);
   std::vector<std::string> files;
-  bool onlyFiles = false;
+  bool onlyFiles = false, json = false;
   for (const auto& a : args) {
     if (!onlyFiles && a == "--") {
       onlyFiles = true;
+    } else if (!onlyFiles && a == "--json") {
+      json = true;
     } else if (!onlyFiles && a.starts_with("--")) {
       throw UsageError{"不明なオプションです: " + a};
     } else {
@@ -112,17 +154,25 @@ int infoCmd(const std::vector<std::string>& argsIn) {
   PasswordInput input(opts);
   passwords::PasswordState state;
   if (!cliStartupCheck(input, state)) return kFailed;
-  bool allOk = true;
-  for (const auto& path : args) allOk = showOne(path, state.list) && allOk;
-  return allOk ? kOk : kFailed;
+  // The first failure's status, the others' files still shown.
+  int status = kOk;
+  if (json) std::cout << "[";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const int one = showOne(args[i], state.list, json, i == 0);
+    if (status == kOk) status = one;
+  }
+  if (json) std::cout << "\n]\n";
+  return status;
 }
 
-const bool registered = registerCommand(
-    {"info",
-     std::string("  rokuza-cli info ") + kPasswordOptionsSynopsis +
-         " FILE...\n      "
-         "暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付、記録パスワードと整合性情報の有無を表示します",
-     infoCmd});
+const bool registered =
+    registerCommand({"info",
+                     std::string("  rokuza-cli info [--json] ") + kPasswordOptionsSynopsis +
+                         " FILE...\n      "
+                         "暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付、記録パスワードと整合性情報の"
+                         "有無を表示します\n"
+                         "      (--json: ファイルごとに一つの JSON オブジェクトの配列で書きます)",
+                     infoCmd});
 
 }  // namespace
 

@@ -221,10 +221,18 @@ int searchCmd(const std::vector<std::string>& argsIn) {
     std::cout << "[";
     for (std::size_t i = 0; i < r.hits.size(); ++i) {
       const auto& h = r.hits[i];
+      // The fields hold the header's data only; how the file fared is in "status".
+      const bool fields = h.state == fileops::HitState::Header;
       std::cout << (i ? ",\n " : "\n ") << "{\"path\": \"" << printable(h.path, true)
-                << "\", \"source\": \"" << field(h.sourceName, true) << "\", \"description\": \""
-                << field(h.description, true) << "\", \"date\": \"" << field(h.date, true)
-                << "\", \"state\": \"" << stateName(h.state) << "\"}";
+                << "\", \"type\": ";
+      if (h.type > 0 && h.state != fileops::HitState::Plain)
+        std::cout << h.type;
+      else
+        std::cout << "null";
+      std::cout << ", \"source\": \"" << (fields ? field(h.sourceName, true) : "")
+                << "\", \"description\": \"" << (fields ? field(h.description, true) : "")
+                << "\", \"date\": \"" << (fields ? field(h.date, true) : "") << "\", \"status\": \""
+                << stateName(h.state) << "\"}";
     }
     std::cout << (r.hits.empty() ? "]\n" : "\n]\n");
   } else if (!r.hits.empty()) {

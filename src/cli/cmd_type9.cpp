@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "cli/progress_line.h"
 #include "cli/std_streams.h"
+#include "cli/terminal_text.h"
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
@@ -117,11 +118,12 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
     const fileops::KeyedEncryptResult r =
         fromStdin ? fileops::type9EncryptStream(STDIN_FILENO, kStdinLabel, out, key, o)
                   : fileops::type9Encrypt(in, out, key, o);
-    std::cout << out << ": " << typeCaption(cipher::kKeyedType) << ", " << r.inputBytes
+    line.end();
+    std::cout << escapedText(out) << ": " << typeCaption(cipher::kKeyedType) << ", " << r.inputBytes
               << " バイト → " << r.outputBytes << " バイト\n";
     if (r.inputReplaced) printInputKept(in);
   } catch (const StartupMismatch&) {
-    return kFailed;
+    return exitStatusOf(ErrorKind::WrongPassword);
   }
   return kOk;
 }
@@ -168,12 +170,13 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
       return kOk;  // standard output holds the content and nothing else
     }
     const fileops::KeyedDecryptResult r = fileops::type9Decrypt(in, out, unlock, o);
-    std::cout << out << ": " << r.outputBytes << " バイト";
+    line.end();
+    std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
     if (keys.lastWasAsked()) std::cout << " (以前のパスワードで暗号化されたファイル)";
     std::cout << "\n";
     if (r.inputReplaced) printInputKept(in);
   } catch (const StartupMismatch&) {
-    return kFailed;
+    return exitStatusOf(ErrorKind::WrongPassword);
   }
   return kOk;
 }

@@ -1,3 +1,6 @@
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "core/base/error.h"
@@ -38,6 +42,7 @@ static std::vector<std::string>& givenWords() {
 }
 
 void printError(const std::string& message) {
+  endProgressLine();
   std::string out;
   std::size_t at = 0;
   while (at < message.size()) {
@@ -59,31 +64,111 @@ void printError(const std::string& message) {
   std::cerr << "rokuza-cli: " << out << "\n";
 }
 
+int exitStatusOf(rokuza::ErrorKind kind) {
+  switch (kind) {
+    case rokuza::ErrorKind::WrongPassword:
+      return kWrongPassword;
+    case rokuza::ErrorKind::Damaged:
+      return kDamaged;
+    case rokuza::ErrorKind::OutputExists:
+      return kOutputExists;
+    case rokuza::ErrorKind::PipeClosed:
+    case rokuza::ErrorKind::Failed:
+      break;
+  }
+  return kFailed;
+}
+
 static std::string synopsisOf(const Command& c) {
   return localizedSynopsis(c.synopsis, rokuza::base::japaneseLocale());
 }
 
 static void printHelp(std::ostream& out) {
   const bool japanese = rokuza::base::japaneseLocale();
-  out << (japanese ? "使い方:\n" : "Usage:\n");
-  for (const auto& [name, c] : registry()) out << synopsisOf(c) << "\n";
+  std::string text;
   if (japanese) {
-    out << "  rokuza-cli --help\n"
-           "      この使い方を表示します (COMMAND --help: そのコマンドの使い方)\n"
-           "  rokuza-cli --version\n"
-           "      バージョンを表示します\n"
-           "設定とパスワード保管ファイルの場所: $ROKUZA_HOME、なければ実行ファイルの\n"
-           "ディレクトリ (書込めてインストールされたものでないとき)、それ以外は\n"
-           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza)。詳しくは man rokuza-cli\n";
+    text =
+        "使い方:\n"
+        "  rokuza-cli COMMAND [オプション...] [引数...]\n"
+        "  rokuza-cli COMMAND --help\n"
+        "      そのコマンドの使い方を表示します\n"
+        "  rokuza-cli --help | --version\n"
+        "      この使い方、またはバージョンを表示します\n"
+        "\nコマンド:\n";
   } else {
-    out << "  rokuza-cli --help\n"
-           "      Shows this usage (COMMAND --help: the usage of that command)\n"
-           "  rokuza-cli --version\n"
-           "      Shows the version\n"
-           "Settings and the password store are kept in $ROKUZA_HOME, else beside the\n"
-           "executable when that directory is writable and not installed, else in\n"
-           "$XDG_CONFIG_HOME/rokuza (~/.config/rokuza).  More in man rokuza-cli.\n";
+    text =
+        "Usage:\n"
+        "  rokuza-cli COMMAND [OPTION...] [ARGUMENT...]\n"
+        "  rokuza-cli COMMAND --help\n"
+        "      Shows the usage of that command\n"
+        "  rokuza-cli --help | --version\n"
+        "      Shows this usage or the version\n"
+        "\nCommands:\n";
   }
+  for (const auto& [name, c] : registry()) text += synopsisOf(c) + "\n";
+  if (japanese) {
+    text +=
+        "\nオプション:\n"
+        "  --password-file F   パスワードをファイル F から一行ずつ読みます\n"
+        "  --password-fd N     パスワードをファイル記述子 N から一行ずつ読みます\n"
+        "                      (どちらもなければ端末で尋ねます)\n"
+        "  --                  これより後はオプションではなくファイル名です\n"
+        "  -                   ファイル名の代わりに標準入力・標準出力 (使えるコマンドのみ)\n"
+        "\n終了ステータス:\n"
+        "  0  成功\n"
+        "  1  処理に失敗しました (標準出力の読み手がいなくなったときも、何も表示せずに)\n"
+        "  2  使い方の誤り (不明なオプション、範囲外の --type など)\n"
+        "  3  パスワードが一致しません\n"
+        "  4  ファイルが壊れています (整合性情報またはヘッダーの確認に失敗)\n"
+        "  5  出力先がすでに存在します (--force がありません)\n"
+        "\n環境変数:\n"
+        "  ROKUZA_HOME      設定とパスワード保管ファイルの場所。なければ実行ファイルの\n"
+        "                   ディレクトリ (書込めてインストールされたものでないとき)、\n"
+        "                   それ以外は $XDG_CONFIG_HOME/rokuza (~/.config/rokuza)\n"
+        "  LC_ALL, LC_MESSAGES, LANG\n"
+        "                   ja で始まるとき、この使い方を日本語で表示します\n"
+        "詳しくは man rokuza-cli\n";
+  } else {
+    text +=
+        "\nOptions:\n"
+        "  --password-file F   reads the passwords from file F, one a line\n"
+        "  --password-fd N     reads the passwords from file descriptor N, one a line\n"
+        "                      (without either, they are asked on the terminal)\n"
+        "  --                  ends the options: what follows are file names\n"
+        "  -                   standard input or output in place of a file name\n"
+        "                      (where a command says so)\n"
+        "\nExit status:\n"
+        "  0  success\n"
+        "  1  the operation failed (also, without a message, when the reader of\n"
+        "     standard output has gone)\n"
+        "  2  usage error (an unknown option, a --type outside the command's range...)\n"
+        "  3  wrong password\n"
+        "  4  damaged file (its integrity record or header does not check out)\n"
+        "  5  the output exists and --force was not given\n"
+        "\nEnvironment:\n"
+        "  ROKUZA_HOME      where settings and the password store are kept; else\n"
+        "                   beside the executable when that directory is writable\n"
+        "                   and not installed, else $XDG_CONFIG_HOME/rokuza\n"
+        "                   (~/.config/rokuza)\n"
+        "  LC_ALL, LC_MESSAGES, LANG\n"
+        "                   this usage is in Japanese when the first set begins with ja\n"
+        "More in man rokuza-cli.\n";
+  }
+  out << wrappedToWidth(text);
+}
+
+// A listing or summary that did not reach standard output is a failure; a
+// closed pipe quietly so.
+static int endOfOutput(int status) {
+  errno = 0;
+  if (std::cout.flush()) return status;
+  const int err = errno ? errno : EIO;
+  // The stream may have failed at an earlier write: a pipe with no reader
+  // left says so by polling as an error.
+  pollfd p{STDOUT_FILENO, POLLOUT, 0};
+  const bool readerGone = err == EPIPE || (::poll(&p, 1, 0) == 1 && (p.revents & POLLERR));
+  if (!readerGone) printError("標準出力に書き込めません (" + rokuza::base::ioReason(err) + ")");
+  return status == kOk ? kFailed : status;
 }
 
 // An interrupted command leaves no temporary output (a partial plaintext
@@ -103,6 +188,9 @@ int main(int argc, char** argv) {
   // Over a file-size limit a write fails with EFBIG and the command cleans up
   // its temporary output; the default action would kill it and leave them.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader that went away (| head) is a write error like any other: the
+  // command cleans up and ends with its status rather than die of SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     // A signal ignored by whoever started us (a background job) stays ignored.
     if (std::signal(sig, removeOutputsAndDie) == SIG_IGN) std::signal(sig, SIG_IGN);
@@ -131,19 +219,21 @@ int main(int argc, char** argv) {
   // "rokuza-cli COMMAND --help" shows that command's usage, whatever else follows.
   for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::cout << synopsisOf(it->second) << "\n";
+      std::cout << wrappedToWidth(synopsisOf(it->second)) << "\n";
       return kOk;
     }
   }
   try {
-    return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    const int status = it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    return endOfOutput(status);
   } catch (const UsageError& e) {
     printError(e.message);
-    std::cerr << synopsisOf(it->second) << "\n";
+    std::cerr << wrappedToWidth(synopsisOf(it->second)) << "\n";
     return kUsage;
   } catch (const rokuza::UserError& e) {
-    printError(e.what());
-    return kFailed;
+    // Whoever closed the pipe wants no more: nothing to tell them.
+    if (e.kind() != rokuza::ErrorKind::PipeClosed) printError(e.what());
+    return exitStatusOf(e.kind());
   } catch (const std::filesystem::filesystem_error& e) {
     // The library's own text is English; the reason comes from our map.
     std::string where = e.path1().empty() ? std::string() : e.path1().string() + ": ";

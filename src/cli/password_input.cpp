@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
 #include "core/passwords/password_texts.h"
@@ -124,6 +125,7 @@ struct PasswordInput::Impl {
     std::string line;
     try {
       while (true) {
+        endProgressLine();
         std::string p = prompt + " ";
         (void)!::write(tty, p.data(), p.size());
         if (haveTty) {
@@ -216,10 +218,7 @@ bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
   std::string typed = input.next(passwords::texts::kAskPassword);
   bool ok = state.acceptCurrentPassword(typed);
   wipe(typed);
-  if (!ok) {
-    printError(passwords::texts::kMismatch);
-    return false;
-  }
+  if (!ok) throw UserError(passwords::texts::kMismatch, ErrorKind::WrongPassword);
   // A current entry of the first form was upgraded: the store says so now.
   if (!state.pending.empty()) state.saveIfDirty();
   return true;

@@ -45,8 +45,9 @@ class PasswordInput {
 // The start-up check of the command-line tool: reads the store into state,
 // asks one password ("パスワードの入力:") and compares it with the current
 // entry (PasswordState::acceptCurrentPassword; a store of the first form is
-// written in the second at once).  Prints the reason on stderr and returns false when there is no
-// store, the store is damaged, or the password does not match.
+// written in the second at once).  Prints the reason on stderr and returns
+// false when there is no store or the store is damaged; throws UserError
+// (WrongPassword) when the password does not match.
 bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state);
 
 }  // namespace rokuza::cli

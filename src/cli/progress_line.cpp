@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace rokuza::cli {
@@ -10,15 +11,33 @@ namespace {
 // Short operations finish before a line would help.
 constexpr auto kQuietStart = std::chrono::milliseconds(500);
 constexpr auto kRedraw = std::chrono::milliseconds(200);
+
+// The line of the operation running now (one at a time in this program).
+std::atomic<ProgressLine*> current{nullptr};
 }  // namespace
 
 ProgressLine::ProgressLine(std::string label) : label_(std::move(label)) {
   enabled_ = ::isatty(STDERR_FILENO) == 1;
   start_ = last_ = std::chrono::steady_clock::now();
+  if (enabled_) current.store(this);
 }
 
 ProgressLine::~ProgressLine() {
-  if (drawn_) std::fputs("\r\033[K", stderr);
+  ProgressLine* self = this;
+  current.compare_exchange_strong(self, nullptr);
+  end();
+}
+
+void ProgressLine::end() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!drawn_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  drawn_ = false;
+}
+
+void endProgressLine() {
+  if (ProgressLine* line = current.load()) line->end();
 }
 
 fileops::ProgressFn ProgressLine::callback() {
@@ -30,6 +49,7 @@ fileops::ProgressFn ProgressLine::callback() {
 }
 
 void ProgressLine::draw(std::uint64_t done, std::uint64_t total) {
+  std::lock_guard<std::mutex> lock(mutex_);
   auto now = std::chrono::steady_clock::now();
   if (now - start_ < kQuietStart || now - last_ < kRedraw) return;
   last_ = now;

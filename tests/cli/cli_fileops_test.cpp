@@ -89,7 +89,7 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
       {{"encrypt", "--type", "10", w("in.txt"), w("o.SEC")}, 2, "--type"},
       {{"encrypt", "--type", "1", w("in.txt")}, 2, ""},
       {{"encrypt", "--type", "1", "--bogus", w("in.txt"), w("o.SEC")}, 2, "--bogus"},
-      {{"encrypt", "--type", "0", w("in.txt"), w("o.SEC")}, 1, "暗号化タイプを指定して下さい"},
+      {{"encrypt", "--type", "0", w("in.txt"), w("o.SEC")}, 2, "1 から 9"},
       {{"encrypt", "--type", "2", w("none"), w("o.SEC")}, 1, "変換元ファイルが存在しません"},
       {{"encrypt", "--type", "2", w("in.txt"), w("o.sec")},
        1,
@@ -103,10 +103,10 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
   }
   ASSERT_EQ(withPw({"encrypt", "--type", "4", w("in.txt"), w("o.SEC")}).status, 0);
   CliRun again = withPw({"encrypt", "--type", "4", w("in.txt"), w("o.SEC")});
-  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.status, 5);
   EXPECT_TRUE(contains(again.err, "はすでに存在します"));
   CliRun wrongPw = home.run({"decrypt", "--password-fd", "0", w("o.SEC"), w("x.txt")}, "wrong\n");
-  EXPECT_EQ(wrongPw.status, 1);
+  EXPECT_EQ(wrongPw.status, 3);
   // The password is checked while the file is encoded: a wrong one keeps
   // the earlier output and leaves nothing else.
   const std::string before = bytesOf(w("o.SEC"));
@@ -114,7 +114,7 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
   CliRun wrongEnc = home.run(
       {"encrypt", "--password-fd", "0", "--type", "6", "--force", w("big.txt"), w("o.SEC")},
       "wrong\n");
-  EXPECT_EQ(wrongEnc.status, 1);
+  EXPECT_EQ(wrongEnc.status, 3);
   EXPECT_TRUE(contains(wrongEnc.err, "パスワードが一致しません")) << wrongEnc.err;
   EXPECT_EQ(bytesOf(w("o.SEC")), before);
   // Decryption too checks it while it decodes: no output, the earlier one stays.
@@ -123,7 +123,7 @@ TEST_F(CliFiles, ChecksAndExitStatus) {
   put(w("kept.bin"), "earlier");
   CliRun wrongDec = home.run(
       {"decrypt", "--password-fd", "0", "--force", w("big.SEC"), w("kept.bin")}, "wrong\n");
-  EXPECT_EQ(wrongDec.status, 1);
+  EXPECT_EQ(wrongDec.status, 3);
   EXPECT_TRUE(contains(wrongDec.err, "パスワードが一致しません")) << wrongDec.err;
   EXPECT_EQ(bytesOf(w("kept.bin")), "earlier");
   CliRun info = withPw({"info", w("big.SEC")});
@@ -154,7 +154,7 @@ TEST_F(CliFiles, RecordedPasswordDecidesWhoOpensTheFile) {
     fs::remove(w("a.txt"));
   }
   CliRun refused = otherRun(w("mine.SEC"), w("b.txt"));
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, 3);
   EXPECT_TRUE(contains(refused.err, "パスワードが一致しません。"));
   EXPECT_FALSE(fs::exists(w("b.txt")));
 }
@@ -255,7 +255,7 @@ TEST_F(CliFiles, CopyAndMoveKeepTheListWithTheFile) {
   EXPECT_EQ(home.run({"copy", w("x.SEC"), w("y.SEC")}).status, 0);
   EXPECT_EQ(bytesOf(w("y.SCX")), "scx");
   CliRun exists = home.run({"copy", w("x.SEC"), w("y.SEC")});
-  EXPECT_EQ(exists.status, 1);
+  EXPECT_EQ(exists.status, 5);
   CliRun ext = home.run({"copy", w("x.SEC"), w("y.txt")});
   EXPECT_EQ(ext.status, 1);
   EXPECT_TRUE(contains(ext.err, "複写先の拡張子を SEC にしてください"));
@@ -284,7 +284,7 @@ TEST_F(CliFiles, LinksAreRefusedWithoutForceAndWrittenThroughWithIt) {
   fs::create_symlink(work / "made.txt", work / "dangling.txt");
   for (const char* name : {"out.txt", "dangling.txt"}) {
     CliRun r = withPw({"decrypt", w("q.SEC"), w(name)});
-    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.status, 5) << name;
     EXPECT_TRUE(contains(r.err, "--force")) << r.err;
   }
   EXPECT_EQ(bytesOf(work / "important.txt"), "important");

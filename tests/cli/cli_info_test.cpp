@@ -66,7 +66,7 @@ TEST_F(CliInfo, ShowsTheHeaderFields) {
 TEST_F(CliInfo, NeedsThePasswordFirst) {
   auto f = writeFile("a.SEC", secFile(2, ""));
   auto r = info({f.string()}, "wrong");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(r.out.empty());
   EXPECT_TRUE(contains(r.err, "パスワードが一致しません"));
 }
@@ -80,7 +80,7 @@ TEST_F(CliInfo, DamagedAndForeignFilesGiveClearMessages) {
   auto empty = writeFile("empty.SEC", "");
   auto r = info({noHeader.string(), noEnd.string(), badType.string(), empty.string(),
                  (home.dir() / "missing.SEC").string()});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 4);
   EXPECT_TRUE(contains(r.out, "ヘッダー: なし"));
   EXPECT_TRUE(contains(r.err, noEnd.string() + ": ファイルが不正です(タイトル情報)")) << r.err;
   EXPECT_TRUE(contains(r.err, "ﾀｲﾌﾟ番号 10"));

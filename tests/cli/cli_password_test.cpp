@@ -99,7 +99,7 @@ TEST(CliPassword, InitThenCheck) {
 
   EXPECT_EQ(home.run(cmd({"password", "check"}), "秘密abc\n").status, 0);
   auto wrong = home.run(cmd({"password", "check"}), "秘密abd\n");
-  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.status, 3);
   EXPECT_TRUE(contains(wrong.err, "パスワードが一致しません"));
 
   auto again = home.run(cmd({"password", "init"}), "x\nx\n");
@@ -186,7 +186,7 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   auto typo = home.run(cmd({"password", "change"}), pw(0) + "\nx\ny\n");
   EXPECT_EQ(typo.status, 1);
   EXPECT_TRUE(contains(typo.err, "パスワード入力ミス！　始めからやり直してください"));
-  EXPECT_EQ(home.run(cmd({"password", "change"}), "not current\nx\nx\n").status, 1);
+  EXPECT_EQ(home.run(cmd({"password", "change"}), "not current\nx\nx\n").status, 3);
   for (int i = 1; i < 20; ++i) {
     auto r = home.run(cmd({"password", "change"}), pw(i - 1) + "\n" + pw(i) + "\n" + pw(i) + "\n");
     ASSERT_EQ(r.status, 0) << i << r.err;
@@ -202,7 +202,7 @@ TEST(CliPassword, ChangeKeepsTheHistoryUpToTwenty) {
   EXPECT_TRUE(verifierOf(loaded.list.entries().front(), pw(0)));
   EXPECT_TRUE(verifierOf(loaded.list.current(), pw(19)));
   // Only the current password passes the check.
-  EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 1);
+  EXPECT_EQ(home.run(cmd({"password", "check"}), pw(18) + "\n").status, 3);
 }
 
 TEST(CliPassword, OfTwoRacingChangesOneWinsAndTheOtherChangesNothing) {

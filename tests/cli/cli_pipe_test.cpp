@@ -188,7 +188,7 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
     c.damage(bytes);
     put(work / "bad.SEC", bytes);
     CliRun r = piped({"decrypt", w("bad.SEC"), "-"});
-    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.status, 4) << c.what;
     EXPECT_TRUE(contains(r.err, c.says)) << c.what << ": " << r.err;
     EXPECT_EQ(contains(r.err, "標準出力に書き出した内容は不完全か、正しくありません"),
               !r.out.empty())
@@ -208,7 +208,7 @@ TEST_F(CliPipes, WrongPasswordWritesNothingToStdout) {
   put(home.dir() / "wrong", "not-it\n");
   for (const char* file : {"s.SEC", "k.SEC"}) {
     CliRun r = piped({"decrypt", w(file), "-"}, "", home.dir() / "wrong");
-    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.status, 3) << file;
     EXPECT_EQ(r.out, "") << file;
     EXPECT_NE(r.err, "") << file;
   }
@@ -218,7 +218,7 @@ TEST_F(CliPipes, WrongPasswordWritesNothingToStdout) {
   put(other.dir() / "pw", "another\n");
   CliRun foreign = runPiped(
       other.dir(), {"decrypt", "--password-file", (other.dir() / "pw").string(), w("s.SEC"), "-"});
-  EXPECT_EQ(foreign.status, 1);
+  EXPECT_EQ(foreign.status, 3);
   EXPECT_EQ(foreign.out, "");
   EXPECT_TRUE(contains(foreign.err, "パスワードが一致しません")) << foreign.err;
 }
@@ -237,7 +237,7 @@ TEST_F(CliPipes, StreamsWhereTheyCannotWork) {
       {{"decrypt", "--delete-input", w("a.SEC"), "-"}, 2, "--delete-input"},
       {{"encrypt", "--type", "1", "--delete-input", "-", w("b.SEC")}, 2, "--delete-input"},
       {{"encrypt", "--type", "1", "-", w("b.txt")}, 1, "変換先が暗号化ファイルではありません"},
-      {{"encrypt", "--type", "1", "-", w("a.SEC")}, 1, "--force"},
+      {{"encrypt", "--type", "1", "-", w("a.SEC")}, 5, "--force"},
       {{"decrypt", w("in.txt"), "-"}, 1, "変換元が暗号化ファイルではありません"},
   };
   for (const Case& c : cases) {

@@ -75,15 +75,17 @@ TEST_F(CliType9, AFormerPasswordIsAskedOnTheNextLine) {
   EXPECT_EQ(slurp(home.w("a.out")), plain);
   EXPECT_TRUE(contains(d.out, "以前のパスワード"));
   // Three wrong answers, or too few lines: refused, nothing written.
-  for (const std::string& lines : {std::string("new\nx\ny\nz\npw-秘密\n"), std::string("new\n")}) {
+  // (Wrong answers are a wrong password; no answer at all, a failure.)
+  for (const auto& [lines, status] : {std::pair<std::string, int>{"new\nx\ny\nz\npw-秘密\n", 3},
+                                      std::pair<std::string, int>{"new\n", 1}}) {
     CliRun r = home.run({"decrypt", "--force", home.w("a.SEC"), home.w("b.out")}, lines);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, status);
     EXPECT_TRUE(contains(r.err, "パスワードが違うか、ファイルが壊れているため、復号できません"))
         << r.err;
   }
   // The program password is checked before any question.
   CliRun wrong = home.run({"decrypt", home.w("a.SEC"), home.w("b.out")}, "pw-秘密\npw-秘密\n");
-  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.status, 3);
   EXPECT_TRUE(contains(wrong.err, "パスワードが一致しません"));
   EXPECT_EQ(names(home.work()), (std::set<std::string>{"a.bin", "a.SEC", "a.out"}));
 }
@@ -93,11 +95,11 @@ TEST_F(CliType9, AStolenFileIsReadByNoCommandOfAnotherHome) {
   fs::copy_file(home.w("a.SEC"), thief.w("a.SEC"));
   CliRun d =
       thief.run({"decrypt", thief.w("a.SEC"), thief.w("a.out")}, "other\nguess\nagain\nlast\n");
-  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.status, 3);
   EXPECT_FALSE(fs::exists(thief.w("a.out")));
   for (const char* verb : {"decode", "encode"}) {
     CliRun c = thief.runWithoutPassword({"cipher", verb, "--type", "9"});
-    EXPECT_EQ(c.status, 1) << verb;
+    EXPECT_EQ(c.status, 2) << verb;
     EXPECT_TRUE(contains(c.err, "encrypt --type 9")) << c.err;
   }
   // The header stays readable: that is all another home learns.

@@ -80,7 +80,8 @@ std::string ioReason(int err) {
 }
 
 void throwIo(const std::string& message, int err) {
-  throw UserError(message + " (" + ioReason(err) + ")");
+  throw UserError(message + " (" + ioReason(err) + ")",
+                  err == EPIPE ? ErrorKind::PipeClosed : ErrorKind::Failed);
 }
 
 }  // namespace rokuza::base

@@ -89,9 +89,10 @@ struct ListRefused {
 };
 
 // A failure that a wrong list explains as well as a damaged file.
-[[noreturn]] void refuse(const std::string& message, bool fallbackLeft) {
+[[noreturn]] void refuse(const std::string& message, bool fallbackLeft,
+                         ErrorKind kind = ErrorKind::Damaged) {
   if (fallbackLeft) throw ListRefused{message};
-  throw UserError(message);
+  throw UserError(message, kind);
 }
 
 struct Source {
@@ -189,7 +190,7 @@ class PasswordRecordCheck final : public ContentCheck {
     const std::optional<TailWatch::Record> rec = tail_.record(length);
     if (!rec) return length;
     if (!rec->fits || !secfile::PassKnownChk(rec->password, list_))
-      throw UserError(kTailRefusedMessage);
+      throw UserError(kTailRefusedMessage, ErrorKind::WrongPassword);
     result.recordCut = true;
     return rec->start;
   }
@@ -220,7 +221,7 @@ class EndRecordCheck final : public ContentCheck {
   std::uint64_t finish(std::uint64_t length, DecryptResult& result) override {
     const secfile::IntegrityVerifier::Outcome o = verify_.finish();
     if (!o.present) {
-      if (required_) throw UserError(secfile::kIntegrityMissingMessage);
+      if (required_) throw UserError(secfile::kIntegrityMissingMessage, ErrorKind::Damaged);
       return orElse_ ? orElse_->finish(length, result) : length;
     }
     if (!o.matches) refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
@@ -289,9 +290,9 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   };
   auto code = [type](cipher::Engine& engine, const unsigned char* p, std::size_t n,
                      unsigned char* dst, bool) {
-    if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage);
+    if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
     auto len = engine.SecDecode(type, p, n, dst);
-    if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage);
+    if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
     return *len;
   };
   std::vector<struct iovec> iov;
@@ -330,7 +331,7 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   try {
     zeros.finish(length);
   } catch (const UserError& e) {
-    refuse(e.what(), fallbackLeft);
+    refuse(e.what(), fallbackLeft, e.kind());
   }
   result.zeroBytes = zeros.restored();
   result.outputBytes = length;
@@ -370,13 +371,14 @@ Source openSource(const std::string& input, const DecryptOptions& options) {
     case secfile::HeaderStatus::Ok:
       break;
     case secfile::HeaderStatus::UnknownPassword:
-      throw UserError(kPasswordMismatchMessage);
+      throw UserError(kPasswordMismatchMessage, ErrorKind::WrongPassword);
     case secfile::HeaderStatus::Damaged:
       throw UserError(std::string(secfile::kTitleDamagedMessage) + "\n" + kPasswordMismatchMessage);
     case secfile::HeaderStatus::BadType:
       throw UserError(src.head.message);
   }
-  if (src.head.bodyOffset > src.first.size()) throw UserError(kDamagedBodyMessage);
+  if (src.head.bodyOffset > src.first.size())
+    throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
   return src;
 }
 

@@ -279,11 +279,13 @@ void PiecePipeline::Run::readWalked(PipelineSlot& sl, bool& last) {
     const bool slotFull = last || end == cap;
     while (cursor < end) {
       const PieceScan sc = scanPiece(L_.type, sl.in.data() + cursor, end - cursor, last);
-      if (sc.status == PieceStatus::Damaged) throw UserError(kDamagedBodyMessage);
+      if (sc.status == PieceStatus::Damaged)
+        throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
       if (sc.status == PieceStatus::NeedMore) break;
       const std::size_t need = cipher::decodedBound(L_.type, sc.length) + 1;
       if (sl.pieces.size() == sl.pieces.capacity() || outCursor + need > sl.out.size())
-        throw UserError(kDamagedBodyMessage);  // pieces far shorter than any encoder makes
+        throw UserError(kDamagedBodyMessage,
+                        ErrorKind::Damaged);  // pieces far shorter than any encoder makes
       sl.pieces.push_back({cursor, sc.length, outCursor, 0});
       cursor += sc.length;
       outCursor += need;
@@ -293,7 +295,7 @@ void PiecePipeline::Run::readWalked(PipelineSlot& sl, bool& last) {
   sl.bodyEnd = end;
   carry_ = sl.in.data() + cursor;
   carryLen_ = end - cursor;
-  if (carryLen_ > L_.prefixBytes) throw UserError(kDamagedBodyMessage);
+  if (carryLen_ > L_.prefixBytes) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
 }
 
 void PiecePipeline::Run::reader() {

@@ -49,6 +49,7 @@ void readHeader(SearchHit& hit, cipher::Engine& engine) {
     return;
   }
   const int type = n > 0 ? static_cast<unsigned char>(buf[0]) : 0;
+  hit.type = type;
   std::string_view rest = n > 0 ? std::string_view(buf.data() + 1, n - 1) : std::string_view();
   secfile::HeaderReadResult r;
   if (n == 0) {

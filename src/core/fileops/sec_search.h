@@ -26,6 +26,7 @@ struct SearchHit {
   std::string description;  // column 2 (CP932): the description or the mark
   std::string date;         // column 3 (CP932)
   HitState state = HitState::Plain;
+  int type = 0;         // the type byte of a ".SEC" file that could be read (0: none)
   std::string message;  // UTF-8: why a damaged or unreadable file has no fields
   // Between readHitHeaders() and checkHitPasswords(): the header of a file
   // whose recorded password the list has yet to judge.

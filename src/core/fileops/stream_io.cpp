@@ -72,7 +72,7 @@ void StreamOutput::finish() {
 
 void rethrowStreamed(const UserError& e, const StreamOutput* stream, const std::string& label) {
   if (stream && stream->sent() > 0)
-    throw UserError(std::string(e.what()) + "\n" + label + kStreamedOutputUnsound);
+    throw UserError(std::string(e.what()) + "\n" + label + kStreamedOutputUnsound, e.kind());
   throw;
 }
 

@@ -39,10 +39,10 @@ constexpr std::size_t kSlotChunks = 16;
 constexpr unsigned kRingSlots = 3;
 
 [[noreturn]] void truncated() {
-  throw UserError(kKeyedTruncatedMessage);
+  throw UserError(kKeyedTruncatedMessage, ErrorKind::Damaged);
 }
 [[noreturn]] void damaged() {
-  throw UserError(kKeyedDamagedMessage);
+  throw UserError(kKeyedDamagedMessage, ErrorKind::Damaged);
 }
 
 // The stream is sequential: one worker, pieces of one chunk (or frame) in,
@@ -182,7 +182,8 @@ KeyedFront parseFront(std::string_view head) {
   if (type != secfile::kKeyedType) throw UserError(secfile::badTypeMessage(type));
   static const passwords::PasswordList noPasswords;
   secfile::HeaderReadResult r = secfile::SecTitleRead(type, head.substr(1), noPasswords);
-  if (r.status != secfile::HeaderStatus::Ok) throw UserError(secfile::kTitleDamagedMessage);
+  if (r.status != secfile::HeaderStatus::Ok)
+    throw UserError(secfile::kTitleDamagedMessage, ErrorKind::Damaged);
   KeyedFront f{r.fields, static_cast<std::size_t>(r.bodyOffset),
                secfile::parseKeyRecord(r.fields.password)};
   f.header.password.clear();  // the key record is the reader's, not a field to show
@@ -220,7 +221,7 @@ Opened openBody(std::string_view front, const std::optional<secfile::KeyRecord>&
   for (int attempt = 0;; ++attempt) {
     std::optional<GuardedSecret> key;
     if (unlock) key = unlock(kdf, attempt);
-    if (!key) throw UserError(kKeyedWrongPasswordMessage);
+    if (!key) throw UserError(kKeyedWrongPasswordMessage, ErrorKind::WrongPassword);
     if (record && secfile::keyCheckValue(*key) != record->check) continue;  // not this password
     auto reader = std::make_unique<KeyedStreamReader>(*key, header, std::string(front));
     const ChunkStatus st = reader->pull(frame, o.firstFrameBytes, out);

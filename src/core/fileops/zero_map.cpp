@@ -39,7 +39,7 @@ void ZeroMapEncoder::add(std::uint64_t offset, std::string& out) {
 ZeroMapDecoder::ZeroMapDecoder(std::string damagedMessage) : message_(std::move(damagedMessage)) {}
 
 void ZeroMapDecoder::damaged() const {
-  throw UserError(message_);
+  throw UserError(message_, ErrorKind::Damaged);
 }
 
 void ZeroMapDecoder::feed(std::string_view bytes, std::vector<std::uint64_t>& out) {

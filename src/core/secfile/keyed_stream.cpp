@@ -115,12 +115,14 @@ std::string keyRecordText(const KeyedKdf& kdf, const KeyCheck& check) {
 
 std::optional<KeyRecord> parseKeyRecord(std::string_view f) {
   if (f.empty()) return std::nullopt;
-  if (!f.starts_with(kRecordPrefix)) throw UserError(kKeyedRecordDamagedMessage);
+  if (!f.starts_with(kRecordPrefix))
+    throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
   f.remove_prefix(kRecordPrefix.size());
   std::string_view part[4];
   for (int i = 0; i < 4; ++i) {
     const std::size_t d = f.find('$');
-    if ((d == std::string_view::npos) != (i == 3)) throw UserError(kKeyedRecordDamagedMessage);
+    if ((d == std::string_view::npos) != (i == 3))
+      throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
     part[i] = f.substr(0, d);
     if (d != std::string_view::npos) f.remove_prefix(d + 1);
   }
@@ -129,11 +131,11 @@ std::optional<KeyRecord> parseKeyRecord(std::string_view f) {
   auto memKiB = decimal(part[1]);
   if (!ops || !memKiB || *memKiB > (std::size_t{1} << 40) || !unbase64(part[2], r.kdf.salt) ||
       !unbase64(part[3], r.check))
-    throw UserError(kKeyedRecordDamagedMessage);
+    throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
   r.kdf.opsLimit = *ops;
   r.kdf.memLimit = static_cast<std::size_t>(*memKiB) * 1024;
-  if (limitsTooSmall(r.kdf)) throw UserError(kKeyedRecordDamagedMessage);
-  if (limitsTooLarge(r.kdf)) throw UserError(keyedLimitsTooLargeMessage(r.kdf));
+  if (limitsTooSmall(r.kdf)) throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
+  if (limitsTooLarge(r.kdf)) throw UserError(keyedLimitsTooLargeMessage(r.kdf), ErrorKind::Damaged);
   return r;
 }
 
@@ -141,7 +143,7 @@ passwords::GuardedSecret deriveKeyedKey(const passwords::GuardedSecret& password
                                         const KeyedKdf& kdf) {
   if (password.empty()) throw UserError("パスワードが未入力です");
   if (limitsTooLarge(kdf)) throw UserError(keyedLimitsTooLargeMessage(kdf));
-  if (limitsTooSmall(kdf)) throw UserError(kKeyedRecordDamagedMessage);
+  if (limitsTooSmall(kdf)) throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
   passwords::initSodium();
   unsigned char* key = static_cast<unsigned char*>(sodium_malloc(kKeyedKeyBytes));
   if (!key) throw UserError("暗号鍵の作業領域を確保できません(メモリ不足)");

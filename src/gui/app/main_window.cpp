@@ -27,6 +27,7 @@
 #include "gui/fileops/search_results_dialog.h"
 #include "gui/platform/help.h"
 #include "gui/platform/idle_watch.h"
+#include "gui/platform/menu_keys.h"
 #include "gui/platform/session.h"
 #include "gui/platform/tooltip_delay.h"
 #include "gui/secfile/description_dialog.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   buildMenus();
+  buildMenuKeys();
   buildToolbar();
   buildStatusBar();
   buildScreenPause();
@@ -208,6 +210,28 @@ void MainWindow::buildMenus() {
   mergeEditorMenus();
 }
 
+void MainWindow::buildMenuKeys() {
+  // Menu letters of our own (the captions stay as they are), and the
+  // desktop's shortcuts where the program has no key of its own.
+  auto editorMenu = [this](int i) {
+    return [this, i]() -> QMenu* {
+      const QList<QMenu*> menus = activeEditorMenus();
+      return i < menus.size() ? menus[i] : nullptr;
+    };
+  };
+  installMenuKeys(*this, {{QKeySequence(Qt::ALT | Qt::Key_F), [this] { return fileMenu; }},
+                          {QKeySequence(Qt::ALT | Qt::Key_G), editorMenu(0)},
+                          {QKeySequence(Qt::ALT | Qt::Key_E), editorMenu(1)},
+                          {QKeySequence(Qt::ALT | Qt::Key_O), [this] { return optionsMenu; }},
+                          {QKeySequence(Qt::ALT | Qt::Key_W), [this] { return windowMenu; }},
+                          {QKeySequence(Qt::ALT | Qt::Key_H), [this] { return helpMenu; }}});
+  for (QMenu* m : {fileMenu, directConvertMenu, optionsMenu, typeMenu, windowMenu, helpMenu})
+    highlightFirstItemOnOpen(m);
+  actionNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  actionQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
 void MainWindow::mergeEditorMenus() {
   // Editors carry the program's icon, also in the menu bar when maximised.
   if (QMdiSubWindow* sub = mdiArea_->activeSubWindow())
@@ -237,10 +261,13 @@ void MainWindow::buildToolbar() {
     auto* b = new QToolButton;
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
+    // A screen reader reads the hint; the keyboard reaches the button by
+    // Tab, while a click leaves the focus in the editor.
+    b->setAccessibleName(hint);
     b->setFixedSize(25, 25);
     b->setAutoRaise(false);
     b->setIcon(toolGlyph(QString::fromLatin1(name)));
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     toolBar->addWidget(b);
     return b;
   };
@@ -280,6 +307,7 @@ void MainWindow::buildToolbar() {
   typeCombo = new QComboBox;
   typeCombo->setObjectName(QStringLiteral("SecTypeCmb"));
   typeCombo->setToolTip(QStringLiteral("暗号ﾀｲﾌﾟ"));
+  typeCombo->setAccessibleName(QStringLiteral("暗号ﾀｲﾌﾟ"));  // not its value
   typeCombo->setEditable(false);
   typeCombo->setProperty("helpContext", 4000);
   QFont mincho(QStringLiteral("Noto Serif CJK JP"));

@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow {
   void setActiveEditorType(int n);
   int editorCount() const;
   QList<QMenu*> activeEditorMenus() const;
+  void buildMenuKeys();
   // Shows the active editor's menus right after "ﾌｧｲﾙ" (none without editor).
   void mergeEditorMenus();
 

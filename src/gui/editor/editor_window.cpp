@@ -13,6 +13,7 @@
 #include "gui/editor/editor_texts.h"
 #include "gui/editor/editor_tools.h"
 #include "gui/editor/find_replace_controller.h"
+#include "gui/platform/menu_keys.h"
 #include "gui/platform/session.h"
 #include "gui/platform/ui.h"
 
@@ -42,6 +43,7 @@ EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descript
   setProperty("helpContext", 1000);
   textEdit = new QPlainTextEdit(this);
   textEdit->setObjectName(QStringLiteral("Memo1"));
+  textEdit->setAccessibleName(QStringLiteral("本文"));
   textEdit->setProperty("helpContext", 1000);
   textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   textEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -109,6 +111,11 @@ void EditorWindow::buildMenus() {
   actionFont = editMenu->addAction(QString::fromUtf8(et::kFont), tools_, &EditorTools::chooseFont);
   connect(editMenu, &QMenu::aboutToShow, this,
           [this] { tools_->updateEditMenu(actionCut, actionCopy, actionPaste); });
+  // The desktop's shortcuts; the program has no other key on them.
+  actionSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  actionPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  actionFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  for (QMenu* m : {fileMenu, editMenu}) highlightFirstItemOnOpen(m);
   // Object names as docs/names.md lists them.
   fileMenu->setObjectName(QStringLiteral("genfilemenu"));
   editMenu->setObjectName(QStringLiteral("hensyumenu"));

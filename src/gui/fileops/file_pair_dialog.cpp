@@ -70,6 +70,9 @@ FilePairDialog::FilePairDialog(Session& session, Ui& ui, QWidget* parent)
   browseInputButton->setObjectName(QStringLiteral("sansyou1"));
   browseOutputButton = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
   browseOutputButton->setObjectName(QStringLiteral("sansyou2"));
+  // Both read "参照": a screen reader says which side each one browses for.
+  browseInputButton->setAccessibleName(QStringLiteral("変換元の参照"));
+  browseOutputButton->setAccessibleName(QStringLiteral("変換先の参照"));
   okButton = new QPushButton(u8(fileops_texts::kOkCaption), this);
   okButton->setObjectName(QStringLiteral("OKBtn"));
   cancelButton = new QPushButton(u8(fileops_texts::kCancelCaption), this);

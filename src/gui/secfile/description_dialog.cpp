@@ -25,6 +25,7 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   promptLabel->setObjectName("Label1");
   descriptionEdit = new QLineEdit(frame);
   descriptionEdit->setObjectName("Title");
+  descriptionEdit->setAccessibleName(QString::fromUtf8(kSecTitlePrompt));
   QFont titleFont;
   titleFont.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
                          QStringLiteral("Noto Sans Mono CJK JP"),
