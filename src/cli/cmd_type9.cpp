@@ -37,12 +37,7 @@ class KeyedSession {
   explicit KeyedSession(const PasswordOptions& popts) : input_(popts) {}
 
   bool start() {
-    passwords::StoreLoadResult r = state_.load();
-    if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
-    if (r.status != passwords::StoreStatus::Loaded) {
-      printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
-      return false;
-    }
+    if (!loadStoreForCheck(state_)) return false;
     std::string typed = input_.next(passwords::texts::kAskPassword);
     password_.assign(typed);
     sodium_memzero(typed.data(), typed.size());

@@ -208,19 +208,28 @@ std::string PasswordInput::next(const std::string& prompt) {
   return std::move(cp.bytes);
 }
 
-bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
+bool loadStoreForCheck(passwords::PasswordState& state) {
   passwords::StoreLoadResult r = state.load();
   if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
   if (r.status != passwords::StoreStatus::Loaded) {
     printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
     return false;
   }
+  return true;
+}
+
+void finishStartupCheck(passwords::PasswordState& state, bool matched) {
+  if (!matched) throw UserError(passwords::texts::kMismatch, ErrorKind::WrongPassword);
+  // A current entry of the first form was upgraded: the store says so now.
+  if (!state.pending.empty()) state.saveIfDirty();
+}
+
+bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
+  if (!loadStoreForCheck(state)) return false;
   std::string typed = input.next(passwords::texts::kAskPassword);
   bool ok = state.acceptCurrentPassword(typed);
   wipe(typed);
-  if (!ok) throw UserError(passwords::texts::kMismatch, ErrorKind::WrongPassword);
-  // A current entry of the first form was upgraded: the store says so now.
-  if (!state.pending.empty()) state.saveIfDirty();
+  finishStartupCheck(state, ok);
   return true;
 }
 

@@ -49,5 +49,11 @@ class PasswordInput {
 // false when there is no store or the store is damaged; throws UserError
 // (WrongPassword) when the password does not match.
 bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state);
+// Its two ends, for a check that keeps the typed password: the store read
+// (false, the reason printed, when there is none), and the outcome of the
+// comparison (throws UserError WrongPassword when it failed; writes a store
+// of the first form upgraded by it).
+bool loadStoreForCheck(passwords::PasswordState& state);
+void finishStartupCheck(passwords::PasswordState& state, bool matched);
 
 }  // namespace rokuza::cli

@@ -8,22 +8,14 @@
 namespace rokuza::cli {
 
 bool ProgramPassword::check() {
-  passwords::StoreLoadResult r = state_.load();
-  if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
-  if (r.status != passwords::StoreStatus::Loaded) {
-    printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
-    return false;
-  }
+  if (!loadStoreForCheck(state_)) return false;
   std::string typed = input_.next(passwords::texts::kAskPassword);
   password_.assign(typed);
   sodium_memzero(typed.data(), typed.size());
-  const bool ok = password_.read(
-      [&](std::string_view pw) { return passwords::startupPasswordMatches(state_.list, pw); });
-  if (!ok) {
-    password_.wipe();
-    printError(passwords::texts::kMismatch);
-    return false;
-  }
+  const bool ok =
+      password_.read([&](std::string_view pw) { return state_.acceptCurrentPassword(pw); });
+  if (!ok) password_.wipe();
+  finishStartupCheck(state_, ok);
   return true;
 }
 

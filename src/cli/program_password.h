@@ -11,8 +11,9 @@ namespace rokuza::cli {
 class ProgramPassword {
  public:
   explicit ProgramPassword(const PasswordOptions& options) : input_(options) {}
-  // Reads the store, asks one password and compares it; prints the reason
-  // and returns false when there is no store or it does not match.
+  // Reads the store, asks one password and compares it: false, the reason
+  // printed, when there is no store; throws UserError (WrongPassword) when
+  // it does not match.
   bool check();
   const passwords::GuardedSecret& password() const { return password_; }
   const passwords::PasswordState& state() const { return state_; }

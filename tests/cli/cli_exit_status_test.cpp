@@ -124,6 +124,9 @@ TEST_F(CliStatus, EachKindOfFailureHasItsStatus) {
     EXPECT_FALSE(fs::exists(w("wrong.bin")));
   }
   EXPECT_EQ(withPw({"info", good}, wrongPw).status, 3);
+  // The commands that keep the program password check it the same way.
+  EXPECT_EQ(withPw({"search", "--contains", "xy", work.string()}, wrongPw).status, 3);
+  EXPECT_EQ(withPw({"rekey", good}, wrongPw).status, 3);
   EXPECT_EQ(slurp(w("exists.bin")), "old");
 }
 
