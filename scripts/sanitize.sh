@@ -44,6 +44,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:exitcode=66"
 # keep, not memory or threads; each of their hundreds of commands pays a
 # full-cost Argon2id, many times slower instrumented, and the normal build
 # runs them.  A core-dump check cannot run under a sanitizer's own SIGSEGV
-# handler.
+# handler.  The window-manager check runs the program on a real X server,
+# where libxkbcommon-x11 reads past a buffer of its own at start-up
+# (AddressSanitizer reports it inside that library, not in ours).
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" \
-  -E '^(CrashConsistency|RekeyKill|CheckIncludesCatchesPlantedFaults|NoCoreDump)$'
+  -E '^(CrashConsistency|RekeyKill|CheckIncludesCatchesPlantedFaults|NoCoreDump|conversion_minimised)$'
