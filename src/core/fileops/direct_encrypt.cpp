@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -99,6 +100,8 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
   std::size_t recordSent = 0;
   bool sourceDone = false;
   std::uint64_t offset = 0;
+  // The reader's count as the writer may read it (a stream's progress).
+  std::atomic<std::uint64_t> offsetSeen{0};
   auto read = [&](unsigned char* dst, std::size_t cap, bool& last) {
     std::size_t n = 0;
     if (!sourceDone) {
@@ -107,6 +110,7 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
       hash.update(dst, n);
       zeros.scan(offset, dst, n);
       offset += n;
+      offsetSeen.store(offset, std::memory_order_relaxed);
       if (identity) identity->checkRead(offset, sourceDone);
       if (sourceDone && options.integrityRecord) record = hash.record();
     }
@@ -134,7 +138,8 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
     if (identity)
       reportProgress(options.progress, std::min(plainDone, result.inputBytes), result.inputBytes);
     else
-      reportProgress(options.progress, std::min(plainDone, offset), 0);
+      reportProgress(options.progress,
+                     std::min(plainDone, offsetSeen.load(std::memory_order_relaxed)), 0);
   };
   pipeline.run(read, code, write);
   result.outputBytes = out.size();
