@@ -36,7 +36,7 @@ namespace {
 // The line shown for a hit: this many characters before it and bytes after.
 constexpr std::size_t kBeforeChars = 30;
 constexpr std::size_t kAfterBytes = 120;
-// Bytes of the hit's line kept before the part in hand.
+// Bytes of the hit's line kept from before the piece being searched.
 constexpr std::size_t kLineHeadKeep = 512;
 // The last bytes of a decoded body held back until its end is known: a
 // trailing record (integrity or password, at most 257 bytes) is no content.
