@@ -8,6 +8,8 @@ SUDO=""
 pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libxxhash-dev libzxcvbn-dev libgtest-dev libgmock-dev
       libbenchmark-dev qt6-base-dev qt6-base-dev-tools libqt6printsupport6
       clang libclang-rt-14-dev clang-format qt6-translations-l10n fonts-noto-cjk xvfb xauth
+      # the catalogues: Qt's lupdate/lrelease, gettext's xgettext/msgfmt
+      qt6-l10n-tools gettext
       poppler-utils
       # the installed layout and the package: validators, MIME and desktop
       # databases, manual pages in both languages, completion, shlibdeps

@@ -3,13 +3,14 @@
 #include <cerrno>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 
 namespace rokuza::base {
 
 std::string ioReason(int err) {
   switch (err) {
     case ENOENT:
-      return "ファイルまたはディレクトリが見つかりません";
+      return translate("ファイルまたはディレクトリが見つかりません");
     case EACCES:
     case EPERM:
       return "アクセスが拒否されました";
