@@ -23,10 +23,8 @@ std::atomic<Language> chosen{Language::Japanese};
 // "ja", "ja_JP.UTF-8", "ja@x" name Japanese; "en..." English; anything else
 // neither.
 bool namesLanguage(std::string_view value, std::string_view code) {
-  if (value.substr(0, code.size()) != code)
-    return false;
-  if (value.size() == code.size())
-    return true;
+  if (value.substr(0, code.size()) != code) return false;
+  if (value.size() == code.size()) return true;
   const char next = value[code.size()];
   return next == '_' || next == '.' || next == '@';
 }
@@ -39,28 +37,22 @@ Language languageFromEnvironment() {
     while (!rest.empty()) {
       const auto colon = rest.find(':');
       const std::string_view entry = rest.substr(0, colon);
-      if (namesLanguage(entry, "ja"))
-        return Language::Japanese;
-      if (namesLanguage(entry, "en"))
-        return Language::English;
-      if (colon == std::string_view::npos)
-        break;
+      if (namesLanguage(entry, "ja")) return Language::Japanese;
+      if (namesLanguage(entry, "en")) return Language::English;
+      if (colon == std::string_view::npos) break;
       rest.remove_prefix(colon + 1);
     }
   }
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
-    if (value && *value)
-      return namesLanguage(value, "ja") ? Language::Japanese : Language::English;
+    if (value && *value) return namesLanguage(value, "ja") ? Language::Japanese : Language::English;
   }
   return Language::English;
 }
 
 Language languageFromSetting(std::string_view setting) {
-  if (setting == "日本語")
-    return Language::Japanese;
-  if (setting == "English")
-    return Language::English;
+  if (setting == "ja") return Language::Japanese;
+  if (setting == "en") return Language::English;
   return languageFromEnvironment();
 }
 
@@ -90,11 +82,12 @@ void setLanguage(Language language, const std::string& catalogueDir) {
     std::setlocale(LC_MESSAGES, "C.UTF-8");
 }
 
-Language currentLanguage() { return chosen.load(); }
+Language currentLanguage() {
+  return chosen.load();
+}
 
 const char* translate(const char* japanese) {
-  if (chosen.load() == Language::Japanese || !japanese || !*japanese)
-    return japanese;
+  if (chosen.load() == Language::Japanese || !japanese || !*japanese) return japanese;
   return dgettext(kDomain, japanese);
 }
 

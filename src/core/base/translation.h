@@ -17,8 +17,8 @@ enum class Language { Japanese, English };
 // otherwise.
 Language languageFromEnvironment();
 
-// The setting's value ("自動", "日本語", "English"; anything else counts as
-// "自動") resolved against the environment.
+// The setting's value as the settings file keeps it ("ja", "en"; anything
+// else, "auto" among them, follows the environment).
 Language languageFromSetting(std::string_view setting);
 
 // Chooses the language of every later translate().  Call it once at start,
@@ -37,7 +37,9 @@ const char* translate(const char* japanese);
 
 // Marks a text for the catalogue without looking it up, for tables made
 // before the language is chosen; pass it through translate() where shown.
-constexpr const char* translatable(const char* japanese) { return japanese; }
+constexpr const char* translatable(const char* japanese) {
+  return japanese;
+}
 
 // A translated pattern with "%1" ... "%9" replaced by the arguments, for
 // messages whose parts stand in another order in English.

@@ -76,6 +76,9 @@ Settings loadSettings(const std::filesystem::path& iniPath) {
     s.systitle = cutTitle(title);
   }
   s.autopause = std::clamp(ini.intValue(kSection, "autopause", 0), 0, kAutopauseMaxMinutes);
+  if (auto language = ini.value(kSection, "language");
+      language && (*language == "ja" || *language == "en"))
+    s.language = *language;
   s.window = readRect(ini);
   return s;
 }
@@ -88,6 +91,7 @@ void saveSwitchesAndTitle(const Settings& s, const std::filesystem::path& iniPat
   IniFile ini = IniFile::load(iniPath, /*forUpdate=*/true);
   for (const auto& sw : kSwitches) ini.set(kSection, sw.key, s.*sw.field ? "1" : "0");
   ini.set(kSection, "autopause", std::to_string(std::clamp(s.autopause, 0, kAutopauseMaxMinutes)));
+  ini.set(kSection, "language", s.language == "ja" || s.language == "en" ? s.language : "auto");
   ini.set(kSection, "systitle", cutTitle(s.systitle));
   ini.save(iniPath);
 }

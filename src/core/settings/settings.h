@@ -37,6 +37,9 @@ struct Settings {
   WindowRect window;
   bool clipclear = false;  // clear text copied from an editor at the pause and at the end
   int autopause = 0;       // minutes without input before the pause starts by itself; 0 = off
+  // The language of the windows and messages from the next start: "auto"
+  // (the desktop's), "ja" or "en"; any other value reads as "auto".
+  std::string language = "auto";
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -46,8 +49,8 @@ Settings loadSettings(const std::filesystem::path& iniPath = defaultIniPath());
 // WinSizeGet: the four window keys (defaults 0, 0, 500, 750).
 WindowRect loadWindowRect(const std::filesystem::path& iniPath = defaultIniPath());
 
-// The register button: the switches as "1"/"0", "autopause" in decimal and
-// "systitle".
+// The register button: the switches as "1"/"0", "autopause" in decimal,
+// "language" and "systitle".
 // Throws UserError when the file cannot be written.
 void saveSwitchesAndTitle(const Settings& s,
                           const std::filesystem::path& iniPath = defaultIniPath());

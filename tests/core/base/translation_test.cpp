@@ -63,8 +63,7 @@ TEST(Language, FollowsTheVariablesInGlibcsOrder) {
     Environment env;
     const char* values[] = {c.language, c.all, c.messages, c.lang};
     for (int i = 0; i < 4; ++i)
-      if (values[i])
-        setenv(Environment::kNames[i], values[i], 1);
+      if (values[i]) setenv(Environment::kNames[i], values[i], 1);
     EXPECT_EQ(languageFromEnvironment(), c.expected)
         << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
         << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
@@ -74,12 +73,12 @@ TEST(Language, FollowsTheVariablesInGlibcsOrder) {
 TEST(Language, TheSettingOverridesTheEnvironment) {
   Environment env;
   setenv("LANG", "ja_JP.UTF-8", 1);
-  EXPECT_EQ(languageFromSetting("English"), Language::English);
-  EXPECT_EQ(languageFromSetting("自動"), Language::Japanese);
+  EXPECT_EQ(languageFromSetting("en"), Language::English);
+  EXPECT_EQ(languageFromSetting("auto"), Language::Japanese);
   EXPECT_EQ(languageFromSetting(""), Language::Japanese);
   setenv("LANG", "en_US.UTF-8", 1);
-  EXPECT_EQ(languageFromSetting("日本語"), Language::Japanese);
-  EXPECT_EQ(languageFromSetting("自動"), Language::English);
+  EXPECT_EQ(languageFromSetting("ja"), Language::Japanese);
+  EXPECT_EQ(languageFromSetting("auto"), Language::English);
 }
 
 TEST(Translation, JapaneseIsTheTextItselfAndEnglishComesFromTheCatalogue) {

@@ -100,7 +100,8 @@ TEST_F(IniDir, RegisteringKeepsTheRestOfTheFile) {
   EXPECT_EQ(read(),
             "; my notes\r\n[window]\r\nx=1\r\n\r\n[kagira]\r\nToolbar=0\r\nfoo=bar\r\n"
             "passoutchk=1\r\ndirectinfilechk=1\r\ncompletedelchk=1\r\nstatusbar=1\r\n"
-            "winsizekeep=1\r\npauseminimize=0\r\nclipclear=0\r\nautopause=0\r\nsystitle="
+            "winsizekeep=1\r\npauseminimize=0\r\nclipclear=0\r\nautopause=0\r\nlanguage=auto\r\n"
+            "systitle="
             "機密メモ\r\n\r\n[last]\r\ny=2\r\n");
   EXPECT_EQ(loadSettings(ini),
             (Settings{true, true, true, false, true, true, false, "機密メモ", {}}));
@@ -112,8 +113,24 @@ TEST_F(IniDir, RegisteringIntoANewFileWritesTheSection) {
   saveSwitchesAndTitle(s, ini);
   EXPECT_EQ(read(),
             "[kagira]\npassoutchk=1\ndirectinfilechk=1\ncompletedelchk=1\ntoolbar=1\n"
-            "statusbar=1\nwinsizekeep=0\npauseminimize=0\nclipclear=0\nautopause=0\n"
+            "statusbar=1\nwinsizekeep=0\npauseminimize=0\nclipclear=0\nautopause=0\nlanguage=auto\n"
             "systitle=line break\n");
+}
+
+TEST_F(IniDir, TheLanguageIsJapaneseEnglishOrTheDesktops) {
+  for (const auto& [value, read] : {std::pair{"ja", "ja"},
+                                    {"en", "en"},
+                                    {"auto", "auto"},
+                                    {"fr", "auto"},
+                                    {"", "auto"},
+                                    {"EN", "auto"}}) {
+    write(std::string("[kagira]\nlanguage=") + value + "\n");
+    EXPECT_EQ(loadSettings(ini).language, read) << value;
+  }
+  Settings s;
+  s.language = "en";
+  saveSwitchesAndTitle(s, ini);
+  EXPECT_EQ(loadSettings(ini).language, "en");
 }
 
 TEST_F(IniDir, WindowRectIsWrittenOnlyWhenKeptAndOnlyItsKeys) {
