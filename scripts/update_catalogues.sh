@@ -16,5 +16,5 @@ find src/core src/cli -name '*.cpp' -o -name '*.h' | LC_ALL=C sort |
 msgmerge --quiet --update --backup=none --no-fuzzy-matching --no-location --sort-output \
   --no-wrap po/en.po "$pot"
 msgattrib --no-obsolete --no-wrap --sort-output -o po/en.po po/en.po
-"$LUPDATE" -silent -locations none -no-obsolete -source-language ja -target-language en \
+"$LUPDATE" -silent -locations none -I src -no-obsolete -source-language ja -target-language en \
   src/gui src/main.cpp -ts translations/rokuza_en.ts

@@ -1,9 +1,6 @@
 // rokuza: the desktop program.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,12 +8,14 @@
 #include "core/base/datadir.h"
 #include "core/base/error.h"
 #include "core/base/file_lock.h"
-#include "core/base/locale_language.h"
+#include "core/base/translation.h"
 #include "core/base/version.h"
 #include "core/passwords/no_core_dump.h"
+#include "core/settings/settings.h"
 #include "gui/app/about_box.h"
 #include "gui/app/main_window.h"
 #include "gui/app/startup.h"
+#include "gui/platform/program_language.h"
 #include "gui/platform/qt_ui.h"
 
 namespace {
@@ -49,6 +48,17 @@ const char* const kUsageEnglish =
     "      Shows the version\n"
     "More in man rokuza.\n";
 
+// The setting's language, else the desktop's; for every text from here on.
+void chooseLanguage() {
+  std::string setting;
+  try {
+    setting = rokuza::settings::loadSettings().language;
+  } catch (const rokuza::UserError&) {
+    // No settings to read: the desktop's language.
+  }
+  rokuza::base::setLanguage(rokuza::base::languageFromSetting(setting));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,15 +70,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(rokuza::base::japaneseLocale() ? kUsageJapanese : kUsageEnglish, stdout);
+    chooseLanguage();
+    std::fputs(rokuza::base::currentLanguage() == rokuza::base::Language::Japanese ? kUsageJapanese
+                                                                                   : kUsageEnglish,
+               stdout);
     return 0;
   }
   QApplication application(argc, argv);
-  // Qt's own dialogs (files, fonts, printing) speak Japanese like the rest.
-  QTranslator qtJapanese;
-  if (qtJapanese.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    application.installTranslator(&qtJapanese);
+  // After QApplication, which resets the process locale.  Qt's own dialogs
+  // (files, fonts, printing) speak the same language as the rest.
+  chooseLanguage();
+  const rokuza::gui::ProgramLanguage language(rokuza::base::currentLanguage());
   application.setWindowIcon(rokuza::gui::programIcon());
   // Every question and dialog of the program goes through it.
   rokuza::gui::QtUi ui;
@@ -81,7 +93,7 @@ int main(int argc, char** argv) {
     // No lock file can be made there (a read-only directory): nothing to guard.
   }
   if (running && !running->held()) {
-    ui.notice(QString::fromUtf8(rokuza::base::kAlreadyRunningMessage));
+    ui.notice(QString::fromUtf8(rokuza::base::translate(rokuza::base::kAlreadyRunningMessage)));
     return 0;
   }
   rokuza::gui::startProgram(ui, application.arguments().mid(1));

@@ -12,7 +12,7 @@ for tool in xvfb-run openbox xdotool xprop; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export ROKUZA_HOME="$work/home" LANG=C.UTF-8
+export ROKUZA_HOME="$work/home" LANG=C.UTF-8 LANGUAGE=ja
 mkdir -p "$ROKUZA_HOME"
 printf 'pass\npass\n' >"$work/pw"
 "$cli" password init --password-file "$work/pw" >/dev/null

@@ -34,7 +34,7 @@ status=0
 # matches; the program is then ended.
 expect_window() {
   local arg=$1 title=$2
-  env -u ROKUZA_HOME HOME="$home" XDG_CONFIG_HOME="$home/cfg" LANG=C.UTF-8 \
+  env -u ROKUZA_HOME HOME="$home" XDG_CONFIG_HOME="$home/cfg" LANG=C.UTF-8 LANGUAGE=ja \
     QT_QPA_PLATFORM=xcb "$exe" "$arg" >/dev/null 2>&1 &
   local pid=$!
   if ! timeout 20 xdotool search --sync --name "$title" >/dev/null 2>&1; then

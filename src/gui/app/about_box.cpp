@@ -37,7 +37,7 @@ QString versionText(int versionNumber) {
 }
 
 AboutBox::AboutBox(int versionNumber, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("バージョン情報"));
+  setWindowTitle(tr("バージョン情報"));
   iconLabel = new QLabel;
   iconLabel->setObjectName(QStringLiteral("ProgramIcon"));
   iconLabel->setPixmap(programIcon().pixmap(48, 48));

@@ -106,7 +106,7 @@ void MainWindow::openDroppedFiles(const QStringList& files) {
 }
 
 QString MainWindow::openFileFilter() {
-  return QStringLiteral("暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
+  return tr("暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
 }
 
 void MainWindow::buildMenus() {
@@ -116,26 +116,26 @@ void MainWindow::buildMenus() {
     return a;
   };
 
-  fileMenu = new QMenu(QStringLiteral("ﾌｧｲﾙ"), this);
+  fileMenu = new QMenu(tr("ﾌｧｲﾙ"), this);
   fileMenu->setObjectName(QStringLiteral("filemenu"));
-  actionNew = item(fileMenu, "sinkisyori", QStringLiteral("新規作成(&N)"));
-  actionOpen = item(fileMenu, "readsyori", QStringLiteral("ﾌｧｲﾙを開く(&R)"));
-  actionSearch = item(fileMenu, "Secdsp", QStringLiteral("ﾌｧｲﾙの検索(&S)"));
+  actionNew = item(fileMenu, "sinkisyori", tr("新規作成(&N)"));
+  actionOpen = item(fileMenu, "readsyori", tr("ﾌｧｲﾙを開く(&R)"));
+  actionSearch = item(fileMenu, "Secdsp", tr("ﾌｧｲﾙの検索(&S)"));
   fileMenu->addSeparator();
-  actionCopyFiles = item(fileMenu, "CopySyori", QStringLiteral("ﾌｧｲﾙ複写(&C)"));
-  actionMoveFiles = item(fileMenu, "MoveSyori", QStringLiteral("ﾌｧｲﾙ移動(&M)"));
-  actionDeleteFiles = item(fileMenu, "delsyori", QStringLiteral("ﾌｧｲﾙ削除(&D)"));
+  actionCopyFiles = item(fileMenu, "CopySyori", tr("ﾌｧｲﾙ複写(&C)"));
+  actionMoveFiles = item(fileMenu, "MoveSyori", tr("ﾌｧｲﾙ移動(&M)"));
+  actionDeleteFiles = item(fileMenu, "delsyori", tr("ﾌｧｲﾙ削除(&D)"));
   fileMenu->addSeparator();
-  directConvertMenu = fileMenu->addMenu(QStringLiteral("ダイレクト変換(&V)"));
+  directConvertMenu = fileMenu->addMenu(tr("ダイレクト変換(&V)"));
   directConvertMenu->setObjectName(QStringLiteral("TexttoSec"));
-  actionDirectEncrypt = item(directConvertMenu, "directsec", QStringLiteral("暗号化(&S)"));
-  actionDirectDecrypt = item(directConvertMenu, "directmelt", QStringLiteral("解凍(&M)"));
+  actionDirectEncrypt = item(directConvertMenu, "directsec", tr("暗号化(&S)"));
+  actionDirectDecrypt = item(directConvertMenu, "directmelt", tr("解凍(&M)"));
   fileMenu->addSeparator();
-  actionQuit = item(fileMenu, "endsyori", QStringLiteral("システム終了(&X)"));
+  actionQuit = item(fileMenu, "endsyori", tr("システム終了(&X)"));
 
-  optionsMenu = new QMenu(QStringLiteral("ｵﾌﾟｼｮﾝ"), this);
+  optionsMenu = new QMenu(tr("ｵﾌﾟｼｮﾝ"), this);
   optionsMenu->setObjectName(QStringLiteral("optmenu"));
-  typeMenu = optionsMenu->addMenu(QStringLiteral("暗号化ﾀｲﾌﾟ(&T)"));
+  typeMenu = optionsMenu->addMenu(tr("暗号化ﾀｲﾌﾟ(&T)"));
   typeMenu->setObjectName(QStringLiteral("sectypemenu"));
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
@@ -147,25 +147,25 @@ void MainWindow::buildMenus() {
     connect(actionType[n], &QAction::triggered, this, [this, n] { chooseType(n); });
   }
   actionType[0]->setChecked(true);
-  actionChangePassword = item(optionsMenu, "passup", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更(&P)"));
-  actionPasswordHistory = item(optionsMenu, "rekipassdsp", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴(&H)"));
+  actionChangePassword = item(optionsMenu, "passup", tr("ﾊﾟｽﾜｰﾄﾞ変更(&P)"));
+  actionPasswordHistory = item(optionsMenu, "rekipassdsp", tr("ﾊﾟｽﾜｰﾄﾞ履歴(&H)"));
   optionsMenu->addSeparator();
-  actionSettings = item(optionsMenu, "kankyouset", QStringLiteral("環境設定(&E)"));
+  actionSettings = item(optionsMenu, "kankyouset", tr("環境設定(&E)"));
 
-  windowMenu = new QMenu(QStringLiteral("Window"), this);
+  windowMenu = new QMenu(tr("Window"), this);
   windowMenu->setObjectName(QStringLiteral("Windowmenu"));
-  actionTile = item(windowMenu, "tiledsp", QStringLiteral("並べて表示(&T)"));
-  actionCascade = item(windowMenu, "cascadedsp", QStringLiteral("重ねて表示(&C)"));
+  actionTile = item(windowMenu, "tiledsp", tr("並べて表示(&T)"));
+  actionCascade = item(windowMenu, "cascadedsp", tr("重ねて表示(&C)"));
   windowMenu->addSeparator();
-  actionArrangeIcons = item(windowMenu, "ArrangeDsp", QStringLiteral("アイコンの整列(&A)"));
+  actionArrangeIcons = item(windowMenu, "ArrangeDsp", tr("アイコンの整列(&A)"));
   connect(windowMenu, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
 
-  helpMenu = new QMenu(QStringLiteral("ﾍﾙﾌﾟ"), this);
+  helpMenu = new QMenu(tr("ﾍﾙﾌﾟ"), this);
   helpMenu->setObjectName(QStringLiteral("helupmenu"));
-  actionHelpContents = item(helpMenu, "hlpmokuji", QStringLiteral("目次(&C)"));
-  actionHelpSearch = item(helpMenu, "hlpkensaku", QStringLiteral("ｷｰﾜｰﾄﾞで検索(&T)"));
-  actionHelpOnHelp = item(helpMenu, "HelpOnHelp", QStringLiteral("ﾍﾙﾌﾟの使い方(&H)"));
-  actionAbout = item(helpMenu, "hlpversion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+  actionHelpContents = item(helpMenu, "hlpmokuji", tr("目次(&C)"));
+  actionHelpSearch = item(helpMenu, "hlpkensaku", tr("ｷｰﾜｰﾄﾞで検索(&T)"));
+  actionHelpOnHelp = item(helpMenu, "HelpOnHelp", tr("ﾍﾙﾌﾟの使い方(&H)"));
+  actionAbout = item(helpMenu, "hlpversion", tr("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 
   actionPause = new QAction(QStringLiteral("★"), this);
   actionPause->setObjectName(QStringLiteral("itijisyoukyo"));
@@ -247,7 +247,7 @@ void MainWindow::mergeEditorMenus() {
 }
 
 void MainWindow::buildToolbar() {
-  toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+  toolBar = new QToolBar(tr("ツールバー"), this);
   toolBar->setObjectName(QStringLiteral("toolpanel"));
   toolBar->setMovable(false);
   toolBar->setFloatable(false);
@@ -282,32 +282,30 @@ void MainWindow::buildToolbar() {
     b->setDefaultAction(action);
     return b;
   };
-  quitButton = actionButton(actionQuit, "endbtn", QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ終了"));
+  quitButton = actionButton(actionQuit, "endbtn", tr("ﾌﾟﾛｸﾞﾗﾑ終了"));
   toolBar->addSeparator();
-  directEncryptButton =
-      actionButton(actionDirectEncrypt, "directinbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
-  directDecryptButton =
-      actionButton(actionDirectDecrypt, "directoutbtn", QStringLiteral("ﾀﾞｲﾚｸﾄ変換(解凍)"));
+  directEncryptButton = actionButton(actionDirectEncrypt, "directinbtn", tr("ﾀﾞｲﾚｸﾄ変換(暗号化)"));
+  directDecryptButton = actionButton(actionDirectDecrypt, "directoutbtn", tr("ﾀﾞｲﾚｸﾄ変換(解凍)"));
   toolBar->addSeparator();
-  newButton = actionButton(actionNew, "SinkiBtn", QStringLiteral("新規ﾌｧｲﾙ"));
-  openButton = actionButton(actionOpen, "openbtn", QStringLiteral("ﾌｧｲﾙを開く"));
-  saveButton = button("writebtn", QStringLiteral("ﾌｧｲﾙの上書保存"));
-  searchButton = actionButton(actionSearch, "FindBtn", QStringLiteral("ﾌｧｲﾙの検索"));
+  newButton = actionButton(actionNew, "SinkiBtn", tr("新規ﾌｧｲﾙ"));
+  openButton = actionButton(actionOpen, "openbtn", tr("ﾌｧｲﾙを開く"));
+  saveButton = button("writebtn", tr("ﾌｧｲﾙの上書保存"));
+  searchButton = actionButton(actionSearch, "FindBtn", tr("ﾌｧｲﾙの検索"));
   toolBar->addSeparator();
-  copyFilesButton = actionButton(actionCopyFiles, "FCopyBtn", QStringLiteral("ﾌｧｲﾙ複写"));
-  moveFilesButton = actionButton(actionMoveFiles, "FMoveBtn", QStringLiteral("ﾌｧｲﾙ移動"));
-  deleteFilesButton = actionButton(actionDeleteFiles, "deletebtn", QStringLiteral("ﾌｧｲﾙ削除"));
+  copyFilesButton = actionButton(actionCopyFiles, "FCopyBtn", tr("ﾌｧｲﾙ複写"));
+  moveFilesButton = actionButton(actionMoveFiles, "FMoveBtn", tr("ﾌｧｲﾙ移動"));
+  deleteFilesButton = actionButton(actionDeleteFiles, "deletebtn", tr("ﾌｧｲﾙ削除"));
   toolBar->addSeparator();
-  printButton = button("printbtn", QStringLiteral("印刷"));
-  cutButton = button("cutbtn", QStringLiteral("切取り"));
-  copyButton = button("copybtn", QStringLiteral("複写"));
-  pasteButton = button("pastebtn", QStringLiteral("張付け"));
+  printButton = button("printbtn", tr("印刷"));
+  cutButton = button("cutbtn", tr("切取り"));
+  copyButton = button("copybtn", tr("複写"));
+  pasteButton = button("pastebtn", tr("張付け"));
   toolBar->addSeparator();
 
   typeCombo = new QComboBox;
   typeCombo->setObjectName(QStringLiteral("SecTypeCmb"));
-  typeCombo->setToolTip(QStringLiteral("暗号ﾀｲﾌﾟ"));
-  typeCombo->setAccessibleName(QStringLiteral("暗号ﾀｲﾌﾟ"));  // not its value
+  typeCombo->setToolTip(tr("暗号ﾀｲﾌﾟ"));
+  typeCombo->setAccessibleName(tr("暗号ﾀｲﾌﾟ"));  // not its value
   typeCombo->setEditable(false);
   typeCombo->setProperty("helpContext", 4000);
   QFont mincho(QStringLiteral("Noto Serif CJK JP"));
@@ -324,12 +322,10 @@ void MainWindow::buildToolbar() {
   connect(typeCombo, &QComboBox::activated, this, [this] { typeComboChanged(); });
   toolBar->addSeparator();
 
-  changePasswordButton =
-      actionButton(actionChangePassword, "PassUpBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ変更"));
-  passwordHistoryButton =
-      actionButton(actionPasswordHistory, "RekiPassBtn", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ履歴"));
-  settingsButton = actionButton(actionSettings, "kankyoubtn", QStringLiteral("環境設定"));
-  helpButton = actionButton(actionHelpContents, "HelpBtn", QStringLiteral("ﾍﾙﾌﾟ表示"));
+  changePasswordButton = actionButton(actionChangePassword, "PassUpBtn", tr("ﾊﾟｽﾜｰﾄﾞ変更"));
+  passwordHistoryButton = actionButton(actionPasswordHistory, "RekiPassBtn", tr("ﾊﾟｽﾜｰﾄﾞ履歴"));
+  settingsButton = actionButton(actionSettings, "kankyoubtn", tr("環境設定"));
+  helpButton = actionButton(actionHelpContents, "HelpBtn", tr("ﾍﾙﾌﾟ表示"));
   toolBar->addSeparator();
   pauseButton = button("dsppause", ScreenPause::startHint());
   pauseButton->setText(QStringLiteral("★"));
@@ -411,7 +407,7 @@ void MainWindow::buildStatusBar() {
   insertPanel->setAlignment(Qt::AlignCenter);
   connect(&session_.typingMode, &TypingMode::changed, insertPanel,
           [this] { insertPanel->setText(session_.typingMode.caption()); });
-  keysPanel = panel("Panel3", 243, QStringLiteral("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
+  keysPanel = panel("Panel3", 243, tr("F1:ﾍﾙﾌﾟ  F3:次を検索  F4:置換"));
   setStatusBar(statusPanel);
 }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_texts.h"
 #include "core/text/cp932.h"
 #include "gui/app/main_window.h"
@@ -24,8 +25,10 @@
 namespace rokuza::gui {
 
 namespace {
-inline constexpr const char* kNoFileOpen = "ファイルが開かれていません";
-inline constexpr const char* kOpenTitle = "ファイル読込み処理";
+inline constexpr const char* kNoFileOpen =
+    QT_TRANSLATE_NOOP("rokuza::gui::MainWindow", "ファイルが開かれていません");
+inline constexpr const char* kOpenTitle =
+    QT_TRANSLATE_NOOP("rokuza::gui::MainWindow", "ファイル読込み処理");
 
 EditorWindow* editorOf(QMdiSubWindow* w) {
   auto* ed = w ? qobject_cast<EditorWindow*>(w->widget()) : nullptr;
@@ -120,14 +123,14 @@ void MainWindow::newFile() {
 }
 
 void MainWindow::openFile() {
-  auto name = ui_.openFileName(this, QString::fromUtf8(kOpenTitle), openFileFilter(), QString());
+  auto name = ui_.openFileName(this, tr(kOpenTitle), openFileFilter(), QString());
   if (name && !name->isEmpty()) openInNewEditor(*name);
 }
 
 void MainWindow::save() {
   EditorWindow* ed = activeEditor();
   if (!ed) {
-    ui_.notice(QString::fromUtf8(kNoFileOpen));
+    ui_.notice(tr(kNoFileOpen));
     return;
   }
   ed->save();
@@ -186,7 +189,7 @@ bool MainWindow::pauseActive() const {
 
 bool MainWindow::pausePasswordAccepted() {
   std::optional<QString> typed =
-      askPassword(ui_, this, QString::fromUtf8(passwords::texts::kAskAny));
+      askPassword(ui_, this, QString::fromUtf8(base::translate(passwords::texts::kAskAny)));
   if (!typed) return false;
   // The current password only, through its verifier; a text that cannot be
   // a password is simply not it.

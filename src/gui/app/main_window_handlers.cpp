@@ -93,7 +93,7 @@ void MainWindow::runCommandLine(const QString& param) {
   if (param.size() == 2 && param[0].toUpper() == QLatin1Char('D')) {
     QChar d = param[1];
     if (d < QLatin1Char('0') || d > QLatin1Char('9')) {
-      ui_.notice(QString::fromUtf8(kParameterError) + param);
+      ui_.notice(tr(kParameterError) + param);
       close();
       return;
     }
@@ -203,8 +203,8 @@ bool MainWindow::closeSequence() {
       pw.saveIfDirty();
     } catch (const UserError& e) {
       // Ending now would lose the change; the user decides.
-      QString text =
-          QString::fromUtf8(passtexts::kStoreSaveFailed).arg(QString::fromUtf8(e.what()));
+      QString text = QCoreApplication::translate("PasswordTexts", passtexts::kStoreSaveFailed)
+                         .arg(QString::fromUtf8(e.what()));
       if (ui_.message(MsgKind::Warning, text) != Answer::Yes) return false;
     }
   }

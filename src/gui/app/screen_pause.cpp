@@ -12,9 +12,9 @@
 namespace rokuza::gui {
 
 namespace {
-constexpr const char* kStartHint = "画面一時消去";
-constexpr const char* kRestoreHint = "画面の復活";
-constexpr const char* kEndHint = "画面の一時消去";
+constexpr const char* kStartHint = QT_TRANSLATE_NOOP("rokuza::gui::ScreenPause", "画面一時消去");
+constexpr const char* kRestoreHint = QT_TRANSLATE_NOOP("rokuza::gui::ScreenPause", "画面の復活");
+constexpr const char* kEndHint = QT_TRANSLATE_NOOP("rokuza::gui::ScreenPause", "画面の一時消去");
 }  // namespace
 
 ScreenPause::ScreenPause(Setup setup, QObject* parent) : QObject(parent), s_(std::move(setup)) {
@@ -22,7 +22,7 @@ ScreenPause::ScreenPause(Setup setup, QObject* parent) : QObject(parent), s_(std
 }
 
 QString ScreenPause::startHint() {
-  return QString::fromUtf8(kStartHint);
+  return tr(kStartHint);
 }
 
 bool ScreenPause::active() const {
@@ -50,11 +50,11 @@ void ScreenPause::buttonClicked() {
     return;
   }
   if (s_.button->isChecked()) {
-    s_.button->setToolTip(QString::fromUtf8(kRestoreHint));
+    s_.button->setToolTip(tr(kRestoreHint));
     pause();
     if (s_.minimizeMain()) s_.mainWindow->showMinimized();
   } else {
-    s_.button->setToolTip(QString::fromUtf8(kEndHint));
+    s_.button->setToolTip(tr(kEndHint));
     resume();
   }
 }
@@ -96,7 +96,7 @@ void ScreenPause::pause() {
 void ScreenPause::resume() {
   if (!s_.passwordAccepted()) {
     // A wrong password or Cancel: the pause stays, without a word.
-    s_.button->setToolTip(QString::fromUtf8(kRestoreHint));
+    s_.button->setToolTip(tr(kRestoreHint));
     s_.button->setChecked(true);
     return;
   }

@@ -1,6 +1,7 @@
 #include "gui/app/settings_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/text/cp932.h"
 #include "gui/app/main_window.h"
 #include "gui/platform/dialog_frame.h"
@@ -27,23 +29,31 @@
 namespace rokuza::gui {
 
 namespace {
-const char* kCaption = "Rokuza　環境設定";
-const char* kBadTitleMessage =
-    "ｼｽﾃﾑﾀｲﾄﾙに使えない文字が含まれています。別の文字に置き換えてください";
+// The display languages as the setting keeps them, and their captions: each
+// language under its own name, so that it is found whatever is shown.
+struct LanguageChoice {
+  const char* setting;
+  const char* caption;
+  bool translated;
+};
+constexpr LanguageChoice kLanguageChoices[] = {
+    {"auto", QT_TRANSLATE_NOOP("rokuza::gui::SettingsDialog", "自動"), true},
+    {"ja", "日本語", false},
+    {"en", "English", false},
+};
 }  // namespace
 
 SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(tr("Rokuza　環境設定"));
   setProperty("helpContext", 13000);
 
   auto* page1 = new QWidget;
-  checkPasswordAtStartBox =
-      new QCheckBox(QStringLiteral("システム起動時、パスワードをチェックする"));
+  checkPasswordAtStartBox = new QCheckBox(tr("システム起動時、パスワードをチェックする"));
   checkPasswordAtStartBox->setObjectName(QStringLiteral("kidoupasschk"));
   checkPasswordAtStartBox->setChecked(true);
   checkPasswordAtStartBox->setEnabled(false);
-  recordPasswordBox = new QCheckBox(QStringLiteral("暗号化ファイルにパスワードを記録する"));
+  recordPasswordBox = new QCheckBox(tr("暗号化ファイルにパスワードを記録する"));
   recordPasswordBox->setObjectName(QStringLiteral("passoutchk"));
   auto* l1 = new QVBoxLayout(page1);
   l1->addWidget(checkPasswordAtStartBox);
@@ -51,9 +61,9 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   l1->addStretch();
 
   auto* page2 = new QWidget;
-  keepSourceBox = new QCheckBox(QStringLiteral("ダイレクト変換時、変換元ファイルを残す"));
+  keepSourceBox = new QCheckBox(tr("ダイレクト変換時、変換元ファイルを残す"));
   keepSourceBox->setObjectName(QStringLiteral("directinfilechk"));
-  wipeOnDeleteBox = new QCheckBox(QStringLiteral("ファイル削除時、データを完全消去する"));
+  wipeOnDeleteBox = new QCheckBox(tr("ファイル削除時、データを完全消去する"));
   wipeOnDeleteBox->setObjectName(QStringLiteral("CompleteDelChk"));
   auto* l2 = new QVBoxLayout(page2);
   l2->addWidget(keepSourceBox);
@@ -61,24 +71,24 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   l2->addStretch();
 
   auto* page3 = new QWidget;
-  toolBarBox = new QCheckBox(QStringLiteral("ツールバーを表示する"));
+  toolBarBox = new QCheckBox(tr("ツールバーを表示する"));
   toolBarBox->setObjectName(QStringLiteral("toolbar"));
-  statusBarBox = new QCheckBox(QStringLiteral("ステータスバーを表示する"));
+  statusBarBox = new QCheckBox(tr("ステータスバーを表示する"));
   statusBarBox->setObjectName(QStringLiteral("StatusBar"));
-  keepWindowSizeBox = new QCheckBox(QStringLiteral("終了時、ウインドウサイズを保存する"));
+  keepWindowSizeBox = new QCheckBox(tr("終了時、ウインドウサイズを保存する"));
   keepWindowSizeBox->setObjectName(QStringLiteral("WinSizeKeep"));
-  minimizeOnPauseBox = new QCheckBox(QStringLiteral("画面非表示時、ウインドウを最小化する"));
+  minimizeOnPauseBox = new QCheckBox(tr("画面非表示時、ウインドウを最小化する"));
   minimizeOnPauseBox->setObjectName(QStringLiteral("PauseMinimize"));
-  auto* idleLabel = new QLabel(QStringLiteral("操作がないとき自動で画面を消去する(&A)"));
+  auto* idleLabel = new QLabel(tr("操作がないとき自動で画面を消去する(&A)"));
   idlePauseMinutes = new QSpinBox;
   idlePauseMinutes->setObjectName(QStringLiteral("autopause"));
   idlePauseMinutes->setRange(0, settings::kAutopauseMaxMinutes);
-  idlePauseMinutes->setSuffix(QStringLiteral(" 分後"));
-  idlePauseMinutes->setSpecialValueText(QStringLiteral("しない"));
+  idlePauseMinutes->setSuffix(tr(" 分後"));
+  idlePauseMinutes->setSpecialValueText(tr("しない"));
   idleLabel->setBuddy(idlePauseMinutes);
-  clearClipboardBox = new QCheckBox(QStringLiteral("画面消去時と終了時にクリップボードを消去する"));
+  clearClipboardBox = new QCheckBox(tr("画面消去時と終了時にクリップボードを消去する"));
   clearClipboardBox->setObjectName(QStringLiteral("clipclear"));
-  titleLabel = new QLabel(QStringLiteral("ｼｽﾃﾑﾀｲﾄﾙ"));
+  titleLabel = new QLabel(tr("ｼｽﾃﾑﾀｲﾄﾙ"));
   titleLabel->setObjectName(QStringLiteral("Label1"));
   titleEdit = new QLineEdit;
   titleEdit->setObjectName(QStringLiteral("TitleText"));
@@ -98,6 +108,19 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   idleRow->addStretch();
   l3->addLayout(idleRow);
   l3->addWidget(clearClipboardBox);
+  auto* languageLabel = new QLabel(tr("表示言語"));
+  languageLabel->setObjectName(QStringLiteral("Label2"));
+  languageCombo = new QComboBox;
+  languageCombo->setObjectName(QStringLiteral("hyoujigengo"));
+  for (const LanguageChoice& c : kLanguageChoices)
+    languageCombo->addItem(c.translated ? tr(c.caption) : QString::fromUtf8(c.caption),
+                           QString::fromLatin1(c.setting));
+  languageLabel->setBuddy(languageCombo);
+  auto* languageRow = new QHBoxLayout;
+  languageRow->addWidget(languageLabel);
+  languageRow->addWidget(languageCombo);
+  languageRow->addStretch();
+  l3->addLayout(languageRow);
   auto* titleRow = new QHBoxLayout;
   titleRow->addWidget(titleLabel);
   titleRow->addWidget(titleEdit, 1);
@@ -107,18 +130,18 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   tabs = new QTabWidget;
 
   tabs->setObjectName(QStringLiteral("notebook"));
-  tabs->addTab(page1, QStringLiteral("パスワード"));
-  tabs->addTab(page2, QStringLiteral("ファイル"));
-  tabs->addTab(page3, QStringLiteral("画面"));
+  tabs->addTab(page1, tr("パスワード"));
+  tabs->addTab(page2, tr("ファイル"));
+  tabs->addTab(page3, tr("画面"));
 
-  okButton = new QPushButton(QStringLiteral("OK(&O)"));
+  okButton = new QPushButton(tr("OK(&O)"));
 
   okButton->setObjectName(QStringLiteral("OKcmd"));
-  helpButton = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  helpButton = new QPushButton(tr("ﾍﾙﾌﾟ(&H)"));
   helpButton->setObjectName(QStringLiteral("Helpcmd"));
-  cancelButton = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+  cancelButton = new QPushButton(tr("ｷｬﾝｾﾙ(&C)"));
   cancelButton->setObjectName(QStringLiteral("Cancelcmd"));
-  registerButton = new QPushButton(QStringLiteral("この内容を既定値として登録(&W)"));
+  registerButton = new QPushButton(tr("この内容を既定値として登録(&W)"));
   registerButton->setObjectName(QStringLiteral("iniwrtcmd"));
 
   auto* bevel = new QFrame;
@@ -151,6 +174,7 @@ SettingsDialog::SettingsDialog(Session& session, Ui& ui, QWidget* parent)
   clearClipboardBox->setChecked(d.clipclear);
   idlePauseMinutes->setValue(d.autopause);
   titleEdit->setText(QString::fromStdString(d.systitle));
+  setLanguageChoice(d.language);
 
   setUpDialog(this, okButton);
 }
@@ -174,6 +198,7 @@ void SettingsDialog::loadIni(const std::filesystem::path& iniPath) {
   clearClipboardBox->setChecked(s.clipclear);
   idlePauseMinutes->setValue(s.autopause);
   titleEdit->setText(QString::fromStdString(s.systitle));
+  setLanguageChoice(s.language);
   publish();
 }
 
@@ -194,6 +219,7 @@ settings::Settings SettingsDialog::current() const {
   s.clipclear = clearClipboardBox->isChecked();
   s.autopause = idlePauseMinutes->value();
   s.systitle = titleEdit->text().toStdString();
+  s.language = languageCombo->currentData().toString().toStdString();
   return s;
 }
 
@@ -205,6 +231,11 @@ void SettingsDialog::saveWindowRect(const settings::WindowRect& r) {
   if (!session_.settings.winsizekeep) return;
   settings::saveWindowRect(session_.settings, r,
                            iniPath_.empty() ? settings::defaultIniPath() : iniPath_);
+}
+
+void SettingsDialog::setLanguageChoice(const std::string& setting) {
+  const int i = languageCombo->findData(QString::fromStdString(setting));
+  languageCombo->setCurrentIndex(i < 0 ? 0 : i);
 }
 
 bool SettingsDialog::event(QEvent* e) {
@@ -226,13 +257,14 @@ void SettingsDialog::recordStates() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) recorded_[i] = b[i]->isChecked();
   recordedIdleMinutes_ = idlePauseMinutes->value();
+  recordedLanguage_ = languageCombo->currentIndex();
   recordedTitle_ = QString::fromStdString(session_.settings.systitle);
 }
 
 bool SettingsDialog::apply() {
   // A title is kept as the file keeps it: CP932, at most 99 bytes.
   if (!text::toCp932(titleEdit->text().toStdString())) {
-    ui_.notice(QString::fromUtf8(kBadTitleMessage));
+    ui_.notice(tr("ｼｽﾃﾑﾀｲﾄﾙに使えない文字が含まれています。別の文字に置き換えてください"));
     tabs->setCurrentIndex(2);
     titleEdit->setFocus();
     return false;
@@ -255,6 +287,7 @@ void SettingsDialog::reject() {
   auto b = boxes();
   for (std::size_t i = 0; i < b.size(); ++i) b[i]->setChecked(recorded_[i]);
   idlePauseMinutes->setValue(recordedIdleMinutes_);
+  languageCombo->setCurrentIndex(recordedLanguage_);
   checkPasswordAtStartBox->setChecked(true);
   // The field goes back too, so a later OK does not bring back what was cancelled.
   titleEdit->setText(recordedTitle_);
@@ -275,7 +308,7 @@ void SettingsDialog::registerClicked() {
     ui_.notice(QString::fromUtf8(e.what()));
     return;
   }
-  ui_.notice(QString::fromUtf8(settings::kRegisteredMessage));
+  ui_.notice(QString::fromUtf8(base::translate(settings::kRegisteredMessage)));
   accept();
 }
 

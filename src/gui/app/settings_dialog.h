@@ -11,6 +11,7 @@
 #include "core/settings/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,11 +64,14 @@ class SettingsDialog : public QDialog {
   // The controls become the session's settings.
   void publish();
   std::array<QCheckBox*, 9> boxes() const;
+  // "auto", "ja" or "en"; anything else shows as "auto".
+  void setLanguageChoice(const std::string& setting);
 
   QTabWidget* tabs;
   QCheckBox *checkPasswordAtStartBox, *recordPasswordBox, *keepSourceBox, *wipeOnDeleteBox,
       *toolBarBox, *statusBarBox, *keepWindowSizeBox, *minimizeOnPauseBox, *clearClipboardBox;
   QSpinBox* idlePauseMinutes;
+  QComboBox* languageCombo;
   QLabel* titleLabel;
   QLineEdit* titleEdit;
   QPushButton *okButton, *helpButton, *cancelButton, *registerButton;
@@ -77,6 +81,7 @@ class SettingsDialog : public QDialog {
   std::filesystem::path iniPath_;
   std::array<bool, 9> recorded_{};
   int recordedIdleMinutes_ = 0;
+  int recordedLanguage_ = 0;
   QString recordedTitle_;
 };
 

@@ -9,7 +9,7 @@ void TypingMode::setInsert(bool on) {
 }
 
 QString TypingMode::caption() const {
-  return insert_ ? QStringLiteral("挿入") : QStringLiteral("上書");
+  return insert_ ? tr("挿入") : tr("上書");
 }
 
 }  // namespace rokuza::gui

@@ -36,24 +36,24 @@ void limitToSearchBytes(QLineEdit* field, int maxBytes) {
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FindDialog1"));
-  setWindowTitle(QStringLiteral("検索"));
+  setWindowTitle(tr("検索"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setModal(false);
 
-  auto* label = new QLabel(QStringLiteral("検索する文字列(&N):"));
+  auto* label = new QLabel(tr("検索する文字列(&N):"));
   findEdit = new QLineEdit;
   findEdit->setObjectName(QStringLiteral("findText"));
   findEdit->setMinimumWidth(220);
   label->setBuddy(findEdit);
   limitToSearchBytes(findEdit, kFindTextMaxBytes);
-  matchCaseBox = new QCheckBox(QStringLiteral("大文字と小文字を区別する(&C)"));
+  matchCaseBox = new QCheckBox(tr("大文字と小文字を区別する(&C)"));
   matchCaseBox->setObjectName(QStringLiteral("matchCase"));
 
-  findNextButton = new QPushButton(QStringLiteral("次を検索(&F)"));
+  findNextButton = new QPushButton(tr("次を検索(&F)"));
   findNextButton->setObjectName(QStringLiteral("findNext"));
   findNextButton->setDefault(true);
-  cancelButton = new QPushButton(QStringLiteral("キャンセル"));
+  cancelButton = new QPushButton(tr("キャンセル"));
   cancelButton->setObjectName(QStringLiteral("cancel"));
 
   auto* fields = new QGridLayout;

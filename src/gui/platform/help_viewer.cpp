@@ -23,7 +23,7 @@ constexpr int kTopicRole = Qt::UserRole + 1;
 }
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("Rokuza ヘルプ"));
+  setWindowTitle(tr("Rokuza ヘルプ"));
   setAttribute(Qt::WA_QuitOnClose, false);
   // Sized by the font, so it reads the same at any resolution.
   const int em = fontMetrics().height();
@@ -37,31 +37,31 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   auto* searchPage = new QWidget;
   keywordEdit = new QLineEdit;
-  keywordEdit->setPlaceholderText(QStringLiteral("調べたい言葉を入力"));
+  keywordEdit->setPlaceholderText(tr("調べたい言葉を入力"));
   keywordList = new QListWidget;
   hitList = new QListWidget;
   auto* sl = new QVBoxLayout(searchPage);
-  auto* l1 = new QLabel(QStringLiteral("キーワード(&K):"));
+  auto* l1 = new QLabel(tr("キーワード(&K):"));
   l1->setBuddy(keywordEdit);
   sl->addWidget(l1);
   sl->addWidget(keywordEdit);
   sl->addWidget(keywordList, 2);
-  sl->addWidget(new QLabel(QStringLiteral("該当するトピック:")));
+  sl->addWidget(new QLabel(tr("該当するトピック:")));
   sl->addWidget(hitList, 1);
 
   tabs = new QTabWidget;
-  tabs->addTab(contentsList, QStringLiteral("目次"));
-  tabs->addTab(searchPage, QStringLiteral("キーワード"));
+  tabs->addTab(contentsList, tr("目次"));
+  tabs->addTab(searchPage, tr("キーワード"));
 
   browser = new QTextBrowser;
   browser->setOpenLinks(false);
 
-  backButton = new QPushButton(QStringLiteral("戻る"));
+  backButton = new QPushButton(tr("戻る"));
   backButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-  backButton->setToolTip(QStringLiteral("前に表示した説明に戻ります (Alt+←)"));
-  forwardButton = new QPushButton(QStringLiteral("進む"));
+  backButton->setToolTip(tr("前に表示した説明に戻ります (Alt+←)"));
+  forwardButton = new QPushButton(tr("進む"));
   forwardButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
-  forwardButton->setToolTip(QStringLiteral("戻る前の説明に進みます (Alt+→)"));
+  forwardButton->setToolTip(tr("戻る前の説明に進みます (Alt+→)"));
   for (QPushButton* b : {backButton, forwardButton}) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
@@ -196,7 +196,7 @@ void HelpViewer::keywordChosen() {
     item->setData(kTopicRole, t->id);
   }
   if (hits.isEmpty() && !keywordEdit->text().isEmpty())
-    hitList->addItem(QStringLiteral("（該当するトピックはありません）"));
+    hitList->addItem(tr("（該当するトピックはありません）"));
   else if (hits.size() >= 1)
     showTopic(hits.first()->id);
 }

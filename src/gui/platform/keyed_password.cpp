@@ -2,8 +2,10 @@
 
 #include <sodium.h>
 
+#include <QCoreApplication>
 #include <string>
 
+#include "core/base/translation.h"
 #include "core/passwords/password_texts.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -17,10 +19,10 @@ fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, Ui& ui, QW
   return [&session, &ui, parent](int attempt) -> std::optional<passwords::GuardedSecret> {
     if (!session.askPassword) return std::nullopt;
     NormalCursor arrow;  // inside a flow that shows the hourglass
-    if (attempt > 1) ui.notice(QString::fromUtf8(passwords::texts::kMismatch));
+    if (attempt > 1) ui.notice(QString::fromUtf8(base::translate(passwords::texts::kMismatch)));
     for (;;) {
-      std::optional<QString> typed =
-          session.askPassword(parent, QString::fromUtf8(fileops::kFormerPasswordQuestion));
+      std::optional<QString> typed = session.askPassword(
+          parent, QString::fromUtf8(base::translate(fileops::kFormerPasswordQuestion)));
       if (!typed) return std::nullopt;
       std::string utf8 = typed->toStdString();
       std::optional<std::string> bytes = text::toCp932(utf8);
@@ -33,7 +35,7 @@ fileops::PasswordUnlock::Ask formerPasswordQuestion(Session& session, Ui& ui, QW
       }
       if (bytes) sodium_memzero(bytes->data(), bytes->size());
       ui.notice(bytes ? QString::fromStdString(rule)
-                      : QString::fromUtf8(passwords::texts::kNotCp932));
+                      : QString::fromUtf8(base::translate(passwords::texts::kNotCp932)));
     }
   };
 }
@@ -45,7 +47,7 @@ fileops::PasswordUnlock sessionUnlock(Session& session, Ui& ui, QWidget* parent)
 
 std::optional<QString> noKeyNotice(const Session& session) {
   if (!session.currentPassword.empty()) return std::nullopt;
-  return QString::fromUtf8(kNoKeyMessage);
+  return QCoreApplication::translate("KeyedPassword", kNoKeyMessage);
 }
 
 }  // namespace rokuza::gui

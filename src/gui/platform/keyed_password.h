@@ -2,6 +2,7 @@
 // The passwords of Type9 files in the desktop program: the session's current
 // password first, then the file's own, asked with the password dialog.
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 #include "core/fileops/type9_convert.h"
@@ -27,7 +28,7 @@ fileops::PasswordUnlock sessionUnlock(Session& session, Ui& ui, QWidget* parent)
 // start-up check was skipped), or nullopt when there is one.
 std::optional<QString> noKeyNotice(const Session& session);
 
-inline constexpr const char* kNoKeyMessage =
-    "起動時にパスワードを入力していないため、Type9 では暗号化できません";
+inline constexpr const char* kNoKeyMessage = QT_TRANSLATE_NOOP(
+    "KeyedPassword", "起動時にパスワードを入力していないため、Type9 では暗号化できません");
 
 }  // namespace rokuza::gui

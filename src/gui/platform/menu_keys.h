@@ -1,5 +1,6 @@
 #pragma once
-// Keyboard access to the menu bar whose captions carry no "&" letter:
+// Keyboard access to the menu bar whose captions carry no "&" letter (the
+// Japanese ones; a caption with its own steps in for the same key):
 // Alt+letter opens a top menu, and a menu opened shows its first item
 // highlighted, so the arrows and Enter go on from there.
 #include <QKeySequence>

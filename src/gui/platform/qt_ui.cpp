@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "gui/platform/dialog_frame.h"
+#include "gui/platform/file_dialog_columns.h"
 #include "gui/platform/message_lines.h"
 
 namespace rokuza::gui {
@@ -35,6 +36,7 @@ QSize& fileDialogSize() {
 void prepareFileDialog(QFileDialog& dlg) {
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setViewMode(QFileDialog::Detail);
+  dlg.setProxyModel(new LocalisedFileColumns(&dlg));
   // A dialog's title bar; resizable, so it may be maximised, not minimised.
   dlg.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -99,15 +101,18 @@ void prepareMessageBox(QMessageBox& box, MsgKind kind, const QString& text) {
     case MsgKind::WarningYesNoCancel:
     case MsgKind::WarningYesCancel:
       box.setIcon(QMessageBox::Warning);
-      box.setWindowTitle(QStringLiteral("警告"));
+      box.setWindowTitle(QCoreApplication::translate("MessageBox", "警告"));
       box.setStandardButtons(kind == MsgKind::Warning            ? B::Yes | B::No
                              : kind == MsgKind::WarningYesCancel ? B::Yes | B::Cancel
                                                                  : B::Yes | B::No | B::Cancel);
       break;
   }
-  for (auto [b, caption] : {std::pair{B::Yes, "はい(&Y)"}, std::pair{B::No, "いいえ(&N)"},
-                            std::pair{B::Cancel, "キャンセル"}, std::pair{B::Ok, "OK"}})
-    if (QAbstractButton* button = box.button(b)) button->setText(QString::fromUtf8(caption));
+  for (auto [b, caption] : {std::pair{B::Yes, QT_TRANSLATE_NOOP("MessageBox", "はい(&Y)")},
+                            std::pair{B::No, QT_TRANSLATE_NOOP("MessageBox", "いいえ(&N)")},
+                            std::pair{B::Cancel, QT_TRANSLATE_NOOP("MessageBox", "キャンセル")},
+                            std::pair{B::Ok, "OK"}})
+    if (QAbstractButton* button = box.button(b))
+      button->setText(QCoreApplication::translate("MessageBox", caption));
 }
 
 namespace {

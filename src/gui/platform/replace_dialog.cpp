@@ -15,33 +15,33 @@ namespace rokuza::gui {
 
 ReplaceDialog::ReplaceDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ReplaceDialog1"));
-  setWindowTitle(QStringLiteral("置換"));
+  setWindowTitle(tr("置換"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setModal(false);
 
-  auto* findLabel = new QLabel(QStringLiteral("検索する文字列(&N):"));
+  auto* findLabel = new QLabel(tr("検索する文字列(&N):"));
   findEdit = new QLineEdit;
   findEdit->setObjectName(QStringLiteral("findText"));
   findEdit->setMinimumWidth(220);
   findLabel->setBuddy(findEdit);
   limitToSearchBytes(findEdit, kFindTextMaxBytes);
-  auto* replaceLabel = new QLabel(QStringLiteral("置換後の文字列(&P):"));
+  auto* replaceLabel = new QLabel(tr("置換後の文字列(&P):"));
   replaceEdit = new QLineEdit;
   replaceEdit->setObjectName(QStringLiteral("replaceText"));
   replaceLabel->setBuddy(replaceEdit);
   limitToSearchBytes(replaceEdit, kFindTextMaxBytes);
-  matchCaseBox = new QCheckBox(QStringLiteral("大文字と小文字を区別する(&C)"));
+  matchCaseBox = new QCheckBox(tr("大文字と小文字を区別する(&C)"));
   matchCaseBox->setObjectName(QStringLiteral("matchCase"));
 
-  findNextButton = new QPushButton(QStringLiteral("次を検索(&F)"));
+  findNextButton = new QPushButton(tr("次を検索(&F)"));
   findNextButton->setObjectName(QStringLiteral("findNext"));
   findNextButton->setDefault(true);
-  replaceButton = new QPushButton(QStringLiteral("置換して次へ(&R)"));
+  replaceButton = new QPushButton(tr("置換して次へ(&R)"));
   replaceButton->setObjectName(QStringLiteral("replace"));
-  replaceAllButton = new QPushButton(QStringLiteral("すべて置換(&A)"));
+  replaceAllButton = new QPushButton(tr("すべて置換(&A)"));
   replaceAllButton->setObjectName(QStringLiteral("replaceAll"));
-  cancelButton = new QPushButton(QStringLiteral("キャンセル"));
+  cancelButton = new QPushButton(tr("キャンセル"));
   cancelButton->setObjectName(QStringLiteral("cancel"));
 
   auto* fields = new QGridLayout;

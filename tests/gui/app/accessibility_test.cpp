@@ -11,15 +11,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 #include "gui/app/settings_dialog.h"
 #include "gui/editor/editor_window.h"
 #include "gui/fileops/file_pair_dialog.h"
 #include "gui/passwords/password_dialog.h"
 #include "gui/passwords/password_history_dialog.h"
+#include "gui/platform/program_language.h"
 #include "gui/secfile/description_dialog.h"
 #include "shell_fixture.h"
 
@@ -134,6 +137,48 @@ TEST_F(AccessibilityTest, MenusOpenByAltLetterAndCtrlNMakesAnEditor) {
     EXPECT_EQ(menu->activeAction(), firstEnabled);
     menu->close();
     QCoreApplication::processEvents();
+  }
+}
+
+// Under either language each top menu opens by its Alt+letter: the English
+// captions' own access keys and the program's letters never make a key
+// ambiguous (which would open nothing).
+TEST_F(AccessibilityTest, EveryTopMenuOpensByItsLetterInEitherLanguage) {
+  for (base::Language language : {base::Language::Japanese, base::Language::English}) {
+    SCOPED_TRACE(language == base::Language::English ? "English" : "Japanese");
+    base::setLanguage(language);
+    std::optional<ProgramLanguage> catalogues;
+    if (language == base::Language::English) catalogues.emplace(language);
+    startRunning();
+    MainWindow* f = mainWindow();
+    f->show();
+    f->newFile();
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    QCoreApplication::processEvents();
+    QStringList opened;
+    for (int key : {Qt::Key_F, Qt::Key_G, Qt::Key_E, Qt::Key_O, Qt::Key_W, Qt::Key_H}) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f;
+      QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier);
+      QApplication::sendEvent(target, &down);
+      QApplication::sendEvent(target, &up);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      // The top menu open (its first item may open a submenu too).
+      QString shown;
+      for (QAction* a : f->menuBar()->actions())
+        if (a->menu() && a->menu()->isVisible()) shown += a->menu()->objectName();
+      opened << shown;
+      while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        QCoreApplication::processEvents();
+      }
+    }
+    EXPECT_EQ(opened, QStringList({"filemenu", "genfilemenu", "hensyumenu", "optmenu", "Windowmenu",
+                                   "helupmenu"}));
+    endProgram();
+    catalogues.reset();
+    base::setLanguage(base::Language::Japanese);
   }
 }
 

@@ -1,5 +1,6 @@
 // The settings dialog, its INI file and the window rectangle.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -140,6 +141,43 @@ TEST_F(SettingsDialogTest, RegisterWritesTheSwitchesAndTitleKeepingOtherKeys) {
   EXPECT_FALSE(child<QCheckBox>(dlg(), "toolbar")->isChecked());
   EXPECT_TRUE(child<QToolBar>(mainWindow(), "toolpanel")->isHidden());
   EXPECT_EQ(mainWindow()->windowTitle(), "登録した題");
+}
+
+// The display language of the next start: each language under its own
+// name; the register button keeps it, Cancel takes a change back, and a
+// value the dialog does not know shows as the automatic choice.
+TEST_F(SettingsDialogTest, DisplayLanguageIsRegisteredForTheNextStart) {
+  writeIni("[kagira]\r\nlanguage=fr\r\n");
+  startRunning();
+  auto* language = child<QComboBox>(dlg(), "hyoujigengo");
+  QStringList captions;
+  for (int i = 0; i < language->count(); ++i) captions << language->itemText(i);
+  EXPECT_EQ(captions, QStringList({"自動", "日本語", "English"}));
+  EXPECT_EQ(language->currentText(), "自動");
+  EXPECT_EQ(session().settings.language, "auto");
+
+  open([](SettingsDialog& d) {
+    child<QComboBox>(d, "hyoujigengo")->setCurrentIndex(2);
+    d.cancelClicked();
+  });
+  EXPECT_EQ(language->currentText(), "自動");
+  EXPECT_EQ(session().settings.language, "auto");
+
+  open([](SettingsDialog& d) {
+    child<QComboBox>(d, "hyoujigengo")->setCurrentIndex(2);
+    d.registerClicked();
+  });
+  // The notice says it counts from the next start.
+  EXPECT_EQ(sui.texts(),
+            QStringList({"既定値として登録しました。次回システム起動時からはこの設定が有効です"}));
+  EXPECT_EQ(settings::IniFile::load(iniPath()).value("kagira", "language"), std::string("en"));
+  // Still in Japanese for this run.
+  EXPECT_EQ(dlg().windowTitle(), "Rokuza　環境設定");
+
+  endProgram();
+  startRunning({"pass"});
+  EXPECT_EQ(child<QComboBox>(dlg(), "hyoujigengo")->currentText(), "English");
+  EXPECT_EQ(session().settings.language, "en");
 }
 
 TEST_F(SettingsDialogTest, TitleIsKeptAsTheFileKeepsIt) {
