@@ -88,7 +88,8 @@ inline QList<ShownText> shownTexts(QWidget* top, const ShownTextOptions& o = {})
   widgets.prepend(top);
   for (QWidget* w : widgets) {
     if (w != top && !o.includeHidden && !w->isVisibleTo(top)) continue;
-    if (o.skip(w)) continue;
+    // A combo box's popup list: its items are the combo box's.
+    if (o.skip(w) || w->inherits("QComboBoxListView")) continue;
     add(w, QStringLiteral("tip"), w->toolTip());
     add(w, QStringLiteral("accessible name"), w->accessibleName());
     add(w, QStringLiteral("accessible description"), w->accessibleDescription());
