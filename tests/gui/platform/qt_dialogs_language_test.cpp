@@ -138,6 +138,23 @@ TEST_P(QtDialogsLanguageTest, FileDialogWithFoldersSizesAndDates) {
   expectOneLanguage(texts);
 }
 
+TEST_P(QtDialogsLanguageTest, SaveAndFolderDialogs) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ShownTextOptions o;
+  o.skip = [](const QWidget* w) {
+    return w->objectName() == QLatin1String("lookInCombo") ||
+           w->objectName() == QLatin1String("sidebar") ||
+           w->objectName() == QLatin1String("fileNameEdit");
+  };
+  auto shown = [](QDialog*) { return true; };
+  QList<ShownText> texts = dialogTexts(
+      [&] { ui_.saveFileName(nullptr, QStringLiteral("-"), dir.filePath("a")); }, shown, o);
+  texts +=
+      dialogTexts([&] { ui_.directoryName(nullptr, QStringLiteral("-"), dir.path()); }, shown, o);
+  expectOneLanguage(texts);
+}
+
 TEST_P(QtDialogsLanguageTest, FontDialog) {
   ShownTextOptions o;
   // The lists of fonts, styles and sizes hold the fonts' own names.
