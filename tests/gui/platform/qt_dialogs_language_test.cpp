@@ -54,10 +54,12 @@ QList<ShownText> dialogTexts(const std::function<void()>& show,
                              const ShownTextOptions& options) {
   QList<ShownText> texts;
   bool seen = false;
+  // Its timers go with it, should the dialog never come.
+  QObject lookout;
   std::function<void()> look = [&] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d) {
-      QTimer::singleShot(20, look);
+      QTimer::singleShot(20, &lookout, look);
       return;
     }
     waitFor([&] { return loaded(d); });
@@ -67,7 +69,7 @@ QList<ShownText> dialogTexts(const std::function<void()>& show,
     seen = true;
     d->reject();
   };
-  QTimer::singleShot(0, look);
+  QTimer::singleShot(0, &lookout, look);
   show();
   EXPECT_TRUE(seen);
   return texts;
