@@ -3,9 +3,10 @@
 #   po/en.po            a text of src/core or src/cli it lacks, an entry that
 #                       is untranslated or fuzzy, or one the sources no
 #                       longer have;
-#   translations/*.ts   (those lupdate keeps) a text of the desktop program it
-#                       lacks or one the sources no longer have; in every .ts
-#                       an unfinished, vanished or obsolete entry.
+#   translations/*.ts   those lupdate keeps: a text of the desktop program
+#                       they lack, one the sources no longer have, an
+#                       unfinished, vanished or obsolete entry; the hand-kept
+#                       ones (rokuza_qt_*.ts): an unfinished entry.
 # The sources are read as scripts/update_catalogues.sh reads them; running it
 # and translating the new texts mends every complaint.
 # Usage: check_catalogues.sh [SOURCE_ROOT] [--no-qt] [--pot FILE]
@@ -91,10 +92,14 @@ fi
 # Qt: each .ts against what lupdate makes of a copy of it.
 if [ "$qt" = 1 ]; then
   LCONVERT=${LCONVERT:-$(dirname "$LUPDATE")/lconvert}
+  # A hand-kept catalogue is only read for unfinished entries.
+  lupdate_ts_files >"$work/kept_by_lupdate"
   for ts in translations/*.ts; do
     [ -e "$ts" ] || continue
-    if grep -nE 'type="(unfinished|vanished|obsolete)"' "$ts" >"$work/marks"; then
-      echo "$ts: unfinished, vanished or obsolete entries (line: entry):" >&2
+    marks='unfinished|vanished|obsolete'
+    grep -qxF "$ts" "$work/kept_by_lupdate" || marks=unfinished
+    if grep -nE "type=\"($marks)\"" "$ts" >"$work/marks"; then
+      echo "$ts: entries marked ${marks//|/, } (line: entry):" >&2
       sed 's/^/  /' "$work/marks" >&2
       bad=1
     fi
