@@ -33,6 +33,10 @@ desktop-file-validate "$root/share/applications/$app.desktop" >"$work/de.log" ||
   fail "desktop entry: $(cat "$work/de.log")"
 appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >"$work/as.log" ||
   fail "metainfo: $(cat "$work/as.log")"
+for lang in ja en; do
+  grep -q "<lang[^>]*>$lang</lang>" "$root/share/metainfo/$app.metainfo.xml" ||
+    fail "the metainfo does not list the language $lang"
+done
 
 # The file type, from the database a desktop builds of the installed files.
 data=$work/data
