@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <future>
 #include <iostream>
-#include <optional>
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
@@ -112,20 +111,29 @@ std::size_t charCount(const std::string& bytes, bool utf8) {
   return n;
 }
 
-// Messages made while it lives are Japanese, whatever the chosen language.
+// Between begin() and end() (or its end) messages are made in Japanese,
+// whatever the chosen language.
 class JapaneseMessages {
  public:
-  JapaneseMessages() : chosen_(base::currentLanguage()) {
-    base::setLanguage(base::Language::Japanese);
-  }
-  ~JapaneseMessages() {
-    if (chosen_ != base::Language::Japanese) base::setLanguage(chosen_);
-  }
+  JapaneseMessages() = default;
+  ~JapaneseMessages() { end(); }
   JapaneseMessages(const JapaneseMessages&) = delete;
   JapaneseMessages& operator=(const JapaneseMessages&) = delete;
+  void begin() {
+    if (held_) return;
+    chosen_ = base::currentLanguage();
+    held_ = true;
+    base::setLanguage(base::Language::Japanese);
+  }
+  void end() {
+    if (!held_) return;
+    held_ = false;
+    if (chosen_ != base::Language::Japanese) base::setLanguage(chosen_);
+  }
 
  private:
-  base::Language chosen_;
+  bool held_ = false;
+  base::Language chosen_ = base::Language::Japanese;
 };
 
 // search --contains: the walk and the headers, then the content of every
@@ -144,12 +152,12 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
   // The "reason" of --json is the same in every language, as scripts read
   // it: with --json the files are read once the password check has spoken
   // in the user's language, and their reasons are made in Japanese.
-  std::optional<JapaneseMessages> japanese;
+  JapaneseMessages japanese;
   std::future<fileops::SearchOutcome> walk;
   bool checked = true;
   if (json) {
     if (!session.check()) return kFailed;
-    japanese.emplace();
+    japanese.begin();
     walk = startWalk();
   } else {
     walk = startWalk();
@@ -164,7 +172,7 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
   }
   if (!checked) return kFailed;
   if (!r.directoryExists) {
-    japanese.reset();
+    japanese.end();
     printError(base::translate(fileops::kNoDirectoryMessage));
     return kFailed;
   }
@@ -172,7 +180,7 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
   fileops::ContentKeyring keys(session.state().list, &session.password());
   fileops::searchHitContents(r.hits, query, keys);
   fileops::keepContentRows(r.hits);
-  japanese.reset();
+  japanese.end();
   for (const auto& h : r.hits)
     if (h.content.state == fileops::ContentState::Damaged ||
         h.content.state == fileops::ContentState::Unreadable)
