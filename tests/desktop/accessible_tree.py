@@ -2,7 +2,7 @@
 """The desktop program's windows as a screen reader finds them over AT-SPI:
 no push button, toolbar button, text field or combo box of the main window
 without a name; the type combo and the editor's text are named for what
-they are.
+they are, and the combo's text is its current type.
   accessible_tree.py PID   (the program runs with QT_ACCESSIBILITY=1)"""
 import sys
 import time
@@ -89,8 +89,19 @@ def main():
         if expected not in seen:
             print(f"FAIL: no {expected[0]} named {expected[1]!r}", file=sys.stderr)
             status = 1
+    # The type combo's current type is still there to be read, as its text.
+    value = ""
+    for role, name, node in found:
+        if role == "combo box" and name == "暗号ﾀｲﾌﾟ":
+            try:
+                value = node.queryText().getText(0, -1)
+            except NotImplementedError:
+                value = ""
+            if not value.strip() or value == name:
+                print(f"FAIL: the type combo's text is {value!r}, not its current type", file=sys.stderr)
+                status = 1
     if status == 0:
-        print(f"ok: {len(found)} controls of the main window, each with a name")
+        print(f"ok: {len(found)} controls of the main window, each with a name; the type combo reads {value!r}")
     else:
         print("seen: " + ", ".join(f"{r} {n!r}" for r, n in seen), file=sys.stderr)
     return status
