@@ -24,7 +24,7 @@ for f in bin/rokuza bin/rokuza-cli share/applications/$app.desktop share/metainf
   share/icons/hicolor/48x48/apps/rokuza.png share/icons/hicolor/256x256/apps/rokuza.png \
   share/man/man1/rokuza.1.gz share/man/man1/rokuza-cli.1.gz share/man/ja/man1/rokuza.1.gz \
   share/man/ja/man1/rokuza-cli.1.gz share/bash-completion/completions/rokuza-cli \
-  share/rokuza/rokuza_help.md share/rokuza/rokuza_help_en.md \
+  share/doc/rokuza/rokuza_help.md.gz share/doc/rokuza/rokuza_help_en.md.gz share/doc/rokuza/copyright \
   share/rokuza/screenshots/main-window.png; do
   [ -e "$root/$f" ] || fail "not installed: $f"
 done

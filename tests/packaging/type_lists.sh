@@ -77,7 +77,7 @@ for lang in C.UTF-8 ja_JP.UTF-8; do
   fi
 done
 for f in "$src/packaging/cpack.cmake" "$src/desktop/jp.rokuza.Rokuza.metainfo.xml.in"; do
-  ! grep -qi 'eight\|8 種類' "$f" || fail "$f says eight types"
+  ! grep -qiE '\beight\b|8 種類' "$f" || fail "$f says eight types"
   grep -qi 'nine\|9 種類' "$f" || fail "$f does not say nine types"
 done
 echo "type lists agree"
