@@ -16,5 +16,7 @@ find src/core src/cli -name '*.cpp' -o -name '*.h' | LC_ALL=C sort |
 msgmerge --quiet --update --backup=none --no-fuzzy-matching --no-location --sort-output \
   --no-wrap po/en.po "$pot"
 msgattrib --no-obsolete --no-wrap --sort-output -o po/en.po po/en.po
-"$LUPDATE" -silent -locations none -no-obsolete -source-language ja -target-language en \
+# -I src: lupdate finds the headers, so tr() gets the class's full name as
+# its context, as the running program looks it up.
+"$LUPDATE" -silent -locations none -no-obsolete -source-language ja -target-language en -I src \
   src/gui src/main.cpp -ts translations/rokuza_en.ts
