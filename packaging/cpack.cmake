@@ -15,8 +15,8 @@ file: an editor with many windows that saves texts under nine cipher types
 direct conversion of files of any size, a search for encrypted files that
 lists their descriptions, delete with overwriting, copy and move with
 companion files, and a screen pause.  The program is guarded by a password
-with a history.  Its texts are Japanese.  rokuza-cli does the same work from
-a shell.")
+with a history.  It speaks Japanese and English, as the desktop's language
+or a setting chooses.  rokuza-cli does the same work from a shell.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

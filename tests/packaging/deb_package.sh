@@ -31,7 +31,8 @@ for f in /usr/bin/rokuza /usr/bin/rokuza-cli /usr/share/applications/jp.rokuza.R
   /usr/share/icons/hicolor/scalable/apps/rokuza.svg /usr/share/icons/hicolor/48x48/apps/rokuza.png \
   /usr/share/man/man1/rokuza-cli.1.gz /usr/share/man/ja/man1/rokuza-cli.1.gz \
   /usr/share/man/man1/rokuza.1.gz /usr/share/man/ja/man1/rokuza.1.gz \
-  /usr/share/bash-completion/completions/rokuza-cli /usr/share/rokuza/rokuza_help.md; do
+  /usr/share/bash-completion/completions/rokuza-cli /usr/share/rokuza/rokuza_help.md \
+  /usr/share/rokuza/rokuza_help_en.md; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 # Nothing outside /usr, nothing of the build machine.
