@@ -30,6 +30,8 @@ run_lupdate() {
     lang=${ts##*/rokuza_}
     lang=${lang%.ts}
   fi
+  # -I src: lupdate finds the headers, so tr() gets the class's full name as
+  # its context, as the running program looks it up.
   "$LUPDATE" -silent -locations none -no-obsolete -source-language ja -target-language "$lang" \
-    src/gui src/main.cpp -ts "$ts"
+    -I src src/gui src/main.cpp -ts "$ts"
 }
