@@ -127,6 +127,9 @@ round() {
   run gpg dec gpg --batch --yes --pinentry-mode loopback --passphrase-file "$WORK/pw" \
     -d -o "$WORK/gpg.out" "$WORK/x.gpg"
   rm -f "$WORK/x.gpg" "$WORK/gpg.out"
+  # The program password's check that every command pays, in the same
+  # rounds, so that the conversion alone can be told from it.
+  run check check "$CLI" password check "${PW[@]}"
   for t in $TYPES; do
     run "type$t" enc "$CLI" encrypt --type "$t" "${PW[@]}" "$in" "$WORK/x$t.SEC"
     stat -c "%s" "$WORK/x$t.SEC" > "$WORK/size.$KIND.$t"
@@ -163,6 +166,10 @@ for th in $threads_list; do
   done
 done
 for KIND in random text; do
+  for ((r = 0; r < RUNS; r++)); do
+    run plain floor dd if=/dev/zero of="$WORK/floor.out" bs=1M count="$SIZE_MIB" conv=fsync status=none
+    rm -f "$WORK/floor.out"
+  done
   for t in $TYPES; do
     mib=$(( ($(cat "$WORK/size.$KIND.$t") + (1 << 20) - 1) >> 20 ))
     for ((r = 0; r < RUNS; r++)); do
@@ -227,6 +234,18 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
         if (f in n) printf " %s %.3f s", tools[i], median(f)
       }
       printf "\n"
+      # The conversion alone: each median less the store check of the same
+      # rounds; against age and against the floor of what it writes.
+      ck = median(kind " check check"); pf = median(kind " plain floor")
+      printf "the conversion alone (median less the store check, %.3f s): seconds, x age, x its fsync floor\n", ck
+      printf "%-8s %10s %8s %8s %10s %8s %8s\n", "type", "encrypt", "x age", "x floor", "decrypt", "x age", "x floor"
+      for (i = 5; i <= 12; i++) {
+        e = kind " " tools[i] " enc"; d = kind " " tools[i] " dec"; f = kind " " tools[i] " floor"
+        if (!(e in n) || !(f in n)) continue
+        ce = median(e) - ck; cd = median(d) - ck
+        printf "%-8s %10.3f %8.2f %8.2f %10.3f %8.2f %8.2f\n", tools[i], ce, ce / ae, ce / median(f),
+               cd, cd / ad, cd / pf
+      }
       if (wall[kind] > 0)
         printf "CPU taken by the host (steal) during these runs: %.2f cores on average\n",
                stolen[kind] / wall[kind]

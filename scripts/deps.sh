@@ -15,8 +15,9 @@ pkgs=(cmake ninja-build g++ pkg-config libsodium-dev libxxhash-dev libzxcvbn-dev
       # databases, manual pages in both languages, completion, shlibdeps
       desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base
       locales bash-completion dpkg-dev file xdotool lintian
-      # the accessible tree as a screen reader reads it
-      python3-pyatspi at-spi2-core
+      # the accessible tree as a screen reader reads it, on a session bus of
+      # the test's own (dbus-run-session, dbus-send)
+      python3-pyatspi at-spi2-core dbus-daemon dbus-bin
       # a vfat image for the test of file systems without Unix modes
       dosfstools
       # a window manager and its window states, for the window-manager test

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in build-package/ (rokuza_2.1_<arch>.deb, a
-# release build without tests) and installs it with apt-get, which also
-# brings in the libraries it depends on.
+# release build without tests), checks it with lintian and installs it with
+# apt-get, which also brings in the libraries it depends on.
 #   bash scripts/package.sh [--no-install]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +21,8 @@ rm -f "$dir"/rokuza_*.deb
 (cd "$dir" && cpack -G DEB)
 deb=$(ls "$dir"/rokuza_*.deb)
 echo "$deb"
+# Debian's checks on the package as released: no error or warning.
+lintian -EvIL +pedantic --fail-on error,warning "$deb"
 if [ "${1:-}" != "--no-install" ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -2,19 +2,18 @@
 # Brings the English catalogues in line with the sources: a new text comes in
 # untranslated, a text the code no longer has goes.  Translate the new ones
 # (po/en.po for the core and rokuza-cli, translations/rokuza_en.ts for the
-# desktop program); the build refuses a catalogue with either left over.
+# desktop program); the build refuses a catalogue with either left over
+# (scripts/check_catalogues.sh).
 #   bash scripts/update_catalogues.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-LUPDATE=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
+. scripts/catalogue_sources.sh
 pot=$(mktemp --suffix=.pot)
 trap 'rm -f "$pot"' EXIT
-find src/core src/cli -name '*.cpp' -o -name '*.h' | LC_ALL=C sort |
-  xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=translate \
-    --keyword=translatable --no-location --sort-output --no-wrap \
-    --package-name=rokuza -o "$pot" -f -
+extract_pot "$pot"
 msgmerge --quiet --update --backup=none --no-fuzzy-matching --no-location --sort-output \
   --no-wrap po/en.po "$pot"
 msgattrib --no-obsolete --no-wrap --sort-output -o po/en.po po/en.po
-"$LUPDATE" -silent -locations none -I src -no-obsolete -source-language ja -target-language en \
-  src/gui src/main.cpp -ts translations/rokuza_en.ts
+while read -r ts; do
+  run_lupdate "$ts"
+done < <(lupdate_ts_files)

@@ -36,5 +36,8 @@ int exitStatusOf(rokuza::ErrorKind kind);
 
 // Small helpers for the commands.
 void printError(const std::string& message);  // "rokuza-cli: <message>" on stderr
+// The refusal of an existing output without --force; for a symbolic link
+// it names where the link points.
+std::string outputExistsMessage(const std::string& out, bool isLink, const std::string& linkTarget);
 
 }  // namespace rokuza::cli

@@ -1,6 +1,7 @@
 #include "cli/cli_args.h"
 
 #include "cli/cli.h"
+#include "core/base/translation.h"
 
 namespace rokuza::cli {
 
@@ -25,17 +26,19 @@ ArgList::ArgList(const std::vector<std::string>& args, std::set<std::string> fla
       inlineValue = true;
     }
     if (flags.count(name)) {
-      if (inlineValue) throw UsageError{name + " は値を取りません"};
+      if (inlineValue)
+        throw UsageError{base::formatText(base::translate("%1 は値を取りません"), {name})};
       seen_.insert(name);
     } else if (valued.count(name)) {
       if (!inlineValue) {
-        if (i + 1 >= args.size()) throw UsageError{name + " の値がありません"};
+        if (i + 1 >= args.size())
+          throw UsageError{base::formatText(base::translate("%1 の値がありません"), {name})};
         val = args[++i];
       }
       seen_.insert(name);
       values_.emplace_back(name, val);
     } else {
-      throw UsageError{"不明なオプションです: " + a};
+      throw UsageError{base::translate("不明なオプションです: ") + a};
     }
   }
 }
@@ -52,12 +55,14 @@ std::optional<std::string> ArgList::value(const std::string& name) const {
 }
 
 void ArgList::expectOperands(std::size_t n, const std::string& what) const {
-  if (operands_.size() != n) throw UsageError{what + " を指定してください"};
+  if (operands_.size() != n)
+    throw UsageError{base::formatText(base::translate("%1 を指定してください"), {what})};
 }
 
 void exclusive(const ArgList& a, const std::string& one, const std::string& other) {
   if (a.has(one) && a.has(other))
-    throw UsageError{one + " と " + other + " は同時に指定できません"};
+    throw UsageError{
+        base::formatText(base::translate("%1 と %2 は同時に指定できません"), {one, other})};
 }
 
 }  // namespace rokuza::cli

@@ -10,8 +10,10 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
+#include "cli/usage_text.h"
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/piece_walker.h"
 
@@ -19,12 +21,15 @@ namespace rokuza::cli {
 
 namespace {
 
-const char* const kSynopsis =
-    "  rokuza-cli cipher encode --type N\n"
-    "      標準入力を TypeN (N は 1 から 8) で暗号化して標準出力に書きます\n"
-    "  rokuza-cli cipher decode --type N\n"
-    "      TypeN の暗号化データを標準入力から復号して標準出力に書きます\n"
-    "      (Type9 は鍵がパスワードなので、ここでは使えません。encrypt --type 9 を使ってください)";
+const std::string kSynopsis =
+    usageEntry(
+        "  rokuza-cli cipher encode --type N",
+        base::translatable("標準入力を TypeN (N は 1 から 8) で暗号化して標準出力に書きます")) +
+    "\n" +
+    usageEntry("  rokuza-cli cipher decode --type N",
+               base::translatable("TypeN の暗号化データを標準入力から復号して標準出力に書きます\n"
+                                  "(Type9 は鍵がパスワードなので、ここでは使えません。encrypt "
+                                  "--type 9 を使ってください)"));
 
 constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::size_t kFlushAt = 1 << 20;
@@ -40,7 +45,8 @@ class Input {
     do {
       got = ::read(STDIN_FILENO, buf.data() + old, max);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) throw UserError("標準入力を読めません (" + base::ioReason(errno) + ")");
+    if (got < 0)
+      throw UserError(base::translate("標準入力を読めません (") + base::ioReason(errno) + ")");
     buf.resize(old + static_cast<std::size_t>(got));
     if (got == 0) eof_ = true;
     return got > 0;
@@ -62,7 +68,7 @@ class Output {
     while (done < buf_.size()) {
       ssize_t w = ::write(STDOUT_FILENO, buf_.data() + done, buf_.size() - done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) base::throwIo("標準出力に書き込めません", w < 0 ? errno : EIO);
+      if (w <= 0) base::throwIo(base::translate("標準出力に書き込めません"), w < 0 ? errno : EIO);
       done += static_cast<std::size_t>(w);
     }
     buf_.clear();
@@ -72,13 +78,13 @@ class Output {
   std::vector<std::uint8_t> buf_;
 };
 
-void refuseZeroBytes(const std::uint8_t* p, std::size_t n, const char* what) {
-  if (n != 0 && std::memchr(p, 0, n) != nullptr)
-    throw UserError(std::string("入力に 0 のバイトが含まれているため") + what + "できません");
+// message: the refusal in the words of the direction.
+void refuseZeroBytes(const std::uint8_t* p, std::size_t n, const char* message) {
+  if (n != 0 && std::memchr(p, 0, n) != nullptr) throw UserError(message);
 }
 
 [[noreturn]] void damaged() {
-  throw UserError("暗号化データが壊れているため復号できません");
+  throw UserError(base::translate("暗号化データが壊れているため復号できません"));
 }
 
 // Pieces of 3500 bytes, a multiple of 28, so that types 1 to 3 decode the
@@ -95,7 +101,8 @@ int encodeStream(int type) {
   };
   for (;;) {
     const bool more = in.readSome(buf, kReadChunk);
-    refuseZeroBytes(buf.data(), buf.size(), "暗号化");
+    refuseZeroBytes(buf.data(), buf.size(),
+                    base::translate("入力に 0 のバイトが含まれているため暗号化できません"));
     std::size_t at = 0;
     while (buf.size() - at >= fileops::kPlainPieceSize || (!more && at < buf.size())) {
       const std::size_t n = std::min(fileops::kPlainPieceSize, buf.size() - at);
@@ -120,7 +127,8 @@ int decodeStream(int type) {
   for (;;) {
     const std::size_t before = buf.size();
     in.readSome(buf, kReadChunk);
-    refuseZeroBytes(buf.data() + before, buf.size() - before, "復号");
+    refuseZeroBytes(buf.data() + before, buf.size() - before,
+                    base::translate("入力に 0 のバイトが含まれているため復号できません"));
     const bool atEnd = in.eof();
     while (start < buf.size()) {
       const fileops::PieceScan scan =
@@ -143,28 +151,28 @@ int decodeStream(int type) {
 }
 
 int parseType(const std::optional<std::string>& v) {
-  if (!v) throw UsageError{"--type で暗号化ﾀｲﾌﾟ (1 から 8) を指定してください"};
+  if (!v) throw UsageError{base::translate("--type で暗号化ﾀｲﾌﾟ (1 から 8) を指定してください")};
   int type = 0;
   auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), type);
   if (ec == std::errc() && p == v->data() + v->size() && type == cipher::kKeyedType)
     throw UsageError{
-        "Type9 は鍵がパスワードのため、データだけの変換には使えません。ファイルは "
-        "rokuza-cli encrypt --type 9 で暗号化してください"};
+        base::translate("Type9 は鍵がパスワードのため、データだけの変換には使えません。ファイルは "
+                        "rokuza-cli encrypt --type 9 で暗号化してください")};
   if (ec != std::errc() || p != v->data() + v->size() || !cipher::validType(type))
-    throw UsageError{"--type は 1 から 8 の数で指定してください: " + *v};
+    throw UsageError{base::translate("--type は 1 から 8 の数で指定してください: ") + *v};
   return type;
 }
 
 int run(const std::vector<std::string>& args) {
   ArgList a(args, {"--help", "-h"}, {"--type"});
   if (a.has("--help") || a.has("-h")) {
-    std::cout << kSynopsis << "\n";
+    std::cout << localizedSynopsis(kSynopsis) << "\n";
     return kOk;
   }
-  a.expectOperands(1, "encode か decode");
+  a.expectOperands(1, base::translate("encode か decode"));
   const std::string& verb = a.operands()[0];
   if (verb != "encode" && verb != "decode")
-    throw UsageError{"encode か decode を指定してください: " + verb};
+    throw UsageError{base::translate("encode か decode を指定してください: ") + verb};
   const int type = parseType(a.value("--type"));
   return verb == "encode" ? encodeStream(type) : decodeStream(type);
 }

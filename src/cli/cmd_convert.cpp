@@ -16,7 +16,9 @@
 #include "cli/progress_line.h"
 #include "cli/std_streams.h"
 #include "cli/terminal_text.h"
+#include "cli/usage_text.h"
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/pair_checks.h"
@@ -37,8 +39,9 @@ int parseNumber(const std::string& s, int lo, int hi, const std::string& what) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi)
-    throw UsageError{what + " は " + std::to_string(lo) + " から " + std::to_string(hi) +
-                     " の数で指定してください: " + s};
+    throw UsageError{base::formatText(base::translate("%1 は %2 から %3 の数で指定してください: "),
+                                      {what, std::to_string(lo), std::to_string(hi)}) +
+                     s};
   return v;
 }
 
@@ -52,10 +55,7 @@ bool pairAccepted(fileops::PairMode mode, const std::string& in, const std::stri
     return false;
   }
   if (c.outputExists && !force) {
-    throw UserError(c.outputIsLink
-                        ? out + " はシンボリックリンクです。リンク先 " + c.linkTarget +
-                              " に書き込むには --force を指定してください"
-                        : out + " はすでに存在します。上書きするには --force を指定してください",
+    throw UserError(outputExistsMessage(out, c.outputIsLink, c.linkTarget),
                     ErrorKind::OutputExists);
   }
   return true;
@@ -72,18 +72,18 @@ bool streamPairAccepted(fileops::PairMode mode, const std::string& in, const std
     return false;
   }
   if (c.outputExists && !force)
-    throw UserError(out + " はすでに存在します。上書きするには --force を指定してください",
-                    ErrorKind::OutputExists);
+    throw UserError(outputExistsMessage(out, false, {}), ErrorKind::OutputExists);
   return true;
 }
 
 void refuseWithStream(const ArgList& a, const PasswordOptions& p, bool stdinUsed) {
   if (a.has("--delete-input"))
-    throw UsageError{"\"-\" (標準入力・標準出力) を使うときは --delete-input は指定できません"};
+    throw UsageError{
+        base::translate("\"-\" (標準入力・標準出力) を使うときは --delete-input は指定できません")};
   if (stdinUsed && p.fd && *p.fd == 0)
     throw UsageError{
-        "標準入力を変換元にするときは --password-fd 0 は使えません。別の番号か "
-        "--password-file を指定してください"};
+        base::translate("標準入力を変換元にするときは --password-fd 0 は使えません。別の番号か "
+                        "--password-file を指定してください")};
 }
 
 bool keepInput(const ArgList& a, const settings::Settings& s) {
@@ -95,7 +95,11 @@ bool keepInput(const ArgList& a, const settings::Settings& s) {
 
 std::string toCp932OrFail(const std::string& utf8, const std::string& what) {
   auto b = text::toCp932(utf8);
-  if (!b) throw UserError(what + "に Shift-JIS (CP932) で表せない文字があります: " + utf8);
+  if (!b)
+    throw UserError(
+        base::formatText(base::translate("%1に Shift-JIS (CP932) で表せない文字があります: "),
+                         {what}) +
+        utf8);
   return *b;
 }
 
@@ -132,7 +136,7 @@ class StartupCheck {
     passwords::StoreLoadResult r = state_.load();
     if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
     if (r.status != passwords::StoreStatus::Loaded) {
-      printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
+      printError(base::translate(kNoPasswordMessage));
       return false;
     }
     // A store of the first form is upgraded before any header is written,
@@ -147,7 +151,7 @@ class StartupCheck {
                  std::string typed;
                  bool ok = false;
                  try {
-                   typed = input_.next(passwords::texts::kAskPassword);
+                   typed = input_.next(base::translate(passwords::texts::kAskPassword));
                    ok = state_.acceptCurrentPassword(typed);
                  } catch (...) {
                    state_.typed->forgetExpected();
@@ -156,7 +160,7 @@ class StartupCheck {
                  sodium_memzero(typed.data(), typed.size());
                  if (!ok) {
                    state_.typed->forgetExpected();
-                   printError(passwords::texts::kMismatch);
+                   printError(base::translate(passwords::texts::kMismatch));
                  }
                  return ok;
                }).share();
@@ -208,9 +212,10 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   PasswordOptions popts = takePasswordOptions(args);
   ArgList a(args, {"--no-verifier", "--no-record", "--force", "--keep-input", "--delete-input"},
             {"--type", "--description", "--threads"});
-  a.expectOperands(2, "変換元と変換先のファイル");
+  a.expectOperands(2, base::translate("変換元と変換先のファイル"));
   auto typeText = a.value("--type");
-  if (!typeText) throw UsageError{"--type で暗号化タイプ (1 から 9) を指定してください"};
+  if (!typeText)
+    throw UsageError{base::translate("--type で暗号化タイプ (1 から 9) を指定してください")};
   const int type = parseNumber(*typeText, 1, 9, "--type");
   unsigned threads =
       a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
@@ -218,17 +223,18 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   const std::string& out = a.operands()[1];
   const bool fromStdin = in == kStdStream;
   if (out == kStdStream)
-    throw UsageError{
+    throw UsageError{base::translate(
         "暗号化の出力先に \"-\" (標準出力) は使えません。ゼロバイト一覧ファイル(.SCX)を"
-        "置くため、.SEC ファイルの名前を指定してください"};
+        "置くため、.SEC ファイルの名前を指定してください")};
   if (fromStdin) refuseWithStream(a, popts, true);
 
   if (fromStdin ? !streamPairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force"))
                 : !pairAccepted(fileops::PairMode::Encrypt, in, out, a.has("--force")))
     return kFailed;
   if (type == cipher::kKeyedType) {
-    return encryptType9(a, popts, in, out, sourceLabel(fromStdin ? kStdinSourceName : in),
-                        toCp932OrFail(a.value("--description").value_or(""), "説明"));
+    return encryptType9(
+        a, popts, in, out, sourceLabel(fromStdin ? kStdinSourceName : in),
+        toCp932OrFail(a.value("--description").value_or(""), base::translate("説明")));
   }
   PasswordInput input(popts);
   passwords::PasswordState state;
@@ -242,25 +248,29 @@ int encryptCmd(const std::vector<std::string>& argsIn) {
   const bool record = s.passoutchk && !a.has("--no-verifier") && !a.has("--no-record");
   o.header.password = record ? state.list.current() : std::string();
   o.header.sourceName = sourceLabel(fromStdin ? kStdinSourceName : in);
-  o.header.description = toCp932OrFail(a.value("--description").value_or(""), "説明");
+  o.header.description =
+      toCp932OrFail(a.value("--description").value_or(""), base::translate("説明"));
   o.keepInput = fromStdin || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
-  ProgressLine line("暗号化中");
+  ProgressLine line(base::translate("暗号化中"));
   o.progress = check.progressWith(line.callback());
   o.beforeCommit = check.commitGate();
   fileops::EncryptResult r;
   try {
-    r = fromStdin ? fileops::directEncryptStream(0, kStdinLabel, out, o)
+    r = fromStdin ? fileops::directEncryptStream(0, base::translate(kStdinLabel), out, o)
                   : fileops::directEncrypt(in, out, o);
   } catch (...) {
     if (check.failedAfterAll()) return exitStatusOf(ErrorKind::WrongPassword);
     throw;
   }
   line.end();
-  std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", " << r.inputBytes
-            << " バイト → " << r.outputBytes << " バイト";
-  if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を .SCX に記録)";
+  std::cout << escapedText(out) << ": " << cipher::typeName(type) << ", "
+            << base::formatText(base::translate("%1 バイト → %2 バイト"),
+                                {std::to_string(r.inputBytes), std::to_string(r.outputBytes)});
+  if (r.zeroBytes)
+    std::cout << base::formatText(base::translate(" (ゼロバイト %1 個を .SCX に記録)"),
+                                  {std::to_string(r.zeroBytes)});
   std::cout << "\n";
   if (r.inputReplaced) printInputKept(in);
   return kOk;
@@ -270,15 +280,15 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   PasswordOptions popts = takePasswordOptions(args);
   ArgList a(args, {"--force", "--keep-input", "--delete-input"}, {"--threads"});
-  a.expectOperands(2, "変換元と変換先のファイル");
+  a.expectOperands(2, base::translate("変換元と変換先のファイル"));
   unsigned threads =
       a.value("--threads") ? parseNumber(*a.value("--threads"), 1, 64, "--threads") : 0;
   const std::string& in = a.operands()[0];
   const std::string& out = a.operands()[1];
   if (in == kStdStream)
-    throw UsageError{
+    throw UsageError{base::translate(
         "解凍の変換元に \"-\" (標準入力) は使えません。ゼロバイト一覧ファイル(.SCX)を"
-        "探すため、.SEC ファイルの名前を指定してください"};
+        "探すため、.SEC ファイルの名前を指定してください")};
   const bool toStdout = out == kStdStream;
   if (toStdout) refuseWithStream(a, popts, false);
 
@@ -301,7 +311,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   o.keepInput = toStdout || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
   o.threads = threads;
-  ProgressLine line("解凍中");
+  ProgressLine line(base::translate("解凍中"));
   // Into a pipe the terminal belongs to the reader (a pager): no progress line.
   o.progress = check.progressWith(toStdout ? fileops::ProgressFn() : line.callback());
   o.beforeCommit = check.commitGate();
@@ -309,7 +319,7 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
   try {
     if (toStdout) {
       std::cout.flush();
-      r = fileops::directDecryptToStream(in, STDOUT_FILENO, kStdoutLabel, o);
+      r = fileops::directDecryptToStream(in, STDOUT_FILENO, base::translate(kStdoutLabel), o);
     } else {
       r = fileops::directDecrypt(in, out, o);
     }
@@ -318,14 +328,17 @@ int decryptCmd(const std::vector<std::string>& argsIn) {
     throw;
   }
   if (!r.unverifiedAsideList.empty())
-    std::cerr << "rokuza-cli: 注意: "
+    std::cerr << "rokuza-cli: " << base::translate("注意: ")
               << escapedText(fileops::asideListUsedNotice(r.unverifiedAsideList)) << "\n";
   // Standard output holds the content and nothing else.
   if (toStdout) return kOk;
   line.end();
-  std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
-  if (r.zeroBytes) std::cout << " (ゼロバイト " << r.zeroBytes << " 個を復元)";
-  if (r.integrityChecked) std::cout << " (整合性確認済み)";
+  std::cout << escapedText(out) << ": "
+            << base::formatText(base::translate("%1 バイト"), {std::to_string(r.outputBytes)});
+  if (r.zeroBytes)
+    std::cout << base::formatText(base::translate(" (ゼロバイト %1 個を復元)"),
+                                  {std::to_string(r.zeroBytes)});
+  if (r.integrityChecked) std::cout << base::translate(" (整合性確認済み)");
   std::cout << "\n";
   if (r.inputReplaced) printInputKept(in);
   return kOk;
@@ -337,29 +350,30 @@ const std::string kConvertOptions =
 
 const bool registeredEncrypt = registerCommand(
     {"encrypt",
-     "  rokuza-cli encrypt --type N [--description TEXT] [--no-verifier]" + kConvertOptions +
-         " IN OUT\n"
-         "      ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC。N は 1 から 9)\n"
-         "      (--no-verifier: "
-         "パスワードの検査値を記録しません。誰でも開けるファイルになります。\n"
-         "      旧名 --no-record も使えます)\n"
-         "      (--type 9 はパスワードを鍵にして暗号化します。パスワードなしでは誰も読めません)\n"
-         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
-         "      (IN に - を指定すると標準入力を暗号化します。元ﾌｧｲﾙは「(標準入力)」、\n"
-         "      .SCX は OUT の隣にできます。パスワードは --password-file か端末から)",
+     usageEntry(
+         "  rokuza-cli encrypt --type N [--description TEXT] [--no-verifier]" + kConvertOptions +
+             " IN OUT",
+         base::translatable(
+             "ファイルをそのまま暗号化します (ダイレクト変換、出力は .SEC。N は 1 から 9)\n"
+             "(--no-verifier: パスワードの検査値を記録しません。誰でも開けるファイルになります。\n"
+             "旧名 --no-record も使えます)\n"
+             "(--type 9 はパスワードを鍵にして暗号化します。パスワードなしでは誰も読めません)\n"
+             "(--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
+             "(IN に - を指定すると標準入力を暗号化します。元ﾌｧｲﾙは「(標準入力)」、\n"
+             ".SCX は OUT の隣にできます。パスワードは --password-file か端末から)")),
      encryptCmd});
 
 const bool registeredDecrypt = registerCommand(
     {"decrypt",
-     "  rokuza-cli decrypt" + kConvertOptions +
-         " IN OUT\n"
-         "      暗号化ファイル (.SEC) を一般ファイルに戻します\n"
-         "      (Type9 のファイルが以前のパスワードのものなら、そのパスワードを尋ねます。3 "
-         "回まで)\n"
-         "      (--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
-         "      (OUT に - を指定すると内容を標準出力に書き、ファイルは作りません。パスワードは\n"
-         "      書き出す前に確かめます。末尾で壊れていると分かったときはメッセージを出して\n"
-         "      終了ステータス 4。元のファイルは常に残します)",
+     usageEntry(
+         "  rokuza-cli decrypt" + kConvertOptions + " IN OUT",
+         base::translatable(
+             "暗号化ファイル (.SEC) を一般ファイルに戻します\n"
+             "(Type9 のファイルが以前のパスワードのものなら、そのパスワードを尋ねます。3 回まで)\n"
+             "(--force: 既存の OUT、またはシンボリックリンクの OUT のリンク先に書き込みます)\n"
+             "(OUT に - を指定すると内容を標準出力に書き、ファイルは作りません。パスワードは\n"
+             "書き出す前に確かめます。末尾で壊れていると分かったときはメッセージを出して\n"
+             "終了ステータス 4。元のファイルは常に残します)")),
      decryptCmd});
 
 }  // namespace

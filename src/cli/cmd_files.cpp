@@ -9,6 +9,8 @@
 #include "cli/cli_args.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_text.h"
+#include "cli/usage_text.h"
+#include "core/base/translation.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/pair_checks.h"
@@ -28,7 +30,7 @@ bool confirm(const std::string& question) {
 
 int deleteCmd(const std::vector<std::string>& args) {
   ArgList a(args, {"--wipe", "--no-wipe", "--unlink-only", "--yes"}, {});
-  a.expectOperands(1, "削除するファイル");
+  a.expectOperands(1, base::translate("削除するファイル"));
   exclusive(a, "--wipe", "--no-wipe");
   const std::string& name = a.operands()[0];
   fileops::DeleteOptions o;
@@ -38,12 +40,12 @@ int deleteCmd(const std::vector<std::string>& args) {
   // A wipe that cannot erase (the data stays under the other names) is not
   // done quietly: only when told.
   if (o.wipe && fileops::hasOtherNames(name) && !a.has("--unlink-only")) {
-    printError(escapedText(name) + ": " + fileops::kOtherNamesNotice +
-               "名前だけ削除するには --unlink-only を指定してください");
+    printError(escapedText(name) + ": " + base::translate(fileops::kOtherNamesNotice) +
+               base::translate("名前だけ削除するには --unlink-only を指定してください"));
     return kFailed;
   }
   if (!a.has("--yes") && !confirm(fileops::deleteQuestion(escapedText(name)))) {
-    printError("削除を中止しました");
+    printError(base::translate("削除を中止しました"));
     return kFailed;
   }
   // The wipe leaves a link's data alone (it is still another name's): say so,
@@ -51,21 +53,28 @@ int deleteCmd(const std::vector<std::string>& args) {
   struct stat st {};
   const bool notWiped = o.wipe && ::lstat(name.c_str(), &st) == 0 &&
                         (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1));
-  ProgressLine line("消去中");
+  ProgressLine line(base::translate("消去中"));
   o.progress = line.callback();
   fileops::FileDelete(name, o);
   line.end();
   if (notWiped)
-    std::cerr << "rokuza-cli: 注意: " << escapedText(name)
-              << (S_ISLNK(st.st_mode) ? " はシンボリックリンクのため、リンク先のデータ"
-                                      : " には他の名前(ハードリンク)があるため、データ")
-              << "は上書きせず、この名前だけを削除しました\n";
+    std::cerr
+        << "rokuza-cli: " << base::translate("注意: ")
+        << base::formatText(
+               S_ISLNK(st.st_mode)
+                   ? base::translate("%1 はシンボリックリンクのため、リンク先のデータは上書きせず、"
+                                     "この名前だけを削除しました")
+                   : base::translate("%1 には他の名前(ハードリンク)があるため、データは上書きせず、"
+                                     "この名前だけを削除しました"),
+               {escapedText(name)})
+        << "\n";
   return kOk;
 }
 
 int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
   ArgList a(args, {"--force"}, {});
-  a.expectOperands(2, mode == fileops::PairMode::Copy ? "複写元と複写先" : "移動元と移動先");
+  a.expectOperands(2, mode == fileops::PairMode::Copy ? base::translate("複写元と複写先")
+                                                      : base::translate("移動元と移動先"));
   const std::string& src = a.operands()[0];
   const std::string& dst = a.operands()[1];
   fileops::PairCheck c = fileops::checkFilePair(mode, src, dst);
@@ -74,13 +83,11 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
     return kFailed;
   }
   if (c.outputExists && !a.has("--force")) {
-    throw UserError(c.outputIsLink
-                        ? dst + " はシンボリックリンクです。リンク先 " + c.linkTarget +
-                              " に書き込むには --force を指定してください"
-                        : dst + " はすでに存在します。上書きするには --force を指定してください",
+    throw UserError(outputExistsMessage(dst, c.outputIsLink, c.linkTarget),
                     ErrorKind::OutputExists);
   }
-  ProgressLine line(mode == fileops::PairMode::Copy ? "複写中" : "移動中");
+  ProgressLine line(mode == fileops::PairMode::Copy ? base::translate("複写中")
+                                                    : base::translate("移動中"));
   fileops::CopyOptions o;
   o.progress = line.callback();
   if (mode == fileops::PairMode::Copy)
@@ -92,24 +99,28 @@ int transferCmd(fileops::PairMode mode, const std::vector<std::string>& args) {
 
 const bool registeredDelete = registerCommand(
     {"delete",
-     "  rokuza-cli delete [--wipe | --no-wipe] [--unlink-only] [--yes] FILE\n"
-     "      ファイルを削除します (--wipe: データを空白で上書きしてから。既定は環境設定の\n"
-     "      \"completedelchk\"。.SEC ファイルの .SCX も削除。--yes がなければ確認します。\n"
-     "      別の名前(ハードリンク)があるファイルは消去できないため、上書きするときは\n"
-     "      --unlink-only を指定したときだけ名前を削除します)",
+     usageEntry(
+         "  rokuza-cli delete [--wipe | --no-wipe] [--unlink-only] [--yes] FILE",
+         base::translatable(
+             "ファイルを削除します (--wipe: データを空白で上書きしてから。既定は環境設定の\n"
+             "\"completedelchk\"。.SEC ファイルの .SCX も削除。--yes がなければ確認します。\n"
+             "別の名前(ハードリンク)があるファイルは消去できないため、上書きするときは\n"
+             "--unlink-only を指定したときだけ名前を削除します)")),
      deleteCmd});
 
 const bool registeredCopy = registerCommand(
     {"copy",
-     "  rokuza-cli copy [--force] SRC DST\n"
-     "      ファイルを複写します (.SEC ファイルは .SCX も。--force: 既存の DST、\n"
-     "      またはシンボリックリンクの DST のリンク先に書き込みます)",
+     usageEntry(
+         "  rokuza-cli copy [--force] SRC DST",
+         base::translatable("ファイルを複写します (.SEC ファイルは .SCX も。--force: 既存の DST、\n"
+                            "またはシンボリックリンクの DST のリンク先に書き込みます)")),
      [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Copy, a); }});
 
 const bool registeredMove = registerCommand(
     {"move",
-     "  rokuza-cli move [--force] SRC DST\n"
-     "      ファイルを移動します (.SEC ファイルは .SCX も。両方の複写が完了してから元を削除)",
+     usageEntry("  rokuza-cli move [--force] SRC DST",
+                base::translatable("ファイルを移動します (.SEC ファイルは .SCX "
+                                   "も。両方の複写が完了してから元を削除)")),
      [](const std::vector<std::string>& a) { return transferCmd(fileops::PairMode::Move, a); }});
 
 }  // namespace

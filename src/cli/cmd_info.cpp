@@ -6,7 +6,9 @@
 #include "cli/cmd_type9.h"
 #include "cli/password_input.h"
 #include "cli/terminal_text.h"
+#include "cli/usage_text.h"
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/password_state.h"
 #include "core/secfile/title_read.h"
@@ -105,30 +107,31 @@ int showOne(const std::string& path, const passwords::PasswordList& list, bool j
                                                                    : "ok");
     return kOk;
   }
-  std::cout << "ファイル: " << displayPath(path) << "\n";
-  std::cout << "  暗号化ﾀｲﾌﾟ: " << typeCaption(r.type) << "\n";
+  std::cout << base::translate("ファイル: ") << displayPath(path) << "\n";
+  std::cout << base::translate("  暗号化ﾀｲﾌﾟ: ") << typeCaption(r.type) << "\n";
   if (r.status == secfile::HeaderStatus::NoHeader) {
-    std::cout << "  ヘッダー: なし\n";
+    std::cout << base::translate("  ヘッダー: なし") << "\n";
     return kOk;
   }
   const auto& f = r.fields;
   if (f.sourceName.empty())
-    std::cout << "  元ﾌｧｲﾙなし\n";
+    std::cout << base::translate("  元ﾌｧｲﾙなし") << "\n";
   else
-    std::cout << "  元ﾌｧｲﾙ: " << printable(f.sourceName) << "\n";
-  std::cout << "  説明: " << printable(f.description) << "\n";
-  std::cout << "  日付: " << printable(f.date) << "\n";
-  const char* pw = f.password.empty() ? "記録なし"
+    std::cout << base::translate("  元ﾌｧｲﾙ: ") << printable(f.sourceName) << "\n";
+  std::cout << base::translate("  説明: ") << printable(f.description) << "\n";
+  std::cout << base::translate("  日付: ") << printable(f.date) << "\n";
+  const char* pw = f.password.empty() ? base::translate("記録なし")
                    : r.status == secfile::HeaderStatus::Ok
-                       ? "一覧にあります"
-                       : "一覧にありません(このファイルは開けません)";
+                       ? base::translate("一覧にあります")
+                       : base::translate("一覧にありません(このファイルは開けません)");
   if (r.type == cipher::kKeyedType) {
-    std::cout << kType9PasswordLine << "\n";
+    std::cout << base::translate(kType9PasswordLine) << "\n";
     return kOk;
   }
-  std::cout << "  パスワード: " << pw << "\n";
-  std::cout << "  整合性情報: "
-            << (f.integrity ? "あり(解凍時に内容の長さとチェックサムを確認します)" : "なし")
+  std::cout << base::translate("  パスワード: ") << pw << "\n";
+  std::cout << base::translate("  整合性情報: ")
+            << (f.integrity ? base::translate("あり(解凍時に内容の長さとチェックサムを確認します)")
+                            : base::translate("なし"))
             << "\n";
   return kOk;
 }
@@ -144,13 +147,13 @@ int infoCmd(const std::vector<std::string>& argsIn) {
     } else if (!onlyFiles && a == "--json") {
       json = true;
     } else if (!onlyFiles && a.starts_with("--")) {
-      throw UsageError{"不明なオプションです: " + a};
+      throw UsageError{base::translate("不明なオプションです: ") + a};
     } else {
       files.push_back(a);
     }
   }
   args = std::move(files);
-  if (args.empty()) throw UsageError{"ファイル名を指定してください"};
+  if (args.empty()) throw UsageError{base::translate("ファイル名を指定してください")};
   PasswordInput input(opts);
   passwords::PasswordState state;
   if (!cliStartupCheck(input, state)) return kFailed;
@@ -165,14 +168,14 @@ int infoCmd(const std::vector<std::string>& argsIn) {
   return status;
 }
 
-const bool registered =
-    registerCommand({"info",
-                     std::string("  rokuza-cli info [--json] ") + kPasswordOptionsSynopsis +
-                         " FILE...\n      "
-                         "暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付、記録パスワードと整合性情報の"
-                         "有無を表示します\n"
-                         "      (--json: ファイルごとに一つの JSON オブジェクトの配列で書きます)",
-                     infoCmd});
+const bool registered = registerCommand(
+    {"info",
+     usageEntry(std::string("  rokuza-cli info [--json] ") + kPasswordOptionsSynopsis + " FILE...",
+                base::translatable("暗号化ファイルのタイプ、元ﾌｧｲﾙ、説明、日付、"
+                                   "記録パスワードと整合性情報の有無を表示します\n"
+                                   "(--json: ファイルごとに一つの JSON "
+                                   "オブジェクトの配列で書きます)")),
+     infoCmd});
 
 }  // namespace
 

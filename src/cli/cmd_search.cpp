@@ -11,6 +11,8 @@
 #include "cli/password_input.h"
 #include "cli/program_password.h"
 #include "cli/terminal_text.h"
+#include "cli/usage_text.h"
+#include "core/base/translation.h"
 #include "core/fileops/sec_search.h"
 #include "core/passwords/password_state.h"
 #include "core/text/cp932.h"
@@ -88,9 +90,9 @@ std::string contentColumn(const fileops::SearchHit& h, bool json) {
       return line;
     }
     case ContentState::OtherPassword:
-      return fileops::kOtherPasswordMark;
+      return base::translate(fileops::kOtherPasswordMark);
     case ContentState::Mismatch:
-      return fileops::kMismatchMark;
+      return base::translate(fileops::kMismatchMark);
     case ContentState::Damaged:
     case ContentState::Unreadable:
       return printable(h.content.message, json);
@@ -109,6 +111,31 @@ std::size_t charCount(const std::string& bytes, bool utf8) {
   return n;
 }
 
+// Between begin() and end() (or its end) messages are made in Japanese,
+// whatever the chosen language.
+class JapaneseMessages {
+ public:
+  JapaneseMessages() = default;
+  ~JapaneseMessages() { end(); }
+  JapaneseMessages(const JapaneseMessages&) = delete;
+  JapaneseMessages& operator=(const JapaneseMessages&) = delete;
+  void begin() {
+    if (held_) return;
+    chosen_ = base::currentLanguage();
+    held_ = true;
+    base::setLanguage(base::Language::Japanese);
+  }
+  void end() {
+    if (!held_) return;
+    held_ = false;
+    if (chosen_ != base::Language::Japanese) base::setLanguage(chosen_);
+  }
+
+ private:
+  bool held_ = false;
+  base::Language chosen_ = base::Language::Japanese;
+};
+
 // search --contains: the walk and the headers, then the content of every
 // file found; only files that hold the text (and those that could not be
 // read, with why) are listed.
@@ -117,10 +144,25 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
   const fileops::ContentQuery query =
       fileops::contentQueryFromUtf8(*a.value("--contains"), a.has("--match-case"));
   ProgramPassword session(popts);
-  auto walk = std::async(std::launch::async, [&] {
-    return fileops::searchBeforePasswordCheck(a.operands()[0], pattern, !a.has("--no-subdirs"));
-  });
-  const bool checked = session.check();
+  auto startWalk = [&] {
+    return std::async(std::launch::async, [&] {
+      return fileops::searchBeforePasswordCheck(a.operands()[0], pattern, !a.has("--no-subdirs"));
+    });
+  };
+  // The "reason" of --json is the same in every language, as scripts read
+  // it: with --json the files are read once the password check has spoken
+  // in the user's language, and their reasons are made in Japanese.
+  JapaneseMessages japanese;
+  std::future<fileops::SearchOutcome> walk;
+  bool checked = true;
+  if (json) {
+    if (!session.check()) return kFailed;
+    japanese.begin();
+    walk = startWalk();
+  } else {
+    walk = startWalk();
+    checked = session.check();
+  }
   fileops::SearchOutcome r;
   try {
     r = walk.get();
@@ -130,13 +172,15 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
   }
   if (!checked) return kFailed;
   if (!r.directoryExists) {
-    printError(fileops::kNoDirectoryMessage);
+    japanese.end();
+    printError(base::translate(fileops::kNoDirectoryMessage));
     return kFailed;
   }
   fileops::checkHitPasswords(r.hits, session.state().list);
   fileops::ContentKeyring keys(session.state().list, &session.password());
   fileops::searchHitContents(r.hits, query, keys);
   fileops::keepContentRows(r.hits);
+  japanese.end();
   for (const auto& h : r.hits)
     if (h.content.state == fileops::ContentState::Damaged ||
         h.content.state == fileops::ContentState::Unreadable)
@@ -165,8 +209,9 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
     std::cout << (r.hits.empty() ? "]\n" : "\n]\n");
   } else if (!r.hits.empty()) {
     const auto& c = fileops::kHitColumnCaptions;
-    std::cout << c[0] << "\t" << c[1] << "\t" << c[2] << "\t" << c[3] << "\t"
-              << fileops::kContentColumnCaption << "\n";
+    std::cout << base::translate(c[0]) << "\t" << base::translate(c[1]) << "\t"
+              << base::translate(c[2]) << "\t" << base::translate(c[3]) << "\t"
+              << base::translate(fileops::kContentColumnCaption) << "\n";
     for (const auto& h : r.hits)
       std::cout << printable(h.path, false) << "\t" << field(h.sourceName, false) << "\t"
                 << field(h.description, false) << "\t" << field(h.date, false) << "\t"
@@ -176,7 +221,7 @@ int contentSearch(const ArgList& a, const PasswordOptions& popts, const std::str
     return h.content.state == fileops::ContentState::Found;
   });
   if (!anyFound) {
-    printError(fileops::kNoContentMatchMessage);
+    printError(base::translate(fileops::kNoContentMatchMessage));
     return kFailed;
   }
   return kOk;
@@ -186,7 +231,7 @@ int searchCmd(const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   PasswordOptions popts = takePasswordOptions(args);
   ArgList a(args, {"--no-subdirs", "--json", "--match-case"}, {"--pattern", "--contains"});
-  a.expectOperands(1, "検索ディレクトリ");
+  a.expectOperands(1, base::translate("検索ディレクトリ"));
   const std::string pattern = a.value("--pattern").value_or("*.SEC");
   const bool json = a.has("--json");
   if (a.value("--contains")) return contentSearch(a, popts, pattern, json);
@@ -209,7 +254,7 @@ int searchCmd(const std::vector<std::string>& argsIn) {
   if (!checked) return kFailed;
   fileops::checkHitPasswords(r.hits, state.list);
   if (!r.directoryExists) {
-    printError(fileops::kNoDirectoryMessage);
+    printError(base::translate(fileops::kNoDirectoryMessage));
     return kFailed;
   }
   for (const auto& h : r.hits)
@@ -237,13 +282,14 @@ int searchCmd(const std::vector<std::string>& argsIn) {
     std::cout << (r.hits.empty() ? "]\n" : "\n]\n");
   } else if (!r.hits.empty()) {
     const auto& c = fileops::kHitColumnCaptions;
-    std::cout << c[0] << "\t" << c[1] << "\t" << c[2] << "\t" << c[3] << "\n";
+    std::cout << base::translate(c[0]) << "\t" << base::translate(c[1]) << "\t"
+              << base::translate(c[2]) << "\t" << base::translate(c[3]) << "\n";
     for (const auto& h : r.hits)
       std::cout << printable(h.path, false) << "\t" << field(h.sourceName, false) << "\t"
                 << field(h.description, false) << "\t" << field(h.date, false) << "\n";
   }
   if (r.hits.empty()) {
-    printError(fileops::kNoMatchMessage);
+    printError(base::translate(fileops::kNoMatchMessage));
     return kFailed;
   }
   return kOk;
@@ -251,15 +297,17 @@ int searchCmd(const std::vector<std::string>& argsIn) {
 
 const bool registered = registerCommand(
     {"search",
-     std::string("  rokuza-cli search [--pattern P] [--no-subdirs] [--contains TEXT [--match-case]]"
-                 " [--json] ") +
-         kPasswordOptionsSynopsis +
-         " DIR\n"
-         "      暗号化ファイルを検索し、ファイル・元のファイル・タイトル・暗号化日付を一覧します\n"
-         "      (P は DOS のワイルドカード、既定値 *.SEC)\n"
-         "      --contains: 内容に TEXT を含むファイルだけを、最初に一致した行とともに一覧します\n"
-         "      (暗号化ファイルはメモリ上で解読し、ディスクには何も書きません。Type9 は\n"
-         "      プログラムのパスワードで開けるものだけを読み、ほかは (別のパスワード) と示します)",
+     usageEntry(
+         std::string(
+             "  rokuza-cli search [--pattern P] [--no-subdirs] [--contains TEXT [--match-case]]"
+             " [--json] ") +
+             kPasswordOptionsSynopsis + " DIR",
+         base::translatable(
+             "暗号化ファイルを検索し、ファイル・元のファイル・タイトル・暗号化日付を一覧します\n"
+             "(P は DOS のワイルドカード、既定値 *.SEC)\n"
+             "--contains: 内容に TEXT を含むファイルだけを、最初に一致した行とともに一覧します\n"
+             "(暗号化ファイルはメモリ上で解読し、ディスクには何も書きません。Type9 は\n"
+             "プログラムのパスワードで開けるものだけを読み、ほかは (別のパスワード) と示します)")),
      searchCmd});
 
 }  // namespace

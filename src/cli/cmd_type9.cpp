@@ -11,6 +11,7 @@
 #include "cli/std_streams.h"
 #include "cli/terminal_text.h"
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
 #include "core/passwords/guarded_secret.h"
@@ -38,7 +39,7 @@ class KeyedSession {
 
   bool start() {
     if (!loadStoreForCheck(state_)) return false;
-    std::string typed = input_.next(passwords::texts::kAskPassword);
+    std::string typed = input_.next(base::translate(passwords::texts::kAskPassword));
     password_.assign(typed);
     sodium_memzero(typed.data(), typed.size());
     matches_ = std::async(std::launch::async, [this] {
@@ -51,7 +52,7 @@ class KeyedSession {
     if (checked_) return;
     checked_ = true;
     if (!matches_.get()) {
-      printError(passwords::texts::kMismatch);
+      printError(base::translate(passwords::texts::kMismatch));
       throw StartupMismatch{};
     }
     // A store of the first form, upgraded by the check, is written now.
@@ -83,11 +84,12 @@ bool keepInput(const ArgList& a, const settings::Settings& s) {
 }  // namespace
 
 void printInputKept(const std::string& in) {
-  printError(in + " は変換中に置き換えられたか変更されたため、削除しませんでした");
+  printError(base::formatText(
+      base::translate("%1 は変換中に置き換えられたか変更されたため、削除しませんでした"), {in}));
 }
 
 std::string typeCaption(int type) {
-  if (type == cipher::kKeyedType) return "Type9 (パスワード鍵)";
+  if (type == cipher::kKeyedType) return base::translate("Type9 (パスワード鍵)");
   return cipher::typeName(type);
 }
 
@@ -103,19 +105,22 @@ int encryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   const bool fromStdin = in == kStdStream;
   o.keepInput = fromStdin || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
-  ProgressLine line("暗号化中");
+  ProgressLine line(base::translate("暗号化中"));
   o.progress = line.callback();
   try {
     const fileops::KeyedWriteKey key = fileops::makeKeyedWriteKey(session.password());
     session.requireMatch();
     if (passwords::passwordStrength(session.password()) == passwords::Strength::Weak)
-      printError(passwords::kWeakKeyNotice);
+      printError(base::translate(passwords::kWeakKeyNotice));
     const fileops::KeyedEncryptResult r =
-        fromStdin ? fileops::type9EncryptStream(STDIN_FILENO, kStdinLabel, out, key, o)
-                  : fileops::type9Encrypt(in, out, key, o);
+        fromStdin
+            ? fileops::type9EncryptStream(STDIN_FILENO, base::translate(kStdinLabel), out, key, o)
+            : fileops::type9Encrypt(in, out, key, o);
     line.end();
-    std::cout << escapedText(out) << ": " << typeCaption(cipher::kKeyedType) << ", " << r.inputBytes
-              << " バイト → " << r.outputBytes << " バイト\n";
+    std::cout << escapedText(out) << ": " << typeCaption(cipher::kKeyedType) << ", "
+              << base::formatText(base::translate("%1 バイト → %2 バイト"),
+                                  {std::to_string(r.inputBytes), std::to_string(r.outputBytes)})
+              << "\n";
     if (r.inputReplaced) printInputKept(in);
   } catch (const StartupMismatch&) {
     return exitStatusOf(ErrorKind::WrongPassword);
@@ -133,20 +138,22 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   const bool toStdout = out == kStdStream;
   o.keepInput = toStdout || keepInput(a, s);
   o.wipeDeletedInput = s.completedelchk;
-  ProgressLine line("解凍中");
+  ProgressLine line(base::translate("解凍中"));
   // Into a pipe the terminal belongs to the reader (a pager): no progress line.
   if (!toStdout) o.progress = line.callback();
   // A file written under an earlier password: its own is asked, next line of
   // the password file or on the terminal.
   auto ask = [&](int attempt) -> std::optional<GuardedSecret> {
-    std::string prompt = fileops::kFormerPasswordQuestion;
-    if (attempt > 1) prompt = std::string(passwords::texts::kMismatch) + "。" + prompt;
+    std::string prompt = base::translate(fileops::kFormerPasswordQuestion);
+    if (attempt > 1)
+      prompt = base::formatText(base::translate("%1。%2"),
+                                {base::translate(passwords::texts::kMismatch), prompt});
     std::string typed;
     try {
       typed = session.input().next(prompt);
     } catch (const UserError& e) {
       printError(e.what());
-      throw UserError(fileops::kKeyedWrongPasswordMessage);
+      throw UserError(base::translate(fileops::kKeyedWrongPasswordMessage));
     }
     GuardedSecret pw(typed);
     sodium_memzero(typed.data(), typed.size());
@@ -161,13 +168,15 @@ int decryptType9(const ArgList& a, const PasswordOptions& popts, const std::stri
   try {
     if (toStdout) {
       std::cout.flush();
-      fileops::type9DecryptToStream(in, STDOUT_FILENO, kStdoutLabel, unlock, o);
+      fileops::type9DecryptToStream(in, STDOUT_FILENO, base::translate(kStdoutLabel), unlock, o);
       return kOk;  // standard output holds the content and nothing else
     }
     const fileops::KeyedDecryptResult r = fileops::type9Decrypt(in, out, unlock, o);
     line.end();
-    std::cout << escapedText(out) << ": " << r.outputBytes << " バイト";
-    if (keys.lastWasAsked()) std::cout << " (以前のパスワードで暗号化されたファイル)";
+    std::cout << escapedText(out) << ": "
+              << base::formatText(base::translate("%1 バイト"), {std::to_string(r.outputBytes)});
+    if (keys.lastWasAsked())
+      std::cout << base::translate(" (以前のパスワードで暗号化されたファイル)");
     std::cout << "\n";
     if (r.inputReplaced) printInputKept(in);
   } catch (const StartupMismatch&) {

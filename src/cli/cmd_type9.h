@@ -5,6 +5,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
+#include "core/base/translation.h"
 
 namespace rokuza::cli {
 
@@ -24,6 +25,6 @@ void printInputKept(const std::string& in);
 std::string typeCaption(int type);
 // info's password line of a Type9 file.
 inline constexpr const char* kType9PasswordLine =
-    "  パスワード: 鍵として使用(ヘッダーには記録なし)";
+    base::translatable("  パスワード: 鍵として使用(ヘッダーには記録なし)");
 
 }  // namespace rokuza::cli

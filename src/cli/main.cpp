@@ -14,12 +14,14 @@
 #include "cli/progress_line.h"
 #include "cli/terminal_text.h"
 #include "cli/usage_text.h"
+#include "core/base/datadir.h"
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
-#include "core/base/locale_language.h"
+#include "core/base/translation.h"
 #include "core/base/version.h"
 #include "core/fileops/posix_file.h"
 #include "core/passwords/no_core_dump.h"
+#include "core/settings/settings.h"
 
 namespace rokuza::cli {
 
@@ -79,82 +81,68 @@ int exitStatusOf(rokuza::ErrorKind kind) {
   return kFailed;
 }
 
+std::string outputExistsMessage(const std::string& out, bool isLink,
+                                const std::string& linkTarget) {
+  if (isLink)
+    return base::formatText(
+        base::translate(
+            "%1 はシンボリックリンクです。リンク先 %2 に書き込むには --force を指定してください"),
+        {out, linkTarget});
+  return base::formatText(
+      base::translate("%1 はすでに存在します。上書きするには --force を指定してください"), {out});
+}
+
 static std::string synopsisOf(const Command& c) {
-  return localizedSynopsis(c.synopsis, rokuza::base::japaneseLocale());
+  return localizedSynopsis(c.synopsis);
 }
 
 static void printHelp(std::ostream& out) {
-  const bool japanese = rokuza::base::japaneseLocale();
-  std::string text;
-  if (japanese) {
-    text =
-        "使い方:\n"
-        "  rokuza-cli COMMAND [オプション...] [引数...]\n"
-        "  rokuza-cli COMMAND --help\n"
-        "      そのコマンドの使い方を表示します\n"
-        "  rokuza-cli --help | --version\n"
-        "      この使い方、またはバージョンを表示します\n"
-        "\nコマンド:\n";
-  } else {
-    text =
-        "Usage:\n"
-        "  rokuza-cli COMMAND [OPTION...] [ARGUMENT...]\n"
-        "  rokuza-cli COMMAND --help\n"
-        "      Shows the usage of that command\n"
-        "  rokuza-cli --help | --version\n"
-        "      Shows this usage or the version\n"
-        "\nCommands:\n";
-  }
+  std::string text = base::translate(
+      "使い方:\n"
+      "  rokuza-cli COMMAND [オプション...] [引数...]\n"
+      "  rokuza-cli COMMAND --help\n"
+      "      そのコマンドの使い方を表示します\n"
+      "  rokuza-cli --help | --version\n"
+      "      この使い方、またはバージョンを表示します\n"
+      "\nコマンド:\n");
   for (const auto& [name, c] : registry()) text += synopsisOf(c) + "\n";
-  if (japanese) {
-    text +=
-        "\nオプション:\n"
-        "  --password-file F   パスワードをファイル F から一行ずつ読みます\n"
-        "  --password-fd N     パスワードをファイル記述子 N から一行ずつ読みます\n"
-        "                      (どちらもなければ端末で尋ねます)\n"
-        "  --                  これより後はオプションではなくファイル名です\n"
-        "  -                   ファイル名の代わりに標準入力・標準出力 (使えるコマンドのみ)\n"
-        "\n終了ステータス:\n"
-        "  0  成功\n"
-        "  1  処理に失敗しました (標準出力の読み手がいなくなったときも、何も表示せずに)\n"
-        "  2  使い方の誤り (不明なオプション、範囲外の --type など)\n"
-        "  3  パスワードが一致しません\n"
-        "  4  ファイルが壊れています (整合性情報またはヘッダーの確認に失敗)\n"
-        "  5  出力先がすでに存在します (--force がありません)\n"
-        "\n環境変数:\n"
-        "  ROKUZA_HOME      設定とパスワード保管ファイルの場所。なければ実行ファイルの\n"
-        "                   ディレクトリ (書込めてインストールされたものでないとき)、\n"
-        "                   それ以外は $XDG_CONFIG_HOME/rokuza (~/.config/rokuza)\n"
-        "  LC_ALL, LC_MESSAGES, LANG\n"
-        "                   ja で始まるとき、この使い方を日本語で表示します\n"
-        "詳しくは man rokuza-cli\n";
-  } else {
-    text +=
-        "\nOptions:\n"
-        "  --password-file F   reads the passwords from file F, one a line\n"
-        "  --password-fd N     reads the passwords from file descriptor N, one a line\n"
-        "                      (without either, they are asked on the terminal)\n"
-        "  --                  ends the options: what follows are file names\n"
-        "  -                   standard input or output in place of a file name\n"
-        "                      (where a command says so)\n"
-        "\nExit status:\n"
-        "  0  success\n"
-        "  1  the operation failed (also, without a message, when the reader of\n"
-        "     standard output has gone)\n"
-        "  2  usage error (an unknown option, a --type outside the command's range...)\n"
-        "  3  wrong password\n"
-        "  4  damaged file (its integrity record or header does not check out)\n"
-        "  5  the output exists and --force was not given\n"
-        "\nEnvironment:\n"
-        "  ROKUZA_HOME      where settings and the password store are kept; else\n"
-        "                   beside the executable when that directory is writable\n"
-        "                   and not installed, else $XDG_CONFIG_HOME/rokuza\n"
-        "                   (~/.config/rokuza)\n"
-        "  LC_ALL, LC_MESSAGES, LANG\n"
-        "                   this usage is in Japanese when the first set begins with ja\n"
-        "More in man rokuza-cli.\n";
-  }
+  text += base::translate(
+      "\nオプション:\n"
+      "  --password-file F   パスワードをファイル F から一行ずつ読みます\n"
+      "  --password-fd N     パスワードをファイル記述子 N から一行ずつ読みます\n"
+      "                      (どちらもなければ端末で尋ねます)\n"
+      "  --                  これより後はオプションではなくファイル名です\n"
+      "  -                   ファイル名の代わりに標準入力・標準出力 (使えるコマンドのみ)\n"
+      "\n終了ステータス:\n"
+      "  0  成功\n"
+      "  1  処理に失敗しました (標準出力の読み手がいなくなったときも、何も表示せずに)\n"
+      "  2  使い方の誤り (不明なオプション、範囲外の --type など)\n"
+      "  3  パスワードが一致しません\n"
+      "  4  ファイルが壊れています (整合性情報またはヘッダーの確認に失敗)\n"
+      "  5  出力先がすでに存在します (--force がありません)\n"
+      "\n環境変数:\n"
+      "  ROKUZA_HOME      設定とパスワード保管ファイルの場所。なければ実行ファイルの\n"
+      "                   ディレクトリ (書込めてインストールされたものでないとき)、\n"
+      "                   それ以外は $XDG_CONFIG_HOME/rokuza (~/.config/rokuza)\n"
+      "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
+      "                   メッセージとこの使い方の言語。日本語を指すとき日本語、\n"
+      "                   それ以外は英語 (設定ファイル rokuza.INI の language=ja\n"
+      "                   または language=en があればそちらに従います)\n"
+      "詳しくは man rokuza-cli\n");
   out << wrappedToWidth(text);
+}
+
+// The language of every message: the setting of the data directory, else
+// the user's environment.  Only read: a missing or unreadable settings file
+// means the environment's language, and nothing is created for it.
+static void chooseLanguage() {
+  std::string setting;
+  try {
+    setting = settings::loadSettings(base::dataFile(".INI", /*create=*/false)).language;
+  } catch (...) {
+    // No settings to read: the environment's language.
+  }
+  base::setLanguage(base::languageFromSetting(setting));
 }
 
 // A listing or summary that did not reach standard output is a failure; a
@@ -167,7 +155,8 @@ static int endOfOutput(int status) {
   // left says so by polling as an error.
   pollfd p{STDOUT_FILENO, POLLOUT, 0};
   const bool readerGone = err == EPIPE || (::poll(&p, 1, 0) == 1 && (p.revents & POLLERR));
-  if (!readerGone) printError("標準出力に書き込めません (" + rokuza::base::ioReason(err) + ")");
+  if (!readerGone)
+    printError(base::translate("標準出力に書き込めません (") + base::ioReason(err) + ")");
   return status == kOk ? kFailed : status;
 }
 
@@ -183,6 +172,8 @@ extern "C" void removeOutputsAndDie(int sig) {
 
 int main(int argc, char** argv) {
   using namespace rokuza::cli;
+  // Before anything can say a word.
+  chooseLanguage();
   // Before any password is read or key derived.
   rokuza::passwords::forbidCoreDumps();
   // Over a file-size limit a write fails with EFBIG and the command cleans up
@@ -212,7 +203,7 @@ int main(int argc, char** argv) {
   }
   auto it = registry().find(args[0]);
   if (it == registry().end()) {
-    printError("不明なコマンドです / unknown command: " + args[0]);
+    printError(rokuza::base::translate("不明なコマンドです / unknown command: ") + args[0]);
     printHelp(std::cerr);
     return kUsage;
   }
@@ -237,11 +228,12 @@ int main(int argc, char** argv) {
   } catch (const std::filesystem::filesystem_error& e) {
     // The library's own text is English; the reason comes from our map.
     std::string where = e.path1().empty() ? std::string() : e.path1().string() + ": ";
-    printError(where + "ファイル操作に失敗しました (" + rokuza::base::ioReason(e.code().value()) +
-               ")");
+    printError(where + rokuza::base::translate("ファイル操作に失敗しました (") +
+               rokuza::base::ioReason(e.code().value()) + ")");
     return kFailed;
   } catch (const std::system_error& e) {
-    printError("処理に失敗しました (" + rokuza::base::ioReason(e.code().value()) + ")");
+    printError(rokuza::base::translate("処理に失敗しました (") +
+               rokuza::base::ioReason(e.code().value()) + ")");
     return kFailed;
   } catch (const std::bad_alloc&) {
     printError(rokuza::base::ioReason(ENOMEM));

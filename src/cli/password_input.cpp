@@ -15,6 +15,7 @@
 #include "cli/progress_line.h"
 #include "core/base/error.h"
 #include "core/base/io_reason.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_texts.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -30,7 +31,7 @@ void wipe(std::string& s) {
 
 int parseFd(const std::string& v) {
   if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos)
-    throw UsageError{"--password-fd には数値を指定してください: " + v};
+    throw UsageError{base::translate("--password-fd には数値を指定してください: ") + v};
   return std::stoi(v);
 }
 
@@ -43,7 +44,9 @@ bool readLine(int fd, std::string& line) {
   while (true) {
     ssize_t n = ::read(fd, &c, 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw UserError("パスワードを読み込めません (" + base::ioReason(errno) + ")");
+    if (n < 0)
+      throw UserError(base::translate("パスワードを読み込めません (") + base::ioReason(errno) +
+                      ")");
     if (n == 0) break;
     any = true;
     if (c == '\n') break;
@@ -89,13 +92,16 @@ PasswordOptions takePasswordOptions(std::vector<std::string>& args) {
     if (a.size() > name.size()) {
       value = a.substr(name.size() + 1);
     } else {
-      if (i + 1 >= args.size()) throw UsageError{name + " に値がありません"};
+      if (i + 1 >= args.size())
+        throw UsageError{base::formatText(base::translate("%1 に値がありません"), {name})};
       value = args[++i];
     }
     if ((isFile && o.file) || (isFd && o.fd) || (isFile && o.fd) || (isFd && o.file))
-      throw UsageError{"--password-file と --password-fd はどちらか一つだけ指定してください"};
+      throw UsageError{
+          base::translate("--password-file と --password-fd はどちらか一つだけ指定してください")};
     if (isFile) {
-      if (value.empty()) throw UsageError{"--password-file にファイル名を指定してください"};
+      if (value.empty())
+        throw UsageError{base::translate("--password-file にファイル名を指定してください")};
       o.file = value;
     } else {
       o.fd = parseFd(value);
@@ -118,8 +124,8 @@ struct PasswordInput::Impl {
     int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (tty < 0)
       throw UserError(
-          "端末からパスワードを入力できません。--password-file か --password-fd "
-          "を指定してください");
+          base::translate("端末からパスワードを入力できません。--password-file か --password-fd "
+                          "を指定してください"));
     termios old{};
     bool haveTty = tcgetattr(tty, &old) == 0;
     std::string line;
@@ -147,10 +153,10 @@ struct PasswordInput::Impl {
           std::signal(SIGTERM, gPrevTerm);
           std::signal(SIGHUP, gPrevHup);
         }
-        if (!got) throw UserError("パスワードの入力が中止されました");
+        if (!got) throw UserError(base::translate("パスワードの入力が中止されました"));
         if (!line.empty()) break;
         // As the password dialog does: say so and ask again.
-        std::string m = std::string(passwords::kEmptyPasswordMessage) + "\n";
+        std::string m = std::string(base::translate(passwords::kEmptyPasswordMessage)) + "\n";
         (void)!::write(tty, m.data(), m.size());
       }
     } catch (...) {
@@ -167,8 +173,8 @@ struct PasswordInput::Impl {
   std::string readScripted() {
     std::string line;
     if (!readLine(fd, line))
-      throw UserError("パスワードの入力が足りません(入力の終わりに達しました)");
-    if (line.empty()) throw UserError(passwords::kEmptyPasswordMessage);
+      throw UserError(base::translate("パスワードの入力が足りません(入力の終わりに達しました)"));
+    if (line.empty()) throw UserError(base::translate(passwords::kEmptyPasswordMessage));
     return line;
   }
 };
@@ -177,14 +183,15 @@ PasswordInput::PasswordInput(const PasswordOptions& options) : impl_(std::make_u
   if (options.file) {
     int fd = ::open(options.file->c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-      throw UserError("パスワードファイルを開けません: " + *options.file + " (" +
+      throw UserError(base::translate("パスワードファイルを開けません: ") + *options.file + " (" +
                       base::ioReason(errno) + ")");
     impl_->mode = Impl::Mode::Fd;
     impl_->fd = fd;
     impl_->ownFd = true;
   } else if (options.fd) {
     if (::fcntl(*options.fd, F_GETFD) < 0)
-      throw UserError("--password-fd " + std::to_string(*options.fd) + " は開かれていません");
+      throw UserError(base::formatText(base::translate("--password-fd %1 は開かれていません"),
+                                       {std::to_string(*options.fd)}));
     impl_->mode = Impl::Mode::Fd;
     impl_->fd = *options.fd;
   }
@@ -199,7 +206,7 @@ std::string PasswordInput::next(const std::string& prompt) {
   wipe(utf8);
   if (!cp.ok) {
     wipe(cp.bytes);
-    throw UserError("パスワードに使えない文字が含まれています");
+    throw UserError(base::translate("パスワードに使えない文字が含まれています"));
   }
   if (std::string msg = passwords::passwordRuleMessage(cp.bytes); !msg.empty()) {
     wipe(cp.bytes);
@@ -212,21 +219,22 @@ bool loadStoreForCheck(passwords::PasswordState& state) {
   passwords::StoreLoadResult r = state.load();
   if (r.status == passwords::StoreStatus::Damaged) printError(r.message);
   if (r.status != passwords::StoreStatus::Loaded) {
-    printError("パスワードが設定されていません。rokuza-cli password init で設定してください");
+    printError(base::translate(kNoPasswordMessage));
     return false;
   }
   return true;
 }
 
 void finishStartupCheck(passwords::PasswordState& state, bool matched) {
-  if (!matched) throw UserError(passwords::texts::kMismatch, ErrorKind::WrongPassword);
+  if (!matched)
+    throw UserError(base::translate(passwords::texts::kMismatch), ErrorKind::WrongPassword);
   // A current entry of the first form was upgraded: the store says so now.
   if (!state.pending.empty()) state.saveIfDirty();
 }
 
 bool cliStartupCheck(PasswordInput& input, passwords::PasswordState& state) {
   if (!loadStoreForCheck(state)) return false;
-  std::string typed = input.next(passwords::texts::kAskPassword);
+  std::string typed = input.next(base::translate(passwords::texts::kAskPassword));
   bool ok = state.acceptCurrentPassword(typed);
   wipe(typed);
   finishStartupCheck(state, ok);

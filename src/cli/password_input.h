@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/translation.h"
 #include "core/passwords/password_state.h"
 
 namespace rokuza::cli {
@@ -20,6 +21,10 @@ struct PasswordOptions {
 // --password-fd=N from args.  Throws UsageError for a missing or bad value
 // or when both are given.
 PasswordOptions takePasswordOptions(std::vector<std::string>& args);
+
+// Without a password store there is nothing to check against.
+inline constexpr const char* kNoPasswordMessage = base::translatable(
+    "パスワードが設定されていません。rokuza-cli password init で設定してください");
 
 // Usage lines of the options, for the commands' synopses.
 inline constexpr const char* kPasswordOptionsSynopsis = "[--password-file F | --password-fd N]";

@@ -3,13 +3,14 @@
 #include <sodium.h>
 
 #include "cli/cli.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_texts.h"
 
 namespace rokuza::cli {
 
 bool ProgramPassword::check() {
   if (!loadStoreForCheck(state_)) return false;
-  std::string typed = input_.next(passwords::texts::kAskPassword);
+  std::string typed = input_.next(base::translate(passwords::texts::kAskPassword));
   password_.assign(typed);
   sodium_memzero(typed.data(), typed.size());
   const bool ok =

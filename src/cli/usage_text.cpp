@@ -1,9 +1,10 @@
 #include "cli/usage_text.h"
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 #include <vector>
+
+#include "core/base/translation.h"
 
 namespace rokuza::cli {
 
@@ -11,79 +12,11 @@ namespace {
 
 constexpr const char* kUsagePrefix = "  rokuza-cli ";
 
-// Explanations, indented as the Japanese ones are.
-const std::map<std::string, std::string>& englishTexts() {
-  static const std::map<std::string, std::string> texts = {
-      {"cipher encode",
-       "      Encodes standard input under TypeN (N from 1 to 8) to standard output"},
-      {"cipher decode",
-       "      Decodes TypeN data from standard input to standard output\n"
-       "      (Type9's key is the password: not here, use encrypt --type 9)"},
-      {"encrypt",
-       "      Encrypts a file as it is (direct conversion; the output is a .SEC file)\n"
-       "      (N from 1 to 9; --type 9 encrypts with the password as the key: without the\n"
-       "      password no one can read the file)\n"
-       "      (--no-verifier: records no password verifier, so the file opens for\n"
-       "      anybody; --no-record, its first name, is still taken)\n"
-       "      (--force: overwrites an existing OUT, or where a symbolic link OUT points)\n"
-       "      (IN - reads standard input: the header names standard input as the source,\n"
-       "      the .SCX goes beside OUT; the password from --password-file or the\n"
-       "      terminal)"},
-      {"decrypt",
-       "      Turns an encrypted file (.SEC) back into a plain file\n"
-       "      (Type9 under an earlier password: that password is asked, 3 times at most)\n"
-       "      (--force: overwrites an existing OUT, or where a symbolic link OUT points)\n"
-       "      (OUT - writes the content to standard output and no file; the password is\n"
-       "      checked before anything is written; damage found at the end gives a message\n"
-       "      and exit status 4; the input is always kept)"},
-      {"info",
-       "      Shows the type, source file, description, date and whether a password is\n"
-       "      recorded, for each encrypted file\n"
-       "      (--json: writes an array of one JSON object for each file)"},
-      {"password init", "      Sets the first password (only while there is no password store)"},
-      {"password check", "      Checks the password"},
-      {"password change",
-       "      Changes the password (asks for the current one, the new one and the new one\n"
-       "      again; the former password stays in the history)"},
-      {"search",
-       "      Searches for encrypted files and lists file, source file, title and date of\n"
-       "      encryption (P is a DOS wildcard, *.SEC by default)\n"
-       "      --contains: lists only the files whose content holds TEXT, with the first\n"
-       "      line that holds it (encrypted files are decoded in memory and nothing is\n"
-       "      written to disk; Type9 files are read only when the program password opens\n"
-       "      them; the others are marked as under another password)"},
-      {"rekey",
-       "      Re-encrypts encrypted files as Type9 under the current password, keeping the\n"
-       "      name, description, source file and date (the .SCX is removed; DIR stands for\n"
-       "      every *.SEC in it and below; a former password of Type9 files is asked once)"},
-      {"delete",
-       "      Deletes a file (--wipe: overwrites its data with blanks first; the default is\n"
-       "      the setting \"completedelchk\"; a .SEC file's .SCX goes too; asks first unless\n"
-       "      --yes)"},
-      {"copy", "      Copies a file (a .SEC file with its .SCX)"},
-      {"move",
-       "      Moves a file (the source is removed once the copy is complete; a .SEC file\n"
-       "      with its .SCX)"},
-  };
-  return texts;
-}
+// The indentation of an explanation under its usage line.
+constexpr std::size_t kExplanationIndent = 6;
 
 bool isUsageLine(const std::string& line) {
   return line.rfind(kUsagePrefix, 0) == 0;
-}
-
-// "cipher encode" of "  rokuza-cli cipher encode --type N": the leading
-// words of small letters.
-std::string commandWords(const std::string& usageLine) {
-  std::istringstream in(usageLine.substr(std::string(kUsagePrefix).size()));
-  std::string word, key;
-  while (in >> word) {
-    bool lower = true;
-    for (char c : word) lower = lower && c >= 'a' && c <= 'z';
-    if (!lower) break;
-    key += (key.empty() ? "" : " ") + word;
-  }
-  return key;
 }
 
 // One piece of a line that is never broken: a run of ASCII non-spaces, one
@@ -235,24 +168,39 @@ std::string wrappedToWidth(const std::string& text, std::size_t width) {
   return out;
 }
 
-std::string englishExplanation(const std::string& usageLine) {
-  auto it = englishTexts().find(commandWords(usageLine));
-  return it == englishTexts().end() ? std::string() : it->second;
+std::string usageEntry(const std::string& usageLine, const char* explanation) {
+  std::string out = usageLine;
+  std::string_view rest(explanation);
+  while (true) {
+    const std::size_t end = rest.find('\n');
+    out += "\n" + std::string(kExplanationIndent, ' ') + std::string(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return out;
 }
 
-std::string localizedSynopsis(const std::string& synopsis, bool japanese) {
-  if (japanese) return synopsis;
+std::string localizedSynopsis(const std::string& synopsis) {
+  if (base::currentLanguage() == base::Language::Japanese) return synopsis;
   std::vector<std::string> lines;
   std::istringstream in(synopsis);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string indent(kExplanationIndent, ' ');
   std::string out;
   for (std::size_t i = 0; i < lines.size();) {
     std::size_t end = i + 1;
     while (end < lines.size() && !isUsageLine(lines[end])) ++end;
-    std::string english = isUsageLine(lines[i]) ? englishExplanation(lines[i]) : std::string();
+    // The explanation as the catalogue keys it: its lines without their indentation.
+    std::string explanation;
+    bool indented = isUsageLine(lines[i]) && end > i + 1;
+    for (std::size_t j = i + 1; j < end && indented; ++j) {
+      indented = lines[j].rfind(indent, 0) == 0;
+      explanation +=
+          (j > i + 1 ? "\n" : "") + lines[j].substr(std::min(lines[j].size(), indent.size()));
+    }
     out += (out.empty() ? "" : "\n") + lines[i];
-    if (!english.empty() && end > i + 1) {
-      out += "\n" + english;
+    if (indented) {
+      out += "\n" + usageEntry("", base::translate(explanation.c_str())).substr(1);
     } else {
       for (std::size_t j = i + 1; j < end; ++j) out += "\n" + lines[j];
     }

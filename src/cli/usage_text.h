@@ -1,5 +1,5 @@
 #pragma once
-// Help texts of rokuza-cli in the user's language.  The usage lines are the
+// Help texts of rokuza-cli in the chosen language.  The usage lines are the
 // commands' own, so options never differ between the languages; only the
 // explanations under them are translated.
 #include <cstddef>
@@ -8,15 +8,14 @@
 
 namespace rokuza::cli {
 
-// synopsis as a command registered it (usage lines starting with
-// "  rokuza-cli ", each followed by its Japanese explanation).  With
-// japanese false every explanation is replaced by its English one; one
-// without a translation stays as it is.
-std::string localizedSynopsis(const std::string& synopsis, bool japanese);
+// A usage line ("  rokuza-cli ...") and under it its explanation, given
+// with line breaks but no indentation (Japanese, marked translatable).
+std::string usageEntry(const std::string& usageLine, const char* explanation);
 
-// The English explanation of a usage line ("  rokuza-cli password init ..."),
-// found by its command words ("password init"); empty when there is none.
-std::string englishExplanation(const std::string& usageLine);
+// synopsis as a command registered it (usage entries) in the chosen
+// language: each explanation is looked up in the catalogue, the usage lines
+// stay as they are.
+std::string localizedSynopsis(const std::string& synopsis);
 
 // text with every line longer than width columns broken into several: a
 // line's indentation is kept (a usage line's continuations go four columns

@@ -47,7 +47,9 @@ TEST(CliHelp, HelpHasItsSectionsWithinEightyColumns) {
   } cases[] = {
       {"C.UTF-8", {"Usage:", "Commands:", "Options:", "Exit status:", "Environment:"}},
       {"ja_JP.UTF-8", {"使い方:", "コマンド:", "オプション:", "終了ステータス:", "環境変数:"}}};
+  const std::string language = getenv("LANGUAGE") ? getenv("LANGUAGE") : "";
   for (const Case& c : cases) {
+    unsetenv("LANGUAGE");
     setenv("LANG", c.lang, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
@@ -70,4 +72,5 @@ TEST(CliHelp, HelpHasItsSectionsWithinEightyColumns) {
       EXPECT_NE(r.out.find(status), std::string::npos) << c.lang << " " << status;
   }
   unsetenv("LANG");
+  setenv("LANGUAGE", language.c_str(), 1);
 }

@@ -31,13 +31,21 @@ for f in /usr/bin/rokuza /usr/bin/rokuza-cli /usr/share/applications/jp.rokuza.R
   /usr/share/icons/hicolor/scalable/apps/rokuza.svg /usr/share/icons/hicolor/48x48/apps/rokuza.png \
   /usr/share/man/man1/rokuza-cli.1.gz /usr/share/man/ja/man1/rokuza-cli.1.gz \
   /usr/share/man/man1/rokuza.1.gz /usr/share/man/ja/man1/rokuza.1.gz \
-  /usr/share/bash-completion/completions/rokuza-cli /usr/share/rokuza/rokuza_help.md; do
+  /usr/share/bash-completion/completions/rokuza-cli /usr/share/doc/rokuza/rokuza_help.md.gz \
+  /usr/share/doc/rokuza/rokuza_help_en.md.gz \
+  /usr/share/doc/rokuza/copyright /usr/share/doc/rokuza/changelog.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 # Nothing outside /usr, nothing of the build machine.
 grep -v '^/usr/\?' "$work/contents" >"$work/outside" || true
 [ ! -s "$work/outside" ] || fail "files outside /usr: $(cat "$work/outside")"
 if grep -qi 'build\|/work/\|/tmp/' "$work/contents"; then fail "paths of the build machine"; fi
+
+# What Debian's checks say of the package: no error or warning from lintian
+# (its notes are shown), none from AppStream on the metainfo as shipped.
+lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -v '^N:' "$work/lintian.log")"
+grep -v '^N:' "$work/lintian.log" || true
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -49,4 +57,12 @@ run() { env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/cfg" LANG=
 printf 'pw one\npw one\n' >"$work/pw"
 run "$root/usr/bin/rokuza-cli" password init --password-file "$work/pw" >/dev/null 2>&1
 [ -f "$home/cfg/rokuza/rokuza.PWD" ] || fail "the store is not in \$XDG_CONFIG_HOME/rokuza"
+appstreamcli validate --pedantic --strict --no-net "$root/usr/share/metainfo/jp.rokuza.Rokuza.metainfo.xml" \
+  >"$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
+cat "$work/appstream.log"
+# Its screenshot is the one shipped, published under the name and size given.
+shot=$root/usr/share/rokuza/screenshots/main-window.png
+size=$(file -b "$shot" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/width="\1" height="\2"/p')
+grep -q "<image type=\"source\" $size>https://[^<]*/main-window.png</image>" \
+  "$root/usr/share/metainfo/jp.rokuza.Rokuza.metainfo.xml" || fail "the screenshot is not the shipped one ($size)"
 "$here/desktop_session.sh" "$root/usr/bin/rokuza" "$home" "$work"

@@ -24,7 +24,8 @@ for f in bin/rokuza bin/rokuza-cli share/applications/$app.desktop share/metainf
   share/icons/hicolor/48x48/apps/rokuza.png share/icons/hicolor/256x256/apps/rokuza.png \
   share/man/man1/rokuza.1.gz share/man/man1/rokuza-cli.1.gz share/man/ja/man1/rokuza.1.gz \
   share/man/ja/man1/rokuza-cli.1.gz share/bash-completion/completions/rokuza-cli \
-  share/rokuza/rokuza_help.md share/rokuza/screenshots/main-window.png; do
+  share/doc/rokuza/rokuza_help.md.gz share/doc/rokuza/rokuza_help_en.md.gz share/doc/rokuza/copyright \
+  share/rokuza/screenshots/main-window.png; do
   [ -e "$root/$f" ] || fail "not installed: $f"
 done
 
@@ -32,6 +33,10 @@ desktop-file-validate "$root/share/applications/$app.desktop" >"$work/de.log" ||
   fail "desktop entry: $(cat "$work/de.log")"
 appstreamcli validate --no-net "$root/share/metainfo/$app.metainfo.xml" >"$work/as.log" ||
   fail "metainfo: $(cat "$work/as.log")"
+for lang in ja en; do
+  grep -q "<lang[^>]*>$lang</lang>" "$root/share/metainfo/$app.metainfo.xml" ||
+    fail "the metainfo does not list the language $lang"
+done
 
 # The file type, from the database a desktop builds of the installed files.
 data=$work/data

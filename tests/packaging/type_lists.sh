@@ -70,14 +70,14 @@ for f in "$src/man/rokuza-cli.1" "$src/man/ja/rokuza-cli.1"; do
   grep -q 'Type9\|type 9\|\-\-type 9' "$f" || fail "$f does not name type 9"
 done
 for lang in C.UTF-8 ja_JP.UTF-8; do
-  LANG=$lang LC_ALL= "$cli" --help | grep -q 'type 9\|Type9' || fail "rokuza-cli --help ($lang) lacks type 9"
+  LANGUAGE= LANG=$lang LC_ALL= "$cli" --help | grep -q 'type 9\|Type9' || fail "rokuza-cli --help ($lang) lacks type 9"
   if [ -x "$build/rokuza" ]; then
-    LANG=$lang LC_ALL= QT_QPA_PLATFORM= DISPLAY= "$build/rokuza" --help | grep -q 'D9' ||
+    LANGUAGE= LANG=$lang LC_ALL= QT_QPA_PLATFORM= DISPLAY= "$build/rokuza" --help | grep -q 'D9' ||
       fail "rokuza --help ($lang) lacks D9"
   fi
 done
 for f in "$src/packaging/cpack.cmake" "$src/desktop/jp.rokuza.Rokuza.metainfo.xml.in"; do
-  ! grep -qi 'eight\|8 種類' "$f" || fail "$f says eight types"
+  ! grep -qiE '\beight\b|8 種類' "$f" || fail "$f says eight types"
   grep -qi 'nine\|9 種類' "$f" || fail "$f does not say nine types"
 done
 echo "type lists agree"

@@ -25,6 +25,7 @@
 #include "core/base/file_lock.h"
 #include "core/base/io_reason.h"
 #include "core/base/iovec_steps.h"
+#include "core/base/translation.h"
 
 namespace rokuza::base {
 
@@ -184,11 +185,13 @@ std::string untrustedLinkReason(const std::string& link) {
   if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
   const uid_t me = ::geteuid();
   if (st.st_uid != me && st.st_uid != 0)
-    return "シンボリックリンク " + link + " は別のユーザーのものです";
+    return formatText(translate("シンボリックリンク %1 は別のユーザーのものです"), {link});
   if (st.st_uid != me && ::stat(parentOf(link).c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
       (dir.st_mode & S_IWOTH))
-    return "シンボリックリンク " + link +
-           " は誰もが書き込めるディレクトリにある別のユーザーのものです";
+    return formatText(
+        translate(
+            "シンボリックリンク %1 は誰もが書き込めるディレクトリにある別のユーザーのものです"),
+        {link});
   return {};
 }
 
@@ -238,20 +241,22 @@ OutputOptions outputLike(const std::string& input) {
 }
 
 bool removeRegularFile(const std::string& path, const std::string& what, bool removeLinks) {
+  // The English needs no word for `what`: the path names the file.
+  const std::string cannot = formatText(translate("%1 %2 を削除できません"), {what, path});
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return false;
-    throwIo(what + " " + path + " を削除できません", errno);
+    throwIo(cannot, errno);
   }
   if (S_ISLNK(st.st_mode) && !removeLinks)
-    throw UserError(what + " " + path +
-                    " はシンボリックリンクのため、削除もリンク先の変更もしません");
-  if (S_ISDIR(st.st_mode)) throwIo(what + " " + path + " を削除できません", EISDIR);
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-    throwIo(what + " " + path + " を削除できません", EINVAL);
+    throw UserError(
+        formatText(translate("%1 %2 はシンボリックリンクのため、削除もリンク先の変更もしません"),
+                   {what, path}));
+  if (S_ISDIR(st.st_mode)) throwIo(cannot, EISDIR);
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) throwIo(cannot, EINVAL);
   if (::unlink(path.c_str()) != 0) {
     if (errno == ENOENT) return false;
-    throwIo(what + " " + path + " を削除できません", errno);
+    throwIo(cannot, errno);
   }
   return true;
 }
@@ -274,17 +279,19 @@ AtomicOutput::AtomicOutput(const std::string& target, const std::string& createM
     : AtomicOutput(target, OutputOptions{createMessage, mode}) {}
 
 AtomicOutput::AtomicOutput(const std::string& target, const OutputOptions& o) {
-  const std::string msg =
-      o.createMessage.empty() ? "ファイル " + target + " を作成できません" : o.createMessage;
+  const std::string msg = o.createMessage.empty()
+                              ? formatText(translate("ファイル %1 を作成できません"), {target})
+                              : o.createMessage;
   struct stat st {};
   if (o.noFollow) {
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      throw UserError(msg + " (シンボリックリンクのため、リンク先には書き込みません)");
+      throw UserError(msg + translate(" (シンボリックリンクのため、リンク先には書き込みません)"));
     target_ = target;
   } else {
     std::string refused;
     target_ = followLinks(target, &refused);
-    if (!refused.empty()) throw UserError(msg + " (" + refused + "。リンク先には書き込みません)");
+    if (!refused.empty())
+      throw UserError(formatText(translate("%1 (%2。リンク先には書き込みません)"), {msg, refused}));
   }
   name_ = lastComponent(target_);
   if (name_.empty() || name_ == "." || name_ == "..") throwIo(msg, EISDIR);
@@ -388,8 +395,9 @@ void AtomicOutput::lockTarget() {
   const int err = errno;
   ::close(fd);
   if (err == EADDRINUSE)
-    throw UserError("ファイル " + target_ +
-                    " には別の処理が書き込んでいます。終わってからやり直してください");
+    throw UserError(formatText(
+        translate("ファイル %1 には別の処理が書き込んでいます。終わってからやり直してください"),
+        {target_}));
   // No socket of this kind here (a sandbox): no lock rather than no output.
 }
 
@@ -408,7 +416,7 @@ AtomicOutput::~AtomicOutput() {
 }
 
 void AtomicOutput::fail(int err) {
-  throwIo("ファイル " + target_ + " に書き込めません", err);
+  throwIo(formatText(translate("ファイル %1 に書き込めません"), {target_}), err);
 }
 
 void AtomicOutput::writeRaw(const unsigned char* p, std::size_t n) {

@@ -115,8 +115,9 @@ std::string writeTarget(const std::string& path);
 // Removes the file at `path` when it is a regular file; a symbolic link is
 // never followed: with removeLinks false it is refused, with true only the
 // link goes.  False when nothing is there.  Throws UserError (message
-// beginning with `what`, e.g. "ゼロバイト一覧ファイル", then the path) for a
-// directory, another kind of file, a refused link or a failed unlink.
+// beginning with `what`, e.g. "ゼロバイト一覧ファイル", then the path; the
+// English names only the path) for a directory, another kind of file, a
+// refused link or a failed unlink.
 bool removeRegularFile(const std::string& path, const std::string& what = "ファイル",
                        bool removeLinks = false);
 

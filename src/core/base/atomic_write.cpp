@@ -1,13 +1,14 @@
 #include "core/base/atomic_write.h"
 
 #include "core/base/atomic_output.h"
+#include "core/base/translation.h"
 
 namespace rokuza::base {
 
 void writeFileAtomic(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
                      bool forceMode) {
   OutputOptions o;
-  o.createMessage = "ファイルに書き込めません: " + target.string();
+  o.createMessage = translate("ファイルに書き込めません: ") + target.string();
   o.mode = mode;
   o.applyUmask = false;
   o.keepExistingMode = !forceMode;

@@ -23,11 +23,11 @@ static bool installedLayout(const fs::path& exeDir) {
   return fs::is_directory(exeDir.parent_path() / "share" / kProgramName, ec);
 }
 
-fs::path dataDirectory() {
+fs::path dataDirectory(bool create) {
   std::error_code ec;
   if (const char* home = std::getenv("ROKUZA_HOME"); home && *home) {
     fs::path dir(home);
-    fs::create_directories(dir, ec);
+    if (create) fs::create_directories(dir, ec);
     return dir;
   }
   fs::path exe = executablePath();
@@ -43,12 +43,12 @@ fs::path dataDirectory() {
   else
     base = fs::temp_directory_path(ec);
   fs::path dir = base / kProgramName;
-  fs::create_directories(dir, ec);
+  if (create) fs::create_directories(dir, ec);
   return dir;
 }
 
-fs::path dataFile(const std::string& ext) {
-  return dataDirectory() / (std::string(kProgramName) + ext);
+fs::path dataFile(const std::string& ext, bool create) {
+  return dataDirectory(create) / (std::string(kProgramName) + ext);
 }
 
 }  // namespace rokuza::base

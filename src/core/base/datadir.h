@@ -12,11 +12,12 @@ inline constexpr const char* kProgramName = "rokuza";
 // $ROKUZA_HOME when set; else the running executable's directory when it is
 // writable and not an installed bin directory (one with share/rokuza beside
 // it); else $XDG_CONFIG_HOME/rokuza (default ~/.config/rokuza).  The
-// directory is created when missing (not for the executable's).
-std::filesystem::path dataDirectory();
+// directory is created when missing (not for the executable's) unless
+// create is false (a read that must leave no trace).
+std::filesystem::path dataDirectory(bool create = true);
 // Path of the running executable (/proc/self/exe).
 std::filesystem::path executablePath();
-// dataDirectory() / (kProgramName + ext), ext like ".INI".
-std::filesystem::path dataFile(const std::string& ext);
+// dataDirectory(create) / (kProgramName + ext), ext like ".INI".
+std::filesystem::path dataFile(const std::string& ext, bool create = true);
 
 }  // namespace rokuza::base

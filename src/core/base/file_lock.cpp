@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/base/io_reason.h"
+#include "core/base/translation.h"
 
 namespace rokuza::base {
 
@@ -21,11 +22,13 @@ int lockDescriptor(int fd, int operation, bool wait) {
 
 FileLock::FileLock(const std::filesystem::path& lockFile, bool wait) {
   int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throwIo("ロックファイル " + lockFile.string() + " を開けません", errno);
+  if (fd < 0)
+    throwIo(formatText(translate("ロックファイル %1 を開けません"), {lockFile.string()}), errno);
   if (int err = lockDescriptor(fd, LOCK_EX, wait)) {
     ::close(fd);
     if (err == EWOULDBLOCK) return;
-    throwIo("ロックファイル " + lockFile.string() + " をロックできません", err);
+    throwIo(formatText(translate("ロックファイル %1 をロックできません"), {lockFile.string()}),
+            err);
   }
   fd_ = fd;
 }
@@ -51,11 +54,13 @@ void FileLock::release() noexcept {
 
 DataDirLock::DataDirLock(const std::filesystem::path& dataDir, Kind kind) {
   int fd = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throwIo("データディレクトリ " + dataDir.string() + " を開けません", errno);
+  if (fd < 0)
+    throwIo(formatText(translate("データディレクトリ %1 を開けません"), {dataDir.string()}), errno);
   if (int err = lockDescriptor(fd, kind == Kind::Shared ? LOCK_SH : LOCK_EX, /*wait=*/false)) {
     ::close(fd);
     if (err == EWOULDBLOCK) return;
-    throwIo("データディレクトリ " + dataDir.string() + " をロックできません", err);
+    throwIo(formatText(translate("データディレクトリ %1 をロックできません"), {dataDir.string()}),
+            err);
   }
   lock_.fd_ = fd;
 }

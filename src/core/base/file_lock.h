@@ -4,6 +4,8 @@
 // process waits on it would let two holders in.
 #include <filesystem>
 
+#include "core/base/translation.h"
+
 namespace rokuza::base {
 
 // flock on an open descriptor, again after an interruption: LOCK_EX or
@@ -50,6 +52,8 @@ class DataDirLock {
   FileLock lock_;
 };
 
-inline constexpr const char* kAlreadyRunningMessage = "Rokuzaはすでに起動しています。";
+// Shown by both programs: pass it through translate().
+inline constexpr const char* kAlreadyRunningMessage =
+    translatable("Rokuzaはすでに起動しています。");
 
 }  // namespace rokuza::base

@@ -9,16 +9,17 @@
 #include <utility>
 
 #include "core/base/io_reason.h"
+#include "core/base/translation.h"
 
 namespace rokuza::base {
 
 std::string notRegularReason(mode_t mode) {
   if (S_ISREG(mode)) return {};
   if (S_ISDIR(mode)) return ioReason(EISDIR);
-  if (S_ISFIFO(mode)) return "名前付きパイプで、通常のファイルではありません";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "デバイスで、通常のファイルではありません";
-  if (S_ISSOCK(mode)) return "ソケットで、通常のファイルではありません";
-  return "通常のファイルではありません";
+  if (S_ISFIFO(mode)) return translate("名前付きパイプで、通常のファイルではありません");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return translate("デバイスで、通常のファイルではありません");
+  if (S_ISSOCK(mode)) return translate("ソケットで、通常のファイルではありません");
+  return translate("通常のファイルではありません");
 }
 
 InputFile::InputFile(const std::string& path) {

@@ -13,70 +13,70 @@ std::string ioReason(int err) {
       return translate("ファイルまたはディレクトリが見つかりません");
     case EACCES:
     case EPERM:
-      return "アクセスが拒否されました";
+      return translate("アクセスが拒否されました");
     case ENOSPC:
-      return "ディスクの空き容量が足りません";
+      return translate("ディスクの空き容量が足りません");
     case EDQUOT:
-      return "ディスク使用量の制限を超えました";
+      return translate("ディスク使用量の制限を超えました");
     case EFBIG:
-      return "ファイルが大きすぎます";
+      return translate("ファイルが大きすぎます");
     case EROFS:
-      return "読み取り専用のファイルシステムです";
+      return translate("読み取り専用のファイルシステムです");
     case EISDIR:
-      return "ディレクトリです";
+      return translate("ディレクトリです");
     case ENOTDIR:
-      return "パスの途中がディレクトリではありません";
+      return translate("パスの途中がディレクトリではありません");
     case ENOTEMPTY:
-      return "ディレクトリが空ではありません";
+      return translate("ディレクトリが空ではありません");
     case EIO:
-      return "入出力エラーが発生しました";
+      return translate("入出力エラーが発生しました");
     case EEXIST:
-      return "すでに存在します";
+      return translate("すでに存在します");
     case ENAMETOOLONG:
-      return "ファイル名が長すぎます";
+      return translate("ファイル名が長すぎます");
     case ELOOP:
-      return "シンボリックリンクが多すぎるか、シンボリックリンクは使えません";
+      return translate("シンボリックリンクが多すぎるか、シンボリックリンクは使えません");
     case EBUSY:
     case ETXTBSY:
-      return "ファイルは使用中です";
+      return translate("ファイルは使用中です");
     case EXDEV:
-      return "別のファイルシステムへは移せません";
+      return translate("別のファイルシステムへは移せません");
     case EINVAL:
-      return "この操作はこのファイルには使えません";
+      return translate("この操作はこのファイルには使えません");
     case EAGAIN:
-      return "一時的に使用できません。しばらくしてからやり直してください";
+      return translate("一時的に使用できません。しばらくしてからやり直してください");
     case EINTR:
-      return "操作が中断されました";
+      return translate("操作が中断されました");
     case EBADF:
-      return "ファイルが開かれていません";
+      return translate("ファイルが開かれていません");
     case EMFILE:
     case ENFILE:
-      return "開いているファイルが多すぎます";
+      return translate("開いているファイルが多すぎます");
     case ENOMEM:
-      return "メモリが足りません";
+      return translate("メモリが足りません");
     case EMLINK:
-      return "リンクの数が多すぎます";
+      return translate("リンクの数が多すぎます");
     case ENXIO:
     case ENODEV:
-      return "デバイスがありません";
+      return translate("デバイスがありません");
     case ESPIPE:
-      return "位置を変えられないファイルです";
+      return translate("位置を変えられないファイルです");
     case EPIPE:
-      return "読み手のいないパイプに書き込みました";
+      return translate("読み手のいないパイプに書き込みました");
     case EOVERFLOW:
-      return "値が大きすぎて扱えません";
+      return translate("値が大きすぎて扱えません");
     case EOPNOTSUPP:
-      return "このファイルシステムでは使えない操作です";
+      return translate("このファイルシステムでは使えない操作です");
     case ESTALE:
-      return "ネットワーク上のファイルが無効になりました";
+      return translate("ネットワーク上のファイルが無効になりました");
     case ETIMEDOUT:
-      return "時間内に応答がありませんでした";
+      return translate("時間内に応答がありませんでした");
     case ENOLCK:
-      return "ロックを確保できません";
+      return translate("ロックを確保できません");
     case EDEADLK:
-      return "ロックを待つとデッドロックになります";
+      return translate("ロックを待つとデッドロックになります");
     default:
-      return "システムエラー (番号 " + std::to_string(err) + ")";
+      return formatText(translate("システムエラー (番号 %1)"), {std::to_string(err)});
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/bounds.h"
 #include "core/cipher/cipher.h"
 
@@ -21,7 +22,8 @@ Engine::Engine(std::uint64_t seed) : rng_(seed), stage_(kStageBufSize) {}
 namespace {
 
 [[noreturn]] void badType(int type) {
-  throw UserError("暗号化ﾀｲﾌﾟが正しくありません (" + std::to_string(type) + ")");
+  throw UserError(base::formatText(base::translate("暗号化ﾀｲﾌﾟが正しくありません (%1)"),
+                                   {std::to_string(type)}));
 }
 
 // Length of the text between the first and the second encode stage.
@@ -49,7 +51,7 @@ std::size_t encodeStageLen(int type, std::size_t n) {
 std::size_t Engine::SecEncode(int type, const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
   if (!validType(type)) badType(type);
   if (n != 0 && std::memchr(src, 0, n) != nullptr)
-    throw UserError("暗号化するﾃﾞｰﾀに0のﾊﾞｲﾄが含まれています");
+    throw UserError(base::translate("暗号化するﾃﾞｰﾀに0のﾊﾞｲﾄが含まれています"));
   // Grows only for texts longer than the program's own buffers hold.
   const std::size_t need = encodeStageLen(type, n) + 1;
   if (stage_.size() < need) stage_.resize(need);

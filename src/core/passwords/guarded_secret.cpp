@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/sodium_init.h"
 
 namespace rokuza::passwords {
@@ -36,7 +37,8 @@ void GuardedSecret::allocate() {
   initSodium();
   // sodium_malloc locks the pages and puts guard pages around them.
   data_ = sodium_malloc(kCapacity);
-  if (!data_) throw UserError("パスワードを保護されたメモリに置けません(メモリ不足)");
+  if (!data_)
+    throw UserError(base::translate("パスワードを保護されたメモリに置けません(メモリ不足)"));
   sodium_memzero(data_, kCapacity);
   sodium_mprotect_noaccess(data_);
 }
@@ -50,7 +52,7 @@ void GuardedSecret::release() noexcept {
 }
 
 void GuardedSecret::assign(std::string_view bytes) {
-  if (bytes.size() > kCapacity) throw UserError("パスワードが長すぎます");
+  if (bytes.size() > kCapacity) throw UserError(base::translate("パスワードが長すぎます"));
   allocate();
   std::lock_guard lock(mutex_);
   sodium_mprotect_readwrite(data_);

@@ -13,6 +13,7 @@
 #include "core/base/file_lock.h"
 #include "core/base/input_file.h"
 #include "core/base/io_reason.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/verifier.h"
 
@@ -55,8 +56,9 @@ fs::path keepAside(const fs::path& path) {
     target = base + "-" + std::to_string(i);
   }
   if (::rename(path.c_str(), target.c_str()) != 0)
-    throw UserError("パスワード保管ファイルが壊れていますが、退避できませんでした: " +
-                    path.string() + " (" + base::ioReason(errno) + ")");
+    throw UserError(
+        base::translate("パスワード保管ファイルが壊れていますが、退避できませんでした: ") +
+        path.string() + " (" + base::ioReason(errno) + ")");
   return target;
 }
 
@@ -83,7 +85,7 @@ std::string storeBytes(const PasswordList& list) {
   std::string encoded = engine.SecEncode(kStoreType, storeText(list));
   // Type8 never yields 0x00 or 0xFF; a marker inside would make the store unreadable.
   if (encoded.find(kMarker) != std::string::npos || encoded.find('\0') != std::string::npos)
-    throw UserError("パスワード保管ファイルを作成できません(内部エラー)");
+    throw UserError(base::translate("パスワード保管ファイルを作成できません(内部エラー)"));
   std::string out(1, kMarker);
   out += encoded;
   out += kMarker;
@@ -140,8 +142,10 @@ ParseResult parseStore(std::string_view bytes) {
 }
 
 std::string damagedStoreMessage(const fs::path& keptAside) {
-  return "パスワード保管ファイルが壊れています。壊れたファイルは " + keptAside.string() +
-         " として残しました。新しいパスワードを設定します。";
+  return base::formatText(
+      base::translate("パスワード保管ファイルが壊れています。壊れたファイルは %1 "
+                      "として残しました。新しいパスワードを設定します。"),
+      {keptAside.string()});
 }
 
 namespace {
@@ -158,8 +162,8 @@ StoreBytes readStore(const fs::path& path) {
   base::InputFile in(path.string());
   if (in.missing()) return r;  // no store
   const auto unreadable = [&] {
-    throw UserError("パスワード保管ファイルを読み込めません: " + path.string() + " (" +
-                    in.reason() + ")");
+    throw UserError(base::translate("パスワード保管ファイルを読み込めません: ") + path.string() +
+                    " (" + in.reason() + ")");
   };
   if (!in.ok()) unreadable();
   r.present = true;
@@ -176,7 +180,7 @@ ParseResult parseRead(const StoreBytes& b) {
 }
 
 void saveLocked(const PasswordList& list, const fs::path& path) {
-  if (list.empty()) throw UserError("パスワードが設定されていません");
+  if (list.empty()) throw UserError(base::translate("パスワードが設定されていません"));
   std::string bytes = storeBytes(list);
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);

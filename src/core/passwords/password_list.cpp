@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/typed_passwords.h"
 
 namespace rokuza::passwords {
@@ -47,15 +48,16 @@ PasswordList::PasswordList(std::vector<std::string> entries,
                            std::vector<std::optional<SetTime>> setAt)
     : entries_(std::move(entries)), setAt_(std::move(setAt)) {
   if (entries_.size() > static_cast<std::size_t>(kMaxPasswords))
-    throw UserError("パスワードの数が多すぎます");
+    throw UserError(base::translate("パスワードの数が多すぎます"));
   if (setAt_.empty()) setAt_.resize(entries_.size());
-  if (setAt_.size() != entries_.size()) throw UserError("パスワードの日付の数が合いません");
+  if (setAt_.size() != entries_.size())
+    throw UserError(base::translate("パスワードの日付の数が合いません"));
   for (const auto& e : entries_)
-    if (e.empty()) throw UserError("空のパスワードは登録できません");
+    if (e.empty()) throw UserError(base::translate("空のパスワードは登録できません"));
 }
 
 const std::string& PasswordList::current() const {
-  if (entries_.empty()) throw UserError("パスワードが設定されていません");
+  if (entries_.empty()) throw UserError(base::translate("パスワードが設定されていません"));
   return entries_.back();
 }
 
@@ -81,13 +83,13 @@ bool PasswordList::isCurrent(std::string_view v) const {
 }
 
 void PasswordList::setFirst(std::string verifier, SetTime when) {
-  if (verifier.empty()) throw UserError("空のパスワードは登録できません");
+  if (verifier.empty()) throw UserError(base::translate("空のパスワードは登録できません"));
   entries_.assign(1, std::move(verifier));
   setAt_.assign(1, when);
 }
 
 void PasswordList::changeTo(std::string verifier, SetTime when) {
-  if (verifier.empty()) throw UserError("空のパスワードは登録できません");
+  if (verifier.empty()) throw UserError(base::translate("空のパスワードは登録できません"));
   auto it = std::find(entries_.begin(), entries_.end(), verifier);
   if (it != entries_.end()) {
     // An earlier password comes back: it changes places with the current one.
@@ -97,7 +99,7 @@ void PasswordList::changeTo(std::string verifier, SetTime when) {
     if (i + 1 != entries_.size()) setAt_.back() = when;
     return;
   }
-  if (full()) throw UserError(kHistoryLimitMessage);
+  if (full()) throw UserError(base::translate(kHistoryLimitMessage));
   entries_.push_back(std::move(verifier));
   setAt_.push_back(when);
 }

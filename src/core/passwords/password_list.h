@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/translation.h"
+
 namespace rokuza::passwords {
 
 class TypedPasswords;
@@ -88,8 +90,9 @@ class PasswordList {
   std::shared_ptr<TypedPasswords> typed_;
 };
 
-inline constexpr const char* kHistoryLimitMessage =
+// Shown also before a change is tried: pass it through translate().
+inline constexpr const char* kHistoryLimitMessage = base::translatable(
     "パスワード履歴が制限数を超えようとしています。履歴パスワードをどれか削除しなければ現在のパスワ"
-    "ードは変更できません";
+    "ードは変更できません");
 
 }  // namespace rokuza::passwords

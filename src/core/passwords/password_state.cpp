@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_strength.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -33,12 +34,12 @@ void PasswordState::saveIfDirty(const std::filesystem::path& path) {
       switch (c.kind) {
         case PasswordChange::Kind::First:
           if (!c.joinExisting)
-            throw UserError("パスワードは既に設定されています: " + path.string());
+            throw UserError(base::translate("パスワードは既に設定されています: ") + path.string());
           next.changeTo(c.verifier, c.when);
           break;
         case PasswordChange::Kind::To:
           if (!c.replaces.empty() && (next.empty() || next.current() != c.replaces))
-            throw UserError(kChangedMeanwhileMessage);
+            throw UserError(base::translate(kChangedMeanwhileMessage));
           next.changeTo(c.verifier, c.when);
           break;
         case PasswordChange::Kind::DeleteHistory:

@@ -92,10 +92,11 @@ bool startupPasswordMatches(const PasswordList& list, std::string_view typedCp93
 // one hash per form and parameter set the entries have.
 bool listHoldsPassword(const PasswordList& list, std::string_view typedCp932);
 
+// Pass them through translate() where shown.
 inline constexpr const char* kNotCheckedMessage =
-    "起動時パスワード未検査のため、暗号ファイルは開けません";
-inline constexpr const char* kEmptyPasswordMessage = "パスワードが未入力です";
-inline constexpr const char* kChangedMeanwhileMessage =
-    "パスワードは別の処理によって変更されました。このパスワード変更は行われていません";
+    base::translatable("起動時パスワード未検査のため、暗号ファイルは開けません");
+inline constexpr const char* kEmptyPasswordMessage = base::translatable("パスワードが未入力です");
+inline constexpr const char* kChangedMeanwhileMessage = base::translatable(
+    "パスワードは別の処理によって変更されました。このパスワード変更は行われていません");
 
 }  // namespace rokuza::passwords

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/base/translation.h"
+
 namespace rokuza::passwords {
 
 double passwordEntropyBits(std::string_view pw) {
@@ -29,11 +31,11 @@ std::string strengthLine(std::string_view pw) {
   if (pw.empty()) return {};
   switch (passwordStrength(pw)) {
     case Strength::Weak:
-      return "強度: 弱い";
+      return base::translate("強度: 弱い");
     case Strength::Fair:
-      return "強度: 普通";
+      return base::translate("強度: 普通");
     case Strength::Strong:
-      return "強度: 強い";
+      return base::translate("強度: 強い");
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
 #include "core/passwords/guarded_secret.h"
 
 namespace rokuza::passwords {
@@ -23,14 +24,16 @@ double passwordEntropyBits(std::string_view cp932Password);
 Strength passwordStrength(std::string_view cp932Password);
 Strength passwordStrength(const GuardedSecret& password);
 
-// "強度: 弱い" / "強度: 普通" / "強度: 強い" (UTF-8); empty for an empty text.
+// "強度: 弱い" / "強度: 普通" / "強度: 強い" (UTF-8, translated); empty for an
+// empty text.
 std::string strengthLine(std::string_view cp932Password);
 
-inline constexpr const char* kWeakPasswordWarning =
+// Pass them through translate() where shown.
+inline constexpr const char* kWeakPasswordWarning = base::translatable(
     "このパスワードは推測されやすい弱いものです。Type9 のファイルではパスワードが唯一の鍵に"
-    "なります。長く、推測されにくいパスワードをお勧めします。";
-inline constexpr const char* kWeakKeyNotice =
+    "なります。長く、推測されにくいパスワードをお勧めします。");
+inline constexpr const char* kWeakKeyNotice = base::translatable(
     "現在のパスワードは推測されやすい弱いものです。Type9 のファイルはこのパスワードだけで"
-    "守られます。";
+    "守られます。");
 
 }  // namespace rokuza::passwords

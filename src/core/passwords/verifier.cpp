@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/sodium_init.h"
 
 namespace rokuza::passwords {
@@ -67,7 +68,7 @@ std::string hashOf(std::string_view pw, const unsigned char* salt, unsigned long
   unsigned char hash[kHashBytes];
   if (crypto_pwhash(hash, sizeof hash, pw.data(), pw.size(), salt, ops, mem,
                     crypto_pwhash_ALG_ARGON2ID13) != 0)
-    throw UserError("パスワードの検査値を計算できません(メモリ不足)");
+    throw UserError(base::translate("パスワードの検査値を計算できません(メモリ不足)"));
   std::string out = base64(hash, sizeof hash);
   sodium_memzero(hash, sizeof hash);
   return out;
@@ -76,11 +77,12 @@ std::string hashOf(std::string_view pw, const unsigned char* salt, unsigned long
 }  // namespace
 
 std::string passwordRuleMessage(std::string_view pw) {
-  if (pw.empty()) return "パスワードが未入力です";
+  if (pw.empty()) return base::translate("パスワードが未入力です");
   if (pw.size() > kMaxPasswordBytes)
-    return "パスワードが長すぎます。255バイト以内で入力してください";
+    return base::translate("パスワードが長すぎます。255バイト以内で入力してください");
   for (char c : pw)
-    if (c == '\0' || c == '\x01') return "パスワードに使えない文字が含まれています";
+    if (c == '\0' || c == '\x01')
+      return base::translate("パスワードに使えない文字が含まれています");
   return {};
 }
 
@@ -93,7 +95,7 @@ VerifierParams newInstallationParams() {
 
 std::string makeVerifier(std::string_view pw, const VerifierParams& p) {
   if (!acceptedLimits(p.opsLimit, p.memLimit))
-    throw UserError("パスワードの検査値の計算条件が正しくありません");
+    throw UserError(base::translate("パスワードの検査値の計算条件が正しくありません"));
   std::string v(kVerifierPrefix);
   v += std::to_string(p.opsLimit) + "$" + std::to_string(p.memLimit / 1024) + "$";
   v += base64(p.salt.data(), p.salt.size()) + "$";

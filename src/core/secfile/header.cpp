@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/secfile/integrity.h"
 #include "core/text/cp932_cut.h"
 
@@ -88,26 +89,29 @@ std::size_t maxDescriptionBytes(int type, std::string_view password, std::string
 }
 
 std::string descriptionTooLongMessage(std::size_t maxBytes) {
-  return "ファイルの説明が長すぎます。半角" + std::to_string(maxBytes) + "文字(全角" +
-         std::to_string(maxBytes / 2) + "文字)以内で入力してください";
+  return base::formatText(
+      base::translate("ファイルの説明が長すぎます。半角%1文字(全角%2文字)以内で入力してください"),
+      {std::to_string(maxBytes), std::to_string(maxBytes / 2)});
 }
 
 std::string makeHeaderSegment(int type, const HeaderFields& in, cipher::Engine& engine) {
   if (!cipher::validType(type))
-    throw UserError("暗号化ﾀｲﾌﾟが正しくありません(ﾀｲﾌﾟ番号 " + std::to_string(type) + ")");
+    throw UserError(base::formatText(base::translate("暗号化ﾀｲﾌﾟが正しくありません(ﾀｲﾌﾟ番号 %1)"),
+                                     {std::to_string(type)}));
   HeaderFields f = in;
   f.sourceName = cutSourceName(in.sourceName);
   if (f.password.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.password))
-    throw UserError("記録するパスワードが正しくありません");
-  if (holdsSeparatorOrZero(f.sourceName)) throw UserError("元ﾌｧｲﾙ名に使えない文字が含まれています");
+    throw UserError(base::translate("記録するパスワードが正しくありません"));
+  if (holdsSeparatorOrZero(f.sourceName))
+    throw UserError(base::translate("元ﾌｧｲﾙ名に使えない文字が含まれています"));
   if (holdsSeparatorOrZero(f.description))
-    throw UserError("ファイルの説明に使えない文字が含まれています");
+    throw UserError(base::translate("ファイルの説明に使えない文字が含まれています"));
   if (f.date.empty() || f.date.size() > kMaxFieldBytes || holdsSeparatorOrZero(f.date))
-    throw UserError("日付が正しくありません");
+    throw UserError(base::translate("日付が正しくありません"));
   std::size_t maxDesc = maxDescriptionBytes(type, f.password, f.sourceName, f.date, f.integrity);
   if (!segmentFits(type, f.password.size() + f.sourceName.size() + f.date.size() + 3 +
                              integrityFieldRoom(f.integrity)))
-    throw UserError("元ﾌｧｲﾙ名が長すぎて、ファイルの説明を記録できません");
+    throw UserError(base::translate("元ﾌｧｲﾙ名が長すぎて、ファイルの説明を記録できません"));
   if (f.description.size() > maxDesc) throw UserError(descriptionTooLongMessage(maxDesc));
 
   const std::string text = headerText(f);
@@ -125,9 +129,9 @@ std::string makeHeaderSegment(int type, const HeaderFields& in, cipher::Engine& 
     }
     if (deterministic) break;
   }
-  throw UserError(
+  throw UserError(base::translate(
       "このファイルの説明と元ﾌｧｲﾙ名の組み合わせは、この暗号化ﾀｲﾌﾟでは記録できません。"
-      "説明を少し変えるか、Type3以上で暗号化してください");
+      "説明を少し変えるか、Type3以上で暗号化してください"));
 }
 
 }  // namespace rokuza::secfile

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
+
 namespace rokuza::secfile {
 
 inline constexpr std::string_view kIntegrityTag = "RZI1";
@@ -25,11 +27,12 @@ inline constexpr std::string_view kIntegrityFieldPrefix = "RZI";
 // 0xFF, tag, at most 20 digits, ":", 32 hex digits, 0xFF (either form).
 inline constexpr std::size_t kMaxIntegrityRecordBytes = 1 + 4 + 20 + 1 + 32 + 1;
 
-inline constexpr const char* kIntegrityMissingMessage =
-    "ファイルが不正です(整合性情報がありません)。ファイルが途中で切れているか壊れています";
-inline constexpr const char* kIntegrityMismatchMessage =
+// Pass them through translate() where shown.
+inline constexpr const char* kIntegrityMissingMessage = base::translatable(
+    "ファイルが不正です(整合性情報がありません)。ファイルが途中で切れているか壊れています");
+inline constexpr const char* kIntegrityMismatchMessage = base::translatable(
     "ファイルが不正です(内容が整合性情報と一致しません)。ファイルが壊れているか、"
-    "ゼロバイト一覧ファイル(.SCX)がこのファイルのものではありません";
+    "ゼロバイト一覧ファイル(.SCX)がこのファイルのものではありません");
 
 struct Checksum128 {
   std::uint64_t high = 0, low = 0;

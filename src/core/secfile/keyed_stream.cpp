@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/sodium_init.h"
 #include "core/passwords/verifier.h"
 
@@ -24,12 +25,12 @@ template <class State>
 State* newState() {
   passwords::initSodium();
   auto* s = static_cast<State*>(sodium_malloc(sizeof(State)));
-  if (!s) throw UserError("暗号化の作業領域を確保できません(メモリ不足)");
+  if (!s) throw UserError(base::translate("暗号化の作業領域を確保できません(メモリ不足)"));
   return s;
 }
 
 void checkKey(const passwords::GuardedSecret& key) {
-  if (key.size() != kKeyedKeyBytes) throw UserError("暗号鍵が正しくありません");
+  if (key.size() != kKeyedKeyBytes) throw UserError(base::translate("暗号鍵が正しくありません"));
 }
 
 }  // namespace
@@ -49,10 +50,13 @@ KeyedSalt newKeyedSalt() {
 }
 
 std::string keyedLimitsTooLargeMessage(const KeyedKdf& kdf) {
-  return "このファイルは鍵の計算に必要なメモリまたは計算回数が大きすぎるため、開けません(" +
-         std::to_string(kdf.memLimit >> 20) + " MiB、" + std::to_string(kdf.opsLimit) +
-         " 回。上限は " + std::to_string(passwords::kMaxKdfMemLimit >> 20) + " MiB、" +
-         std::to_string(passwords::kMaxKdfOpsLimit) + " 回)";
+  return base::formatText(
+      base::translate(
+          "このファイルは鍵の計算に必要なメモリまたは計算回数が大きすぎるため、開けません("
+          "%1 MiB、%2 回。上限は %3 MiB、%4 回)"),
+      {std::to_string(kdf.memLimit >> 20), std::to_string(kdf.opsLimit),
+       std::to_string(passwords::kMaxKdfMemLimit >> 20),
+       std::to_string(passwords::kMaxKdfOpsLimit)});
 }
 
 namespace {
@@ -116,13 +120,13 @@ std::string keyRecordText(const KeyedKdf& kdf, const KeyCheck& check) {
 std::optional<KeyRecord> parseKeyRecord(std::string_view f) {
   if (f.empty()) return std::nullopt;
   if (!f.starts_with(kRecordPrefix))
-    throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
+    throw UserError(base::translate(kKeyedRecordDamagedMessage), ErrorKind::Damaged);
   f.remove_prefix(kRecordPrefix.size());
   std::string_view part[4];
   for (int i = 0; i < 4; ++i) {
     const std::size_t d = f.find('$');
     if ((d == std::string_view::npos) != (i == 3))
-      throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
+      throw UserError(base::translate(kKeyedRecordDamagedMessage), ErrorKind::Damaged);
     part[i] = f.substr(0, d);
     if (d != std::string_view::npos) f.remove_prefix(d + 1);
   }
@@ -131,29 +135,31 @@ std::optional<KeyRecord> parseKeyRecord(std::string_view f) {
   auto memKiB = decimal(part[1]);
   if (!ops || !memKiB || *memKiB > (std::size_t{1} << 40) || !unbase64(part[2], r.kdf.salt) ||
       !unbase64(part[3], r.check))
-    throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
+    throw UserError(base::translate(kKeyedRecordDamagedMessage), ErrorKind::Damaged);
   r.kdf.opsLimit = *ops;
   r.kdf.memLimit = static_cast<std::size_t>(*memKiB) * 1024;
-  if (limitsTooSmall(r.kdf)) throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
+  if (limitsTooSmall(r.kdf))
+    throw UserError(base::translate(kKeyedRecordDamagedMessage), ErrorKind::Damaged);
   if (limitsTooLarge(r.kdf)) throw UserError(keyedLimitsTooLargeMessage(r.kdf), ErrorKind::Damaged);
   return r;
 }
 
 passwords::GuardedSecret deriveKeyedKey(const passwords::GuardedSecret& password,
                                         const KeyedKdf& kdf) {
-  if (password.empty()) throw UserError("パスワードが未入力です");
+  if (password.empty()) throw UserError(base::translate("パスワードが未入力です"));
   if (limitsTooLarge(kdf)) throw UserError(keyedLimitsTooLargeMessage(kdf));
-  if (limitsTooSmall(kdf)) throw UserError(kKeyedRecordDamagedMessage, ErrorKind::Damaged);
+  if (limitsTooSmall(kdf))
+    throw UserError(base::translate(kKeyedRecordDamagedMessage), ErrorKind::Damaged);
   passwords::initSodium();
   unsigned char* key = static_cast<unsigned char*>(sodium_malloc(kKeyedKeyBytes));
-  if (!key) throw UserError("暗号鍵の作業領域を確保できません(メモリ不足)");
+  if (!key) throw UserError(base::translate("暗号鍵の作業領域を確保できません(メモリ不足)"));
   int rc = password.read([&](std::string_view pw) {
     return crypto_pwhash(key, kKeyedKeyBytes, pw.data(), pw.size(), kdf.salt.data(), kdf.opsLimit,
                          kdf.memLimit, crypto_pwhash_ALG_ARGON2ID13);
   });
   if (rc != 0) {
     sodium_free(key);
-    throw UserError("パスワードから暗号鍵を作れません(メモリ不足)");
+    throw UserError(base::translate("パスワードから暗号鍵を作れません(メモリ不足)"));
   }
   passwords::GuardedSecret out(
       std::string_view(reinterpret_cast<const char*>(key), kKeyedKeyBytes));
@@ -184,7 +190,7 @@ KeyedStreamWriter::~KeyedStreamWriter() {
 
 void KeyedStreamWriter::push(const unsigned char* in, std::size_t n, bool last,
                              unsigned char* out) {
-  if (n > kKeyedChunkBytes) throw UserError("暗号化の単位が大きすぎます");
+  if (n > kKeyedChunkBytes) throw UserError(base::translate("暗号化の単位が大きすぎます"));
   const unsigned char tag = last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL
                                  : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
   const auto* ad = first_ ? reinterpret_cast<const unsigned char*>(associated_.data()) : nullptr;

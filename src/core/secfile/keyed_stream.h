@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/secfile/header.h"
@@ -76,7 +77,7 @@ struct KeyRecord {
 std::optional<KeyRecord> parseKeyRecord(std::string_view field);
 
 inline constexpr const char* kKeyedRecordDamagedMessage =
-    "ファイルが不正です(鍵の情報が壊れています)";
+    base::translatable("ファイルが不正です(鍵の情報が壊れています)");
 std::string keyedLimitsTooLargeMessage(const KeyedKdf& kdf);
 
 // The header segment of a Type9 file: Type8-encoded like any other, its

@@ -4,6 +4,7 @@
 // header segment, so a body that merely ends in 0xFF stays as it is.
 #include <string>
 
+#include "core/base/translation.h"
 #include "core/passwords/password_list.h"
 
 namespace rokuza::secfile {
@@ -18,6 +19,6 @@ TailCheckResult SecTailPassChk(std::string& plain, const passwords::PasswordList
                                bool fileHadHeader);
 
 inline constexpr const char* kTailMismatchMessage =
-    "パスワード不一致のため、このファイルは開けません";
+    base::translatable("パスワード不一致のため、このファイルは開けません");
 
 }  // namespace rokuza::secfile

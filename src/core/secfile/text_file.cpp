@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/secfile/integrity.h"
 #include "core/secfile/tail_pass.h"
@@ -33,18 +34,20 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
                               cipher::WorkBuffers* buffers) {
   const int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
   if (textFileTooLarge(bytes.size(), type))
-    return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
+    return failed(TextFileStatus::TooLarge, base::translate(kTextFileTooLargeMessage));
   // Its key is a password: the Type9 reader opens it (fileops/type9_convert.h).
-  if (type == cipher::kKeyedType) return failed(TextFileStatus::BadType, kKeyedTextMessage);
+  if (type == cipher::kKeyedType)
+    return failed(TextFileStatus::BadType, base::translate(kKeyedTextMessage));
   HeaderReadResult head = SecTitleRead(type, bytes.substr(bytes.empty() ? 0 : 1), list);
   if (head.status == HeaderStatus::BadType) return failed(TextFileStatus::BadType, head.message);
   if (!head.opens()) {
     if (head.status == HeaderStatus::Damaged) {
-      TextFileContents c = failed(TextFileStatus::DamagedHeader, kPasswordMismatchMessage);
+      TextFileContents c =
+          failed(TextFileStatus::DamagedHeader, base::translate(kPasswordMismatchMessage));
       c.headerNotice = head.message;
       return c;
     }
-    return failed(TextFileStatus::PasswordMismatch, kPasswordMismatchMessage);
+    return failed(TextFileStatus::PasswordMismatch, base::translate(kPasswordMismatchMessage));
   }
   std::string_view body = bytes.substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
   // A short header leaves room for a body larger than the type's largest,
@@ -52,9 +55,9 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
   // large body would overrun the plain buffer.
   if (body.size() > maxTextBodyBytes(type) ||
       cipher::decodedBound(type, body.size()) > kMaxTextBytes)
-    return failed(TextFileStatus::TooLarge, kTextFileTooLargeMessage);
+    return failed(TextFileStatus::TooLarge, base::translate(kTextFileTooLargeMessage));
   if (body.find('\0') != std::string_view::npos)
-    return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
+    return failed(TextFileStatus::DamagedBody, base::translate(kBodyDamagedMessage));
 
   TextFileContents c;
   // No body holds the empty text: so reads a file of the type byte alone
@@ -69,7 +72,7 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
     WipeOnExit wipe{buf.plain, plainLen};
     auto decoded =
         cipher::engine().SecDecode(type, buf.cipher.data(), body.size(), buf.plain.data());
-    if (!decoded) return failed(TextFileStatus::DamagedBody, kBodyDamagedMessage);
+    if (!decoded) return failed(TextFileStatus::DamagedBody, base::translate(kBodyDamagedMessage));
     plainLen = *decoded;
     c.text.assign(reinterpret_cast<const char*>(buf.plain.data()), plainLen);
   }
@@ -82,15 +85,15 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
   if (check.status == BodyCheck::Missing || check.status == BodyCheck::Mismatch) {
     std::fill(c.text.begin(), c.text.end(), '\0');
     return failed(TextFileStatus::DamagedBody, check.status == BodyCheck::Missing
-                                                   ? kIntegrityMissingMessage
-                                                   : kIntegrityMismatchMessage);
+                                                   ? base::translate(kIntegrityMissingMessage)
+                                                   : base::translate(kIntegrityMismatchMessage));
   }
   const bool recordChecked = check.status == BodyCheck::Sound;
   if (recordChecked) c.text.resize(check.contentLength);
   TailCheckResult tail = SecTailPassChk(c.text, list, head.hasHeader() || recordChecked);
   if (!tail.ok) {
     std::fill(c.text.begin(), c.text.end(), '\0');
-    return failed(TextFileStatus::PasswordMismatch, kTailMismatchMessage);
+    return failed(TextFileStatus::PasswordMismatch, base::translate(kTailMismatchMessage));
   }
   c.type = type;
   c.hasHeader = head.hasHeader();
@@ -103,7 +106,8 @@ std::string buildTextFile(int type, const HeaderFields& fields, std::string_view
                           cipher::WorkBuffers* buffers) {
   if (!cipher::validType(type)) throw UserError(badTypeMessage(type));
   if (auto refusal = cipher::inputLimitMessage(type, text.size())) throw UserError(*refusal);
-  if (text.size() > kMaxTextBytes) throw UserError("テキストが長すぎるため暗号化できません");
+  if (text.size() > kMaxTextBytes)
+    throw UserError(base::translate("テキストが長すぎるため暗号化できません"));
   // The record goes into the header, so the text keeps every limit it had.
   HeaderFields withRecord = fields;
   withRecord.integrity = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
 #include "core/cipher/bounds.h"
 #include "core/cipher/buffers.h"
 #include "core/passwords/password_list.h"
@@ -57,14 +58,16 @@ constexpr bool textFileTooLarge(std::size_t size, int type) {
   return size > kMaxTextFileBytes || (maxTextFileBytes(type) != 0 && size > maxTextFileBytes(type));
 }
 
-inline constexpr const char* kTextFileTooLargeMessage =
+// readTextFile's messages come translated; pass them through translate()
+// where they are shown otherwise.
+inline constexpr const char* kTextFileTooLargeMessage = base::translatable(
     "ファイルサイズが大きいためエディタを開けません。解凍する場合はダイレクト変換で行ってください"
-    "。";
+    "。");
 inline constexpr const char* kPasswordMismatchMessage =
-    "パスワード不一致のため、このファイルは開けません";
-inline constexpr const char* kBodyDamagedMessage = "ファイルが不正です(本文)";
+    base::translatable("パスワード不一致のため、このファイルは開けません");
+inline constexpr const char* kBodyDamagedMessage = base::translatable("ファイルが不正です(本文)");
 inline constexpr const char* kKeyedTextMessage =
-    "Type9 のファイルです。パスワードを鍵にして開いてください";
+    base::translatable("Type9 のファイルです。パスワードを鍵にして開いてください");
 
 enum class TextFileStatus {
   Ok,

@@ -6,6 +6,7 @@
 
 #include "core/base/error.h"
 #include "core/base/input_file.h"
+#include "core/base/translation.h"
 #include "core/secfile/integrity.h"
 
 namespace rokuza::secfile {
@@ -16,7 +17,7 @@ HeaderReadResult damaged(HeaderReadResult r) {
   r.status = HeaderStatus::Damaged;
   r.fields = {};
   r.bodyOffset = 0;
-  r.message = kTitleDamagedMessage;
+  r.message = base::translate(kTitleDamagedMessage);
   return r;
 }
 
@@ -66,8 +67,9 @@ std::optional<HeaderFields> splitFields(std::string_view text) {
 }  // namespace
 
 std::string badTypeMessage(int type) {
-  return "暗号化ファイルではないか、対応していない暗号化ﾀｲﾌﾟです(ﾀｲﾌﾟ番号 " + std::to_string(type) +
-         ")";
+  return base::formatText(
+      base::translate("暗号化ファイルではないか、対応していない暗号化ﾀｲﾌﾟです(ﾀｲﾌﾟ番号 %1)"),
+      {std::to_string(type)});
 }
 
 IntegrityAnnouncement integrityAnnouncement(const HeaderReadResult& head) {
@@ -124,17 +126,19 @@ HeaderReadResult SecTitleReadFile(const std::filesystem::path& path,
                                   const passwords::PasswordList& list, cipher::Engine& engine) {
   const std::string name = path.string();
   base::InputFile in(name);
-  if (!in.ok()) throw UserError("ファイルを開けません: " + name + " (" + in.reason() + ")");
+  if (!in.ok())
+    throw UserError(base::translate("ファイルを開けません: ") + name + " (" + in.reason() + ")");
   std::string bytes(1 + kTitleWindow, '\0');
   std::size_t got = 0;
   if (!in.read(bytes.data(), bytes.size(), got))
-    throw UserError("ファイルを読み込めません: " + name + " (" + in.reason() + ")");
+    throw UserError(base::translate("ファイルを読み込めません: ") + name + " (" + in.reason() +
+                    ")");
   bytes.resize(got);
   if (bytes.empty()) {
     HeaderReadResult r;
     r.status = HeaderStatus::BadType;
     r.bodyOffset = 0;
-    r.message = "暗号化ファイルではありません(空のファイルです)";
+    r.message = base::translate("暗号化ファイルではありません(空のファイルです)");
     return r;
   }
   int type = static_cast<unsigned char>(bytes[0]);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
 #include "core/secfile/integrity.h"
@@ -35,7 +36,9 @@ struct HeaderReadResult {
   bool opens() const { return status == HeaderStatus::NoHeader || status == HeaderStatus::Ok; }
 };
 
-inline constexpr const char* kTitleDamagedMessage = "ファイルが不正です(タイトル情報)";
+// SecTitleRead gives it translated; pass it through translate() elsewhere.
+inline constexpr const char* kTitleDamagedMessage =
+    base::translatable("ファイルが不正です(タイトル情報)");
 
 // The message for a type byte outside 1..8.
 std::string badTypeMessage(int type);

@@ -6,6 +6,7 @@
 #include "core/base/atomic_write.h"
 #include "core/base/error.h"
 #include "core/base/input_file.h"
+#include "core/base/translation.h"
 #include "core/text/filename.h"
 
 namespace rokuza::settings {
@@ -92,7 +93,8 @@ IniFile IniFile::load(const std::filesystem::path& path, bool forUpdate) {
     // A missing file is an empty profile; so is an unreadable one, unless
     // it is about to be rewritten (its other sections would be lost).
     if (forUpdate && !in.missing())
-      throw UserError("設定ファイルを読み込めません: " + path.string() + " (" + in.reason() + ")");
+      throw UserError(base::translate("設定ファイルを読み込めません: ") + path.string() + " (" +
+                      in.reason() + ")");
     return {};
   }
   return parse(bytes);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
+
 namespace rokuza::settings {
 
 inline constexpr const char* kSection = "kagira";
@@ -61,7 +63,9 @@ void saveWindowRect(const Settings& s, const WindowRect& r,
 // A title as it is kept: at most 99 CP932 bytes, never half a character.
 std::string cutTitle(std::string_view utf8Title);
 
+// Shown where the settings are saved as the defaults: pass it through
+// translate().
 inline constexpr const char* kRegisteredMessage =
-    "既定値として登録しました。次回システム起動時からはこの設定が有効です";
+    base::translatable("既定値として登録しました。次回システム起動時からはこの設定が有効です");
 
 }  // namespace rokuza::settings

@@ -25,6 +25,7 @@
 #include "gui/fileops/file_operations.h"
 #include "gui/fileops/search_dialog.h"
 #include "gui/fileops/search_results_dialog.h"
+#include "gui/platform/accessible_combo.h"
 #include "gui/platform/help.h"
 #include "gui/platform/idle_watch.h"
 #include "gui/platform/menu_keys.h"
@@ -302,6 +303,7 @@ void MainWindow::buildToolbar() {
   pasteButton = button("pastebtn", tr("張付け"));
   toolBar->addSeparator();
 
+  installAccessibleComboNames();  // the combo's name is its purpose, not its value
   typeCombo = new QComboBox;
   typeCombo->setObjectName(QStringLiteral("SecTypeCmb"));
   typeCombo->setToolTip(tr("暗号ﾀｲﾌﾟ"));

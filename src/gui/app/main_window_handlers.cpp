@@ -203,8 +203,7 @@ bool MainWindow::closeSequence() {
       pw.saveIfDirty();
     } catch (const UserError& e) {
       // Ending now would lose the change; the user decides.
-      QString text = QCoreApplication::translate("PasswordTexts", passtexts::kStoreSaveFailed)
-                         .arg(QString::fromUtf8(e.what()));
+      QString text = passtexts::text(passtexts::kStoreSaveFailed).arg(QString::fromUtf8(e.what()));
       if (ui_.message(MsgKind::Warning, text) != Answer::Yes) return false;
     }
   }

@@ -103,7 +103,7 @@ EncodedText encodeText(const QString& text, TextFormat format, bool endLastLine)
 }
 
 QString unencodableMessage(const EncodedText& e, bool encrypted) {
-  return QString::fromUtf8(encrypted ? editor_texts::kUnencodableSec : editor_texts::kUnencodable)
+  return editor_texts::text(encrypted ? editor_texts::kUnencodableSec : editor_texts::kUnencodable)
       .arg(e.line)
       .arg(e.column)
       .arg(e.badChar);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
@@ -66,12 +67,12 @@ bool EditorWindow::openFailed(const QString& message) {
 
 bool EditorWindow::openSecFile(const QString& fileName) {
   if (!session_.passwords.StartPassChecked) {
-    return openFailed(QString::fromUtf8(passwords::kNotCheckedMessage));
+    return openFailed(QString::fromUtf8(base::translate(passwords::kNotCheckedMessage)));
   }
   std::string bytes;
   try {
     if (fileSizeOf(fileName) > secfile::kMaxTextFileBytes) {
-      return openFailed(QString::fromUtf8(et::kSecTooLarge));
+      return openFailed(QString::fromUtf8(base::translate(et::kSecTooLarge)));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
@@ -82,7 +83,7 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   const int type = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
   if (secfile::textFileTooLarge(bytes.size(), type)) {
     std::fill(bytes.begin(), bytes.end(), '\0');
-    return openFailed(QString::fromUtf8(et::kSecTooLarge));
+    return openFailed(QString::fromUtf8(base::translate(et::kSecTooLarge)));
   }
   if (type == cipher::kKeyedType) {
     const bool ok = openKeyedFile(fileName, bytes);
@@ -103,7 +104,7 @@ bool EditorWindow::openSecFile(const QString& fileName) {
   // A text encrypted from a UTF-8 file shows as written and is saved back so.
   auto text = decodeTextFile(file.text);
   std::fill(file.text.begin(), file.text.end(), '\0');
-  if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
+  if (!text) return openFailed(et::text(et::kSecNotText));
   showOpened(fileName, file.type, file.fields, file.password, *text);
   return true;
 }
@@ -121,7 +122,7 @@ bool EditorWindow::openKeyedFile(const QString& fileName, std::string_view bytes
   }
   auto text = decodeTextFile(file.plain);
   std::fill(file.plain.begin(), file.plain.end(), '\0');
-  if (!text) return openFailed(QString::fromUtf8(et::kSecNotText));
+  if (!text) return openFailed(et::text(et::kSecNotText));
   // Saved again, it may stay under its own password.
   if (unlock.lastWasAsked()) filePassword_ = unlock.lastPassword().copy();
   showOpened(fileName, cipher::kKeyedType, file.header, std::string(), *text);
@@ -155,18 +156,18 @@ bool EditorWindow::openTextFile(const QString& fileName) {
   std::string bytes;
   try {
     if (fileSizeOf(fileName) > kMaxPlainFileBytes + 2) {
-      return openFailed(QString::fromUtf8(et::kTextTooLarge));
+      return openFailed(et::text(et::kTextTooLarge));
     }
     bytes = readWholeFile(fileName);
   } catch (const UserError& e) {
     return openFailed(QString::fromUtf8(e.what()));
   }
   if (bytes.size() - lastLineEndBytes(bytes) > kMaxPlainFileBytes) {
-    return openFailed(QString::fromUtf8(et::kTextTooLarge));
+    return openFailed(et::text(et::kTextTooLarge));
   }
   auto decoded = decodeTextFile(bytes);
   if (!decoded) {
-    return openFailed(QString::fromUtf8(et::kTextNotText));
+    return openFailed(et::text(et::kTextNotText));
   }
   setPlainText(decoded->text);
   textFormat = decoded->format;

@@ -6,6 +6,7 @@
 
 #include "core/base/atomic_write.h"
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/buffers.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/type9_convert.h"
@@ -88,7 +89,7 @@ std::string EditorWindow::choosePassword() {
   if (recordedPassword_.empty() || recordedPassword_ == current ||
       !list.contains(recordedPassword_) || passwords::isFirstFormVerifier(recordedPassword_))
     return current;
-  Answer a = ui().question(QString::fromUtf8(et::kHistoryPass));
+  Answer a = ui().question(et::text(et::kHistoryPass));
   return a == Answer::Yes ? current : recordedPassword_;
 }
 
@@ -110,7 +111,7 @@ bool EditorWindow::writeSecFileAs(const QString& fileName, int type) {
     return saveFailed(ui_, QString::fromStdString(*refusal));
   }
   if (n > kMaxPlainBytes) {
-    return saveFailed(ui_, QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
+    return saveFailed(ui_, et::text(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
   std::string password = choosePassword();
   if (!describeBuildAndWrite(
@@ -159,16 +160,16 @@ bool EditorWindow::writeKeyedFile(const QString& fileName) {
   }
   const std::size_t n = enc.bytes.size();
   if (n > kMaxPlainBytes) {
-    return saveFailed(ui_, QString::fromUtf8(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
+    return saveFailed(ui_, et::text(et::kPlainBufFull).arg(kMaxPlainBytes).arg(n));
   }
   // A file opened under an earlier password stays under it unless the user
   // takes the current one.
   const passwords::GuardedSecret* key = &session_.currentPassword;
   if (!filePassword_.empty() && !filePassword_.equals(session_.currentPassword) &&
-      ui().question(QString::fromUtf8(et::kKeyedReencrypt)) != Answer::Yes)
+      ui().question(et::text(et::kKeyedReencrypt)) != Answer::Yes)
     key = &filePassword_;
   if (session_.passwords.weakKeyNoticeDue(*key))
-    ui().notice(QString::fromUtf8(passwords::kWeakKeyNotice));
+    ui().notice(QString::fromUtf8(base::translate(passwords::kWeakKeyNotice)));
   if (!describeBuildAndWrite(fileName, cipher::kKeyedType, std::string(), enc.bytes,
                              [&](const secfile::HeaderFields& fields) {
                                BusyCursor busy;  // the key derivation takes a moment
@@ -212,15 +213,14 @@ bool EditorWindow::save() {
     targetWritten = writeSecFile(cur);
   } else if (isSecName(cur)) {
     target = withExtension(cur, text::kTextExt);
-    Answer a = ui().warning(QString::fromUtf8(et::kSaveUnencrypted1) + target +
-                            QString::fromUtf8(et::kSaveUnencrypted2));
+    Answer a =
+        ui().warning(et::text(et::kSaveUnencrypted1) + target + et::text(et::kSaveUnencrypted2));
     if (a != Answer::Yes) return false;
     targetWritten = writeTextFile(target);
     // The copy keeps the type the encrypted file had; without one it is not offered.
     if (targetWritten && encrypts(secFileType_)) {
       const int keepType = secFileType_;
-      Answer b =
-          ui().warning(QString::fromUtf8(et::kAlsoSec1) + cur + QString::fromUtf8(et::kAlsoSec2));
+      Answer b = ui().warning(et::text(et::kAlsoSec1) + cur + et::text(et::kAlsoSec2));
       if (b == Answer::Yes) {
         writeSecFileAs(cur, keepType);
       }
@@ -229,12 +229,10 @@ bool EditorWindow::save() {
     targetWritten = writeTextFile(cur);
   } else {
     target = withExtension(cur, text::kSecExt);
-    Answer a = ui().warning(QString::fromUtf8(et::kSaveTyped1) + target +
-                            QString::fromUtf8(et::kSaveTyped2));
+    Answer a = ui().warning(et::text(et::kSaveTyped1) + target + et::text(et::kSaveTyped2));
     if (a != Answer::Yes) return false;
     targetWritten = writeSecFile(target);
-    Answer b =
-        ui().warning(QString::fromUtf8(et::kAlsoText1) + cur + QString::fromUtf8(et::kAlsoText2));
+    Answer b = ui().warning(et::text(et::kAlsoText1) + cur + et::text(et::kAlsoText2));
     if (b == Answer::Yes) {
       writeTextFile(cur);
     }
@@ -250,32 +248,32 @@ bool EditorWindow::saveAs() {
   QString name = entryName;
   const bool typed = encrypts(type_);
   if (isSecName(name) && !typed) {
-    Answer a = ui().question(QString::fromUtf8(et::kModeOff));
+    Answer a = ui().question(et::text(et::kModeOff));
     if (a != Answer::Yes) return false;
     name = withExtension(name, text::kTextExt);
   } else if (!isSecName(name) && typed) {
-    Answer a = ui().question(QString::fromUtf8(et::kModeOn));
+    Answer a = ui().question(et::text(et::kModeOn));
     if (a != Answer::Yes) return false;
     name = withExtension(name, text::kSecExt);
   }
-  auto chosen = ui().saveFileName(this, QString::fromUtf8(et::kSaveDialogTitle), name);
+  auto chosen = ui().saveFileName(this, et::text(et::kSaveDialogTitle), name);
   if (!chosen || chosen->isEmpty()) return false;
   name = *chosen;
   if (nameStartsWithDot(name)) {
-    ui().notice(QString::fromUtf8(et::kBadName));
+    ui().notice(et::text(et::kBadName));
     return false;
   }
   const bool sec = isSecName(name);
   if (!sec && typed) {
-    ui().notice(QString::fromUtf8(et::kNeedSecExt));
+    ui().notice(et::text(et::kNeedSecExt));
     return false;
   }
   if (sec && !typed) {
-    ui().notice(QString::fromUtf8(et::kNoSecExt));
+    ui().notice(et::text(et::kNoSecExt));
     return false;
   }
   if (QFileInfo::exists(name)) {
-    Answer a = ui().question(QString::fromUtf8(et::kExists));
+    Answer a = ui().question(et::text(et::kExists));
     if (a != Answer::Yes) return false;
   }
   if (!(sec ? writeSecFile(name) : writeTextFile(name))) return false;

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "gui/editor/editor_keys.h"
+#include "gui/editor/editor_texts.h"
 #include "gui/editor/find_replace_controller.h"
 #include "gui/platform/cursors.h"
 #include "gui/platform/text_printer.h"
@@ -17,11 +18,12 @@
 namespace rokuza::gui {
 
 namespace {
-constexpr const char* kPrintFailed =
-    "印刷できませんでした。プリンタ「%1」の設定と状態を確認してください";
+constexpr const char* kPrintFailed = QT_TRANSLATE_NOOP(
+    "EditorWindow", "印刷できませんでした。プリンタ「%1」の設定と状態を確認してください");
 constexpr const char* kNoPrinter =
-    "印刷できませんでした。プリンタが見つかりません。「プリンタ設定(&S)"
-    "」でプリンタを選んでください";
+    QT_TRANSLATE_NOOP("EditorWindow",
+                      "印刷できませんでした。プリンタが見つかりません。「プリンタ設定(&S)"
+                      "」でプリンタを選んでください");
 }  // namespace
 
 EditorTools::EditorTools(QPlainTextEdit* edit, QWidget* window, Ui& ui, TypingMode& typing,
@@ -70,8 +72,8 @@ void EditorTools::print() {
   if (r.ok) return;
   const QString name =
       !printer.printerName().isEmpty() ? printer.printerName() : printer.outputFileName();
-  ui().notice(name.isEmpty() ? QString::fromUtf8(kNoPrinter)
-                             : QString::fromUtf8(kPrintFailed).arg(name));
+  ui().notice(name.isEmpty() ? editor_texts::text(kNoPrinter)
+                             : editor_texts::text(kPrintFailed).arg(name));
 }
 
 void EditorTools::printerSetup() {

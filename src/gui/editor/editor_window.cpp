@@ -43,7 +43,7 @@ EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descript
   setProperty("helpContext", 1000);
   textEdit = new QPlainTextEdit(this);
   textEdit->setObjectName(QStringLiteral("Memo1"));
-  textEdit->setAccessibleName(QStringLiteral("本文"));
+  textEdit->setAccessibleName(et::text(et::kTextName));
   textEdit->setProperty("helpContext", 1000);
   textEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   textEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -75,40 +75,37 @@ EditorWindow::EditorWindow(Session& session, Ui& ui, DescriptionDialog& descript
   connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w == sub_ && !closing_) handleActivation();
   });
-  setCaption(QString::fromUtf8(et::kUntitled));
+  setCaption(et::text(et::kUntitled));
 }
 
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildMenus() {
-  fileMenu = new QMenu(QString::fromUtf8(et::kFileMenu), this);
+  fileMenu = new QMenu(et::text(et::kFileMenu), this);
   fileMenu->setProperty("helpContext", 3002);
-  actionSave = fileMenu->addAction(QString::fromUtf8(et::kRewrite), this, &EditorWindow::save);
-  actionSaveAs = fileMenu->addAction(QString::fromUtf8(et::kWriteAs), this, &EditorWindow::saveAs);
-  actionClose =
-      fileMenu->addAction(QString::fromUtf8(et::kClose), this, &EditorWindow::closeDocument);
+  actionSave = fileMenu->addAction(et::text(et::kRewrite), this, &EditorWindow::save);
+  actionSaveAs = fileMenu->addAction(et::text(et::kWriteAs), this, &EditorWindow::saveAs);
+  actionClose = fileMenu->addAction(et::text(et::kClose), this, &EditorWindow::closeDocument);
   fileMenu->addSeparator();
-  actionPrint = fileMenu->addAction(QString::fromUtf8(et::kPrint), tools_, &EditorTools::print);
+  actionPrint = fileMenu->addAction(et::text(et::kPrint), tools_, &EditorTools::print);
   actionPrinterSetup =
-      fileMenu->addAction(QString::fromUtf8(et::kPrinterSet), tools_, &EditorTools::printerSetup);
+      fileMenu->addAction(et::text(et::kPrinterSet), tools_, &EditorTools::printerSetup);
 
-  editMenu = new QMenu(QString::fromUtf8(et::kEditMenu), this);
+  editMenu = new QMenu(et::text(et::kEditMenu), this);
   editMenu->setProperty("helpContext", 3003);
-  actionCut = editMenu->addAction(QString::fromUtf8(et::kCut), tools_, &EditorTools::cut);
-  actionCopy = editMenu->addAction(QString::fromUtf8(et::kCopy), tools_, &EditorTools::copy);
-  actionPaste = editMenu->addAction(QString::fromUtf8(et::kPaste), tools_, &EditorTools::paste);
-  actionSelectAll =
-      editMenu->addAction(QString::fromUtf8(et::kSelectAll), tools_, &EditorTools::selectAll);
+  actionCut = editMenu->addAction(et::text(et::kCut), tools_, &EditorTools::cut);
+  actionCopy = editMenu->addAction(et::text(et::kCopy), tools_, &EditorTools::copy);
+  actionPaste = editMenu->addAction(et::text(et::kPaste), tools_, &EditorTools::paste);
+  actionSelectAll = editMenu->addAction(et::text(et::kSelectAll), tools_, &EditorTools::selectAll);
   editMenu->addSeparator();
   FindReplaceController* find = tools_->find();
-  actionFind =
-      editMenu->addAction(QString::fromUtf8(et::kFind), find, &FindReplaceController::openFind);
-  actionReplace = editMenu->addAction(QString::fromUtf8(et::kReplace), find,
-                                      &FindReplaceController::openReplace);
-  actionFindNext = editMenu->addAction(QString::fromUtf8(et::kFindNext), find,
-                                       &FindReplaceController::findNextAndReturn);
+  actionFind = editMenu->addAction(et::text(et::kFind), find, &FindReplaceController::openFind);
+  actionReplace =
+      editMenu->addAction(et::text(et::kReplace), find, &FindReplaceController::openReplace);
+  actionFindNext =
+      editMenu->addAction(et::text(et::kFindNext), find, &FindReplaceController::findNextAndReturn);
   editMenu->addSeparator();
-  actionFont = editMenu->addAction(QString::fromUtf8(et::kFont), tools_, &EditorTools::chooseFont);
+  actionFont = editMenu->addAction(et::text(et::kFont), tools_, &EditorTools::chooseFont);
   connect(editMenu, &QMenu::aboutToShow, this,
           [this] { tools_->updateEditMenu(actionCut, actionCopy, actionPaste); });
   // The desktop's shortcuts; the program has no other key on them.
@@ -179,8 +176,7 @@ bool EditorWindow::confirmClose() {
   // The user sees which text the question is about.
   if (sub_ && sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
   handleActivation();
-  Answer a =
-      ui().message(MsgKind::WarningYesNoCancel, caption_ + QString::fromUtf8(et::kChangedAsk));
+  Answer a = ui().message(MsgKind::WarningYesNoCancel, caption_ + et::text(et::kChangedAsk));
   if (a == Answer::Yes) {
     if (fileName_.isEmpty())
       saveAs();

@@ -9,7 +9,7 @@ namespace rokuza::gui {
 namespace {
 
 [[noreturn]] void fail(const QString& path, const std::string& reason) {
-  throw UserError(QString::fromUtf8(editor_texts::kReadError)
+  throw UserError(editor_texts::text(editor_texts::kReadError)
                       .arg(path, QString::fromStdString(reason))
                       .toStdString());
 }

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 
 #include "core/text/find_bytes.h"
+#include "gui/editor/editor_texts.h"
 #include "gui/platform/find_dialog.h"
 #include "gui/platform/replace_dialog.h"
 #include "gui/platform/search_text.h"
@@ -16,14 +17,20 @@ namespace rokuza::gui {
 
 namespace {
 
-constexpr const char* kNoFindText = "検索文字列が指定されていません";
-constexpr const char* kOneByteFindText =
-    "半角１文字の検索は行いません。\n\n２文字以上を指定してください。";
-constexpr const char* kNotFoundSuffix = " がみつかりません";
-constexpr const char* kNoReplaceText = "置換文字列が指定されていません";
-constexpr const char* kRunFindFirst = "「次を検索(F3)」を行って下さい";
-constexpr const char* kNothingReplaced = "検索文字列が見つかりませんでした";
-constexpr const char* kReplacedSuffix = "個の文字列が置換えられました";
+constexpr const char* kNoFindText =
+    QT_TRANSLATE_NOOP("EditorWindow", "検索文字列が指定されていません");
+constexpr const char* kOneByteFindText = QT_TRANSLATE_NOOP(
+    "EditorWindow", "半角１文字の検索は行いません。\n\n２文字以上を指定してください。");
+constexpr const char* kNotFoundSuffix = QT_TRANSLATE_NOOP("EditorWindow", " がみつかりません");
+constexpr const char* kNoReplaceText =
+    QT_TRANSLATE_NOOP("EditorWindow", "置換文字列が指定されていません");
+constexpr const char* kRunFindFirst =
+    QT_TRANSLATE_NOOP("EditorWindow", "「次を検索(F3)」を行って下さい");
+constexpr const char* kNothingReplaced =
+    QT_TRANSLATE_NOOP("EditorWindow", "検索文字列が見つかりませんでした");
+// %1: how many were replaced.
+constexpr const char* kReplacedCount =
+    QT_TRANSLATE_NOOP("EditorWindow", "%1個の文字列が置換えられました");
 
 }  // namespace
 
@@ -86,13 +93,13 @@ bool FindReplaceController::findNext() {
   const QString key = find_->findText();
   if (key.isEmpty()) {
     st.hit = false;
-    noticeAboveDialogs(QString::fromUtf8(kNoFindText));
+    noticeAboveDialogs(editor_texts::text(kNoFindText));
     return false;
   }
   const std::string k = searchBytes(key);
   if (k.size() == 1) {
     st.hit = false;
-    noticeAboveDialogs(QString::fromUtf8(kOneByteFindText));
+    noticeAboveDialogs(editor_texts::text(kOneByteFindText));
     return false;
   }
   // Repeated searches step from hit to hit.
@@ -109,7 +116,8 @@ bool FindReplaceController::findNext() {
     st.hit = true;
     return true;
   }
-  if (st.mode != FindMode::ReplaceAll) noticeAboveDialogs(key + QString::fromUtf8(kNotFoundSuffix));
+  if (st.mode != FindMode::ReplaceAll)
+    noticeAboveDialogs(key + editor_texts::text(kNotFoundSuffix));
   closeDialogs();
   st.hit = false;
   return false;
@@ -120,7 +128,7 @@ void FindReplaceController::replaceFromDialog(bool all) {
   st.replaceCount = 0;
   if (replace_->replaceText().isEmpty()) {
     st.hit = false;
-    noticeAboveDialogs(QString::fromUtf8(kNoReplaceText));
+    noticeAboveDialogs(editor_texts::text(kNoReplaceText));
     return;
   }
   takeReplaceDialogTexts();
@@ -131,7 +139,7 @@ void FindReplaceController::replaceFromDialog(bool all) {
   // Only a text that find next selected is replaced.
   const QString selected = edit_->textCursor().selectedText();
   if (!text::equalFoldingCase(searchBytes(selected), searchBytes(find_->findText()))) {
-    noticeAboveDialogs(QString::fromUtf8(kRunFindFirst));
+    noticeAboveDialogs(editor_texts::text(kRunFindFirst));
     return;
   }
   st.mode = FindMode::Replaced;
@@ -149,7 +157,7 @@ void FindReplaceController::replaceAll() {
   const std::string k = searchBytes(key);
   if (key.isEmpty() || k.size() == 1) {
     findNextAndReturn();
-    ui().notice(QString::fromUtf8(kNothingReplaced));
+    ui().notice(editor_texts::text(kNothingReplaced));
     return;
   }
   // Every hit a find-and-replace loop meets from the caret on, replaced in
@@ -187,9 +195,8 @@ void FindReplaceController::replaceAll() {
   closeDialogs();
   st.hit = false;
   returnFocus();
-  ui().notice(st.replaceCount == 0
-                  ? QString::fromUtf8(kNothingReplaced)
-                  : QString::number(st.replaceCount) + QString::fromUtf8(kReplacedSuffix));
+  ui().notice(st.replaceCount == 0 ? editor_texts::text(kNothingReplaced)
+                                   : editor_texts::text(kReplacedCount).arg(st.replaceCount));
 }
 
 void FindReplaceController::noticeAboveDialogs(const QString& text) {

@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "gui/fileops/fileops_texts.h"
+
 namespace rokuza::gui {
 
 namespace {
@@ -88,7 +90,7 @@ bool FileJob::start(const QString& verb, Work work, Done done) {
     } catch (const std::exception& e) {
       r.message = QString::fromUtf8(e.what());
     } catch (...) {
-      r.message = QStringLiteral("処理中に予期しないエラーが発生しました");
+      r.message = fileops_texts::text(fileops_texts::kUnexpectedError);
     }
     outcome_ = r;
   };

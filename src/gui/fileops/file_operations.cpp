@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
@@ -29,8 +30,9 @@ using fileops::PairMode;
 
 namespace {
 
-QString u8(const char* s) {
-  return QString::fromUtf8(s);
+// A text the core holds, in the user's language.
+QString core(const char* s) {
+  return QString::fromUtf8(base::translate(s));
 }
 
 }  // namespace
@@ -59,13 +61,13 @@ JobStatusPanel& FileOperations::attachStatus(QLabel* progressp, QStatusBar* bar)
 FileOperations::Deferral FileOperations::deferWhileBusy(std::function<void()> command) {
   if (!job_.running()) return Deferral::NotBusy;
   if (waiting_) {
-    ui_.notice(u8(fileops_texts::kBusyNotice));
+    ui_.notice(fileops_texts::text(fileops_texts::kBusyNotice));
     return Deferral::Declined;
   }
   // Run from the start once the job is over: its dialogs and checks then
   // see the files as that job left them.  Over while asked: at once.
-  if (ui_.messageUntil(MsgKind::Question, u8(fileops_texts::kBusyQuestion), jobEnds(),
-                       Answer::Yes) != Answer::Yes)
+  if (ui_.messageUntil(MsgKind::Question, fileops_texts::text(fileops_texts::kBusyQuestion),
+                       jobEnds(), Answer::Yes) != Answer::Yes)
     return Deferral::Declined;
   if (!job_.running()) return Deferral::NotBusy;
   closeAgreed_ = false;
@@ -77,30 +79,31 @@ bool FileOperations::run(const char* verb, std::optional<QCursor> cursor, FileJo
                          std::function<void(const FileJob::Outcome&)> after) {
   // Over the main window only: the editors keep their own cursors and stay usable.
   if (window_ && cursor) window_->setCursor(*cursor);
-  return job_.start(u8(verb), std::move(work), [this, cursor, after](const FileJob::Outcome& r) {
-    if (window_ && cursor) window_->unsetCursor();
-    if (r.cancelled) {
-      if (status_) status_->showNote(u8(fileops::kCancelledMessage));
-    } else if (!r.ok && !r.dismissed) {
-      ui_.notice(r.message);
-    }
-    if (after) after(r);
-    if (commandLineRun_) {
-      commandLineRun_ = false;
-      emit commandLineFinished();
-    }
-    if (waiting_) {
-      std::function<void()> next = std::move(waiting_);
-      waiting_ = nullptr;
-      // Dropped once the window agreed to close meanwhile.
-      QMetaObject::invokeMethod(
-          this,
-          [this, next] {
-            if (!closeAgreed_) next();
-          },
-          Qt::QueuedConnection);
-    }
-  });
+  return job_.start(fileops_texts::text(verb), std::move(work),
+                    [this, cursor, after](const FileJob::Outcome& r) {
+                      if (window_ && cursor) window_->unsetCursor();
+                      if (r.cancelled) {
+                        if (status_) status_->showNote(core(fileops::kCancelledMessage));
+                      } else if (!r.ok && !r.dismissed) {
+                        ui_.notice(r.message);
+                      }
+                      if (after) after(r);
+                      if (commandLineRun_) {
+                        commandLineRun_ = false;
+                        emit commandLineFinished();
+                      }
+                      if (waiting_) {
+                        std::function<void()> next = std::move(waiting_);
+                        waiting_ = nullptr;
+                        // Dropped once the window agreed to close meanwhile.
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, next] {
+                              if (!closeAgreed_) next();
+                            },
+                            Qt::QueuedConnection);
+                      }
+                    });
 }
 
 // --- direct conversion ---
@@ -109,7 +112,7 @@ bool FileOperations::startEncryption() {
   if (job_.running()) return false;  // the callers have waited
   const int type = hooks_.cipherType ? hooks_.cipherType() : 0;
   if (type < 1 || type > cipher::kKeyedType) {
-    ui_.notice(u8(fileops::kNoTypeMessage));
+    ui_.notice(core(fileops::kNoTypeMessage));
     return false;
   }
   FilePairDialog& dlg = *pairDialog_;
@@ -153,7 +156,7 @@ bool FileOperations::startEncryption() {
 bool FileOperations::startDecryption() {
   if (job_.running()) return false;  // the callers have waited
   if (!session_.passwords.StartPassChecked) {
-    ui_.notice(u8(passwords::kNotCheckedMessage));
+    ui_.notice(core(passwords::kNotCheckedMessage));
     return false;
   }
   FilePairDialog& dlg = *pairDialog_;
@@ -238,8 +241,8 @@ void FileOperations::commandLineConversion(int digit, const QString& input, cons
 
 void FileOperations::deleteFiles() {
   if (deferWhileBusy([this] { deleteFiles(); }) != Deferral::NotBusy) return;
-  auto name = ui_.openFileName(window_, u8(fileops_texts::kDeleteTitle),
-                               u8(fileops::kPairFileFilter), QString());
+  auto name = ui_.openFileName(window_, fileops_texts::text(fileops_texts::kDeleteTitle),
+                               core(fileops::kPairFileFilter), QString());
   if (!name || name->isEmpty()) return;
   deleteFile(*name);
 }
@@ -266,8 +269,8 @@ void FileOperations::deleteFile(const QString& name, std::function<void(bool)> d
   // Its data stays readable through the other names: the user decides
   // whether a delete that erases nothing is what they want.
   if (o.wipe && fileops::hasOtherNames(file) &&
-      ui_.question(u8(fileops::kOtherNamesNotice) + u8(fileops_texts::kDeleteNameOnlyQuestion)) !=
-          Answer::Yes)
+      ui_.question(core(fileops::kOtherNamesNotice) +
+                   fileops_texts::text(fileops_texts::kDeleteNameOnlyQuestion)) != Answer::Yes)
     return report(false);
   if (!o.wipe) {
     // Only a name goes: nothing long to wait for.
@@ -324,8 +327,8 @@ bool FileOperations::mayClose() {
   if (!job_.running()) return true;
   // A job that ends while this is asked leaves nothing to stop: the
   // question goes, and the close goes on as the user asked.
-  if (ui_.messageUntil(MsgKind::Question, u8(fileops_texts::kCloseWhileBusy), jobEnds(),
-                       Answer::Yes) != Answer::Yes)
+  if (ui_.messageUntil(MsgKind::Question, fileops_texts::text(fileops_texts::kCloseWhileBusy),
+                       jobEnds(), Answer::Yes) != Answer::Yes)
     return false;
   closeAgreed_ = true;
   if (!job_.running()) return true;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/base/translation.h"
 #include "core/text/filename.h"
 #include "gui/fileops/fileops_texts.h"
 #include "gui/platform/help.h"
@@ -29,6 +30,10 @@ QString u8(const char* s) {
 QString u8(const std::string& s) {
   return QString::fromStdString(s);
 }
+// A text the core holds, in the user's language.
+QString core(const char* s) {
+  return QString::fromUtf8(base::translate(s));
+}
 
 bool isCopyOrMove(PairMode m) {
   return m == PairMode::Copy || m == PairMode::Move;
@@ -39,7 +44,7 @@ bool isCopyOrMove(PairMode m) {
 FilePairDialog::FilePairDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   setObjectName(QStringLiteral("DirectDlg"));
-  setWindowTitle(u8(fileops::kPairDialogCaption));
+  setWindowTitle(core(fileops::kPairDialogCaption));
   setModal(true);
   setProperty("helpContext", 16000);
 
@@ -52,9 +57,9 @@ FilePairDialog::FilePairDialog(Session& session, Ui& ui, QWidget* parent)
   modeLabel->setAlignment(Qt::AlignCenter);
   instructionLabel = new QLabel(this);
   instructionLabel->setObjectName(QStringLiteral("Label1"));
-  inputCaption = new QLabel(u8(fileops::kInitialInputLabel), this);
+  inputCaption = new QLabel(core(fileops::kInitialInputLabel), this);
   inputCaption->setObjectName(QStringLiteral("Label2"));
-  outputCaption = new QLabel(u8(fileops::kInitialOutputLabel), this);
+  outputCaption = new QLabel(core(fileops::kInitialOutputLabel), this);
   outputCaption->setObjectName(QStringLiteral("Label3"));
 
   inputEdit = new QLineEdit(this);
@@ -66,18 +71,17 @@ FilePairDialog::FilePairDialog(Session& session, Ui& ui, QWidget* parent)
   outputCaption->setBuddy(outputEdit);
   inputEdit->installEventFilter(this);
 
-  browseInputButton = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
+  browseInputButton = new QPushButton(fileops_texts::text(fileops_texts::kBrowseCaption), this);
   browseInputButton->setObjectName(QStringLiteral("sansyou1"));
-  browseOutputButton = new QPushButton(u8(fileops_texts::kBrowseCaption), this);
+  browseOutputButton = new QPushButton(fileops_texts::text(fileops_texts::kBrowseCaption), this);
   browseOutputButton->setObjectName(QStringLiteral("sansyou2"));
-  // Both read "参照": a screen reader says which side each one browses for.
-  browseInputButton->setAccessibleName(QStringLiteral("変換元の参照"));
-  browseOutputButton->setAccessibleName(QStringLiteral("変換先の参照"));
-  okButton = new QPushButton(u8(fileops_texts::kOkCaption), this);
+  browseInputButton->setAccessibleName(fileops_texts::text(fileops_texts::kBrowseInputName));
+  browseOutputButton->setAccessibleName(fileops_texts::text(fileops_texts::kBrowseOutputName));
+  okButton = new QPushButton(fileops_texts::text(fileops_texts::kOkCaption), this);
   okButton->setObjectName(QStringLiteral("OKBtn"));
-  cancelButton = new QPushButton(u8(fileops_texts::kCancelCaption), this);
+  cancelButton = new QPushButton(fileops_texts::text(fileops_texts::kCancelCaption), this);
   cancelButton->setObjectName(QStringLiteral("CancelBtn"));
-  helpButton = new QPushButton(u8(fileops_texts::kHelpCaption), this);
+  helpButton = new QPushButton(fileops_texts::text(fileops_texts::kHelpCaption), this);
   helpButton->setObjectName(QStringLiteral("HelpBtn"));
   for (QPushButton* b : {browseInputButton, browseOutputButton, cancelButton, helpButton})
     b->setAutoDefault(false);
@@ -170,10 +174,10 @@ void FilePairDialog::handleActivation() {
     inputEdit->setFocus(Qt::OtherFocusReason);
   }
   const fileops::PairCaptions c = fileops::pairCaptions(mode_);
-  modeLabel->setText(u8(c.modename));
-  instructionLabel->setText(u8(c.label1));
-  inputCaption->setText(u8(c.label2));
-  outputCaption->setText(u8(c.label3));
+  modeLabel->setText(core(c.modename));
+  instructionLabel->setText(core(c.label1));
+  inputCaption->setText(core(c.label2));
+  outputCaption->setText(core(c.label3));
   setProperty("helpContext", helpContext());
 }
 
@@ -194,8 +198,9 @@ void FilePairDialog::inputLeft() {
 
 void FilePairDialog::browseInput() {
   const QString initial = QString::fromLatin1(mode_ == PairMode::Decrypt ? "*.SEC" : "*.*");
-  auto name = ui_.openFileName(this, inputCaption->text() + u8(fileops_texts::kBrowseTitleSuffix),
-                               u8(fileops::kPairFileFilter), initial);
+  auto name = ui_.openFileName(
+      this, inputCaption->text() + fileops_texts::text(fileops_texts::kBrowseTitleSuffix),
+      core(fileops::kPairFileFilter), initial);
   if (!name || name->isEmpty()) return;
   inputEdit->setText(*name);
   proposeOutput();
@@ -204,8 +209,9 @@ void FilePairDialog::browseInput() {
 void FilePairDialog::browseOutput() {
   // The output usually does not exist yet: a dialog that takes new names.
   const QString initial = QString::fromLatin1(mode_ == PairMode::Encrypt ? "*.SEC" : "*.*");
-  auto name = ui_.saveFileName(this, outputCaption->text() + u8(fileops_texts::kBrowseTitleSuffix),
-                               initial);
+  auto name = ui_.saveFileName(
+      this, outputCaption->text() + fileops_texts::text(fileops_texts::kBrowseTitleSuffix),
+      initial);
   if (!name || name->isEmpty()) return;
   outputEdit->setText(*name);
 }
@@ -214,7 +220,7 @@ QString FilePairDialog::withOwnCaptions(const std::string& message) const {
   // The messages begin with the field names as the labels show them, which
   // before the first showing are still "変換前" and "変換後".
   const fileops::PairCaptions c = fileops::pairCaptions(mode_);
-  const QString text = u8(message), l2 = u8(c.label2), l3 = u8(c.label3);
+  const QString text = u8(message), l2 = core(c.label2), l3 = core(c.label3);
   if (inputCaption->text() == l2 && outputCaption->text() == l3) return text;
   // A file name quoted in the message stays as it is, whatever it holds.
   QStringList names;

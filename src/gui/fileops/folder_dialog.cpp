@@ -53,8 +53,8 @@ QList<FolderPlace> folderPlaces() {
   QList<FolderPlace> places;
   QSet<QString> seen;
   const QString home = cleanDir(QDir::homePath());
-  places << FolderPlace{QString::fromUtf8(kPlaceHome) + " (" + home + ")", home};
-  places << FolderPlace{QString::fromUtf8(kPlaceRoot) + " (/)", QStringLiteral("/")};
+  places << FolderPlace{searchtext::text(kPlaceHome) + " (" + home + ")", home};
+  places << FolderPlace{searchtext::text(kPlaceRoot) + " (/)", QStringLiteral("/")};
   seen << home << QStringLiteral("/");
   QList<FolderPlace> mounted;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
@@ -76,15 +76,15 @@ QList<FolderPlace> folderPlaces() {
 FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
   using namespace searchtext;
   setObjectName("DirSelDlg");
-  setWindowTitle(QString::fromUtf8(kFolderCaption));
+  setWindowTitle(searchtext::text(kFolderCaption));
   setModal(true);
   setProperty("helpContext", kHelpContext);
 
-  placeLabel = new QLabel(QString::fromUtf8(kPlaceLabel), this);
+  placeLabel = new QLabel(searchtext::text(kPlaceLabel), this);
   placeCombo = new QComboBox(this);
   placeCombo->setObjectName("Drivelst");
   placeLabel->setBuddy(placeCombo);
-  directoryLabel = new QLabel(QString::fromUtf8(kDirectoryLabel), this);
+  directoryLabel = new QLabel(searchtext::text(kDirectoryLabel), this);
 
   model_ = new QFileSystemModel(this);
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -100,7 +100,7 @@ FolderDialog::FolderDialog(Ui&, QWidget* parent) : QDialog(parent) {
   okButton = new QPushButton(QStringLiteral("OK"), this);
   okButton->setObjectName("OKBtn");
   okButton->setDefault(true);
-  cancelButton = new QPushButton(QString::fromUtf8(kFolderCancel), this);
+  cancelButton = new QPushButton(searchtext::text(kFolderCancel), this);
   cancelButton->setObjectName("CancelBtn");
   cancelButton->setAutoDefault(false);
   connect(okButton, &QPushButton::clicked, this, &FolderDialog::okClicked);

@@ -14,8 +14,8 @@ JobStatusPanel::JobStatusPanel(FileJob& job, QLabel* panel, QStatusBar* bar, QWi
     : QObject(&job), job_(job), panel_(panel), window_(window) {
   stop_ = new QToolButton(bar ? static_cast<QWidget*>(bar) : window);
   stop_->setObjectName(QStringLiteral("progressstop"));
-  stop_->setText(QString::fromUtf8(fileops_texts::kStopCaption));
-  stop_->setToolTip(QString::fromUtf8(fileops_texts::kStopHint));
+  stop_->setText(fileops_texts::text(fileops_texts::kStopCaption));
+  stop_->setToolTip(fileops_texts::text(fileops_texts::kStopHint));
   stop_->setFocusPolicy(Qt::NoFocus);
   stop_->setVisible(false);
   // Right after progressp, the bar's first panel.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/sec_search.h"
 #include "core/passwords/password_texts.h"
 #include "gui/fileops/folder_dialog.h"
@@ -44,7 +45,7 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
   using namespace searchtext;
   setObjectName("SecShDlg");
-  setWindowTitle(QString::fromUtf8(kSearchCaption));
+  setWindowTitle(searchtext::text(kSearchCaption));
   setModal(true);
   setProperty("helpContext", kHelpContext);
 
@@ -52,35 +53,35 @@ SearchDialog::SearchDialog(Session& session, Ui& ui, QWidget* parent)
   results_ = new SearchResultsDialog(ui, owner);
   folder_ = new FolderDialog(ui, owner);
 
-  auto* fileLabel = new QLabel(QString::fromUtf8(kFileNameLabel), this);
+  auto* fileLabel = new QLabel(searchtext::text(kFileNameLabel), this);
   patternEdit = new QLineEdit(QString::fromUtf8(kDefaultPattern), this);
   patternEdit->setObjectName("FileName");
   fileLabel->setBuddy(patternEdit);
-  auto* pathLabel = new QLabel(QString::fromUtf8(kPathNameLabel), this);
+  auto* pathLabel = new QLabel(searchtext::text(kPathNameLabel), this);
   // The program's own directory holds no user files on Linux: start at home.
   directoryEdit = new QLineEdit(withTrailingSlash(QDir::homePath()), this);
   directoryEdit->setObjectName("PathName");
   directoryEdit->setMinimumWidth(360);
   pathLabel->setBuddy(directoryEdit);
-  browseButton = new QPushButton(QString::fromUtf8(kBrowse), this);
+  browseButton = new QPushButton(searchtext::text(kBrowse), this);
   browseButton->setObjectName("SansyouBtn");
   browseButton->setAutoDefault(false);
-  subdirsCheck = new QCheckBox(QString::fromUtf8(kSubdirs), this);
+  subdirsCheck = new QCheckBox(searchtext::text(kSubdirs), this);
   subdirsCheck->setObjectName("SubShChk");
   subdirsCheck->setChecked(true);
   // The content search, below the fields of the name search.
-  auto* containsLabel = new QLabel(QString::fromUtf8(kContainsLabel), this);
+  auto* containsLabel = new QLabel(searchtext::text(kContainsLabel), this);
   containsEdit = new QLineEdit(this);
   containsEdit->setObjectName("ContainsText");
   containsLabel->setBuddy(containsEdit);
-  matchCaseCheck = new QCheckBox(QString::fromUtf8(kMatchCase), this);
+  matchCaseCheck = new QCheckBox(searchtext::text(kMatchCase), this);
   matchCaseCheck->setObjectName("MatchCaseChk");
   progressLabel = new QLabel(this);
   progressLabel->setObjectName("ProgressLabel");
   progressLabel->setTextFormat(Qt::PlainText);
 
   auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto* b = new QPushButton(searchtext::text(caption), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
@@ -173,7 +174,7 @@ void SearchDialog::setSearchingLook(bool on) {
        std::initializer_list<QWidget*>{patternEdit, directoryEdit, browseButton, subdirsCheck,
                                        containsEdit, matchCaseCheck, startButton, redisplayButton})
     w->setEnabled(!on);
-  cancelButton->setText(QString::fromUtf8(on ? searchtext::kStopSearch : searchtext::kCancel));
+  cancelButton->setText(searchtext::text(on ? searchtext::kStopSearch : searchtext::kCancel));
   if (on) {
     setCursor(Qt::BusyCursor);
     cancelButton->setFocus(Qt::OtherFocusReason);
@@ -217,16 +218,16 @@ void SearchDialog::startSearch() {
 void SearchDialog::showProgress() {
   const QLocale c = QLocale::c();
   if (job_.searchingContents()) {
-    progressLabel->setText(QString::fromUtf8(searchtext::kSearchingContents)
+    progressLabel->setText(searchtext::text(searchtext::kSearchingContents)
                                .arg(c.toString(static_cast<qulonglong>(job_.contentsSearched())),
                                     c.toString(static_cast<qulonglong>(job_.contentsTotal()))));
     return;
   }
   const std::uint64_t total = job_.headersTotal();
   progressLabel->setText(total == 0
-                             ? QString::fromUtf8(searchtext::kWalking)
+                             ? searchtext::text(searchtext::kWalking)
                                    .arg(c.toString(static_cast<qulonglong>(job_.entriesSeen())))
-                             : QString::fromUtf8(searchtext::kReadingHeaders)
+                             : searchtext::text(searchtext::kReadingHeaders)
                                    .arg(c.toString(static_cast<qulonglong>(job_.headersRead())),
                                         c.toString(static_cast<qulonglong>(total))));
 }
@@ -238,17 +239,17 @@ void SearchDialog::searchEnded() {
   if (r.cancelled) {
     // The user stopped it: the fields stay for another try.
     searching_ = false;
-    progressLabel->setText(QString::fromUtf8(searchtext::kSearchStopped));
+    progressLabel->setText(searchtext::text(searchtext::kSearchStopped));
     return;
   }
   progressLabel->clear();
   if (!r.error.isEmpty()) {
     ui_.notice(r.error);
   } else if (!r.directoryExists) {
-    ui_.notice(QString::fromUtf8(fileops::kNoDirectoryMessage));
+    ui_.notice(QString::fromUtf8(base::translate(fileops::kNoDirectoryMessage)));
   } else if (r.rows.empty()) {
-    ui_.notice(QString::fromUtf8(r.contentSearch ? fileops::kNoContentMatchMessage
-                                                 : fileops::kNoMatchMessage));
+    ui_.notice(QString::fromUtf8(base::translate(r.contentSearch ? fileops::kNoContentMatchMessage
+                                                                 : fileops::kNoMatchMessage)));
   } else {
     reportDamaged(r.rows);
     results_->showNewResults(std::move(r.rows), r.contentSearch);
@@ -267,10 +268,9 @@ void SearchDialog::reportDamaged(const std::vector<SearchResultRow>& rows) {
     if (count++ < searchtext::kDamagedNamesShown) names << row.path;
   }
   if (count == 0) return;
-  QString text =
-      QString::fromUtf8(searchtext::kDamagedSummary).arg(count) + "\n" + names.join('\n');
+  QString text = searchtext::text(searchtext::kDamagedSummary).arg(count) + "\n" + names.join('\n');
   if (count > names.size())
-    text += "\n" + QString::fromUtf8(searchtext::kDamagedMore).arg(count - names.size());
+    text += "\n" + searchtext::text(searchtext::kDamagedMore).arg(count - names.size());
   ui_.notice(text);
 }
 
@@ -306,7 +306,7 @@ void SearchDialog::helpClicked() {
 
 void runSearchCommand(Session& session, Ui& ui, SearchDialog& dialog) {
   if (!session.passwords.StartPassChecked) {
-    ui.notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+    ui.notice(QString::fromUtf8(base::translate(passwords::kNotCheckedMessage)));
     return;
   }
   ui.execDialog(dialog);

@@ -7,6 +7,7 @@
 
 #include "core/base/error.h"
 #include "core/fileops/sec_search.h"
+#include "gui/fileops/search_texts.h"
 
 namespace rokuza::gui {
 
@@ -74,7 +75,7 @@ void SearchJob::run(const SearchRequest& request) {
   } catch (const UserError& e) {
     r.error = QString::fromStdString(e.what());
   } catch (const std::bad_alloc&) {
-    r.error = QString::fromUtf8("メモリが足りないため検索できません");
+    r.error = searchtext::text(searchtext::kOutOfMemory);
   }
   r.cancelled = control_.cancelled();
   // The GUI thread reads the result only after finished(), once the worker

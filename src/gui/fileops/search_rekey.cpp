@@ -19,8 +19,8 @@ using passwords::GuardedSecret;
 
 QString rekeySummaryText(const fileops::RekeySummary& s) {
   QString text =
-      QString::fromUtf8(searchtext::kRekeySummary).arg(s.done).arg(s.skipped).arg(s.failed);
-  if (s.cancelled) text += "\n" + QString::fromUtf8(searchtext::kRekeyStopped);
+      searchtext::text(searchtext::kRekeySummary).arg(s.done).arg(s.skipped).arg(s.failed);
+  if (s.cancelled) text += "\n" + searchtext::text(searchtext::kRekeyStopped);
   int shown = 0, more = 0;
   for (const auto& f : s.files) {
     if (f.outcome == fileops::RekeyOutcome::Done) continue;
@@ -32,14 +32,14 @@ QString rekeySummaryText(const fileops::RekeySummary& s) {
     text += "\n" + QFile::decodeName(QByteArray::fromStdString(f.path)) + ": " +
             QString::fromStdString(f.reason);
   }
-  if (more > 0) text += "\n" + QString::fromUtf8(searchtext::kDamagedMore).arg(more);
+  if (more > 0) text += "\n" + searchtext::text(searchtext::kDamagedMore).arg(more);
   return text;
 }
 
 void startRekeyFromSearch(Session& session, Ui& ui, FileJob& job, QWidget* parent,
                           const QStringList& paths) {
   if (job.running()) {
-    ui.notice(QString::fromUtf8(searchtext::kJobBusy));
+    ui.notice(searchtext::text(searchtext::kJobBusy));
     return;
   }
   if (std::optional<QString> notice = noKeyNotice(session)) {
@@ -77,7 +77,7 @@ void startRekeyFromSearch(Session& session, Ui& ui, FileJob& job, QWidget* paren
     };
     *summary = fileops::rekeyFiles(files, o);
   };
-  job.start(QString::fromUtf8(searchtext::kRekeyVerb), work,
+  job.start(searchtext::text(searchtext::kRekeyVerb), work,
             [&ui, summary](const FileJob::Outcome& outcome) {
               if (!outcome.ok && !outcome.message.isEmpty() && summary->files.empty()) {
                 ui.notice(outcome.message);

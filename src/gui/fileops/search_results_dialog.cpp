@@ -97,7 +97,7 @@ class HitDelegate : public QStyledItemDelegate {
 SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   using namespace searchtext;
   setObjectName("SecShHitDlg");
-  setWindowTitle(QString::fromUtf8(kResultsCaption));
+  setWindowTitle(searchtext::text(kResultsCaption));
   setModal(true);
   setProperty("helpContext", kHelpContext);
 
@@ -127,7 +127,7 @@ SearchResultsDialog::SearchResultsDialog(Ui& ui, QWidget* parent) : QDialog(pare
   connect(hitGrid, &QTableView::doubleClicked, this, &SearchResultsDialog::openSelected);
 
   auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    auto* b = new QPushButton(searchtext::text(caption), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
@@ -250,7 +250,7 @@ void SearchResultsDialog::sortByHeader(int column) {
 QString SearchResultsDialog::selectedPathOrNotice() {
   const int row = selectedRow();
   if (row < 0) {
-    ui_.notice(QString::fromUtf8(searchtext::kSelectFile));
+    ui_.notice(searchtext::text(searchtext::kSelectFile));
     return {};
   }
   return model_.hit(row).path;
@@ -271,12 +271,12 @@ void SearchResultsDialog::openSelected() {
 void SearchResultsDialog::rekeySelected() {
   const QStringList paths = selectedPaths();
   if (paths.isEmpty()) {
-    ui_.notice(QString::fromUtf8(searchtext::kSelectFile));
+    ui_.notice(searchtext::text(searchtext::kSelectFile));
     return;
   }
   if (!rekeyFiles_) return;
   // Files are replaced: nothing happens unless the user says so here.
-  if (ui_.question(QString::fromUtf8(searchtext::kRekeyQuestion).arg(paths.size())) != Answer::Yes)
+  if (ui_.question(searchtext::text(searchtext::kRekeyQuestion).arg(paths.size())) != Answer::Yes)
     return;
   rekeyFiles_(paths);
   done(kAbortResult);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/base/translation.h"
 #include "core/text/cp932.h"
 #include "gui/fileops/search_texts.h"
 
@@ -58,10 +59,10 @@ void fillContent(SearchResultRow& r, const fileops::ContentResult& c) {
       break;
     }
     case ContentState::OtherPassword:
-      r.contentLine = QString::fromUtf8(fileops::kOtherPasswordMark);
+      r.contentLine = QString::fromUtf8(base::translate(fileops::kOtherPasswordMark));
       break;
     case ContentState::Mismatch:
-      r.contentLine = QString::fromUtf8(fileops::kMismatchMark);
+      r.contentLine = QString::fromUtf8(base::translate(fileops::kMismatchMark));
       break;
     case ContentState::Damaged:
     case ContentState::Unreadable:
@@ -166,11 +167,11 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
 
 QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  if (section == 0 && !searched_) return QString::fromUtf8(searchtext::kFirstColumnBeforeSearch);
+  if (section == 0 && !searched_) return searchtext::text(searchtext::kFirstColumnBeforeSearch);
   if (section >= 0 && section < kColumns)
-    return QString::fromUtf8(fileops::kHitColumnCaptions[section]);
+    return QString::fromUtf8(base::translate(fileops::kHitColumnCaptions[section]));
   if (section == kContentColumn && contentSearch_)
-    return QString::fromUtf8(fileops::kContentColumnCaption);
+    return QString::fromUtf8(base::translate(fileops::kContentColumnCaption));
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/progress.h"
 #include "core/fileops/type9_convert.h"
@@ -35,7 +36,7 @@ std::optional<FileJob::Work> type9EncryptionWork(Session& session, Ui& ui,
   o.keepInput = session.settings.directinfilechk;
   o.wipeDeletedInput = session.settings.completedelchk;
   if (session.passwords.weakKeyNoticeDue(session.currentPassword))
-    ui.notice(QString::fromUtf8(passwords::kWeakKeyNotice));
+    ui.notice(QString::fromUtf8(base::translate(passwords::kWeakKeyNotice)));
   // The job's own copy: a password change meanwhile does not touch it.
   auto password = std::make_shared<const GuardedSecret>(session.currentPassword.copy());
   return FileJob::Work(
@@ -51,7 +52,7 @@ std::optional<FileJob::Work> type9DecryptionWork(Session& session, Ui& ui, FileJ
                                                  QWidget* parent, const QString& in,
                                                  const QString& out) {
   if (!session.passwords.StartPassChecked) {
-    ui.notice(QString::fromUtf8(passwords::kNotCheckedMessage));
+    ui.notice(QString::fromUtf8(base::translate(passwords::kNotCheckedMessage)));
     return std::nullopt;
   }
   fileops::KeyedDecryptOptions o;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_strength.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -43,7 +44,7 @@ namespace {
 std::optional<std::string> usableBytes(Ui& ui, const QString& typed) {
   std::optional<std::string> bytes = text::toCp932(typed.toStdString());
   if (!bytes) {
-    ui.notice(QString::fromUtf8(kPasswordNotCp932Message));
+    ui.notice(QString::fromUtf8(base::translate(kPasswordNotCp932Message)));
     return std::nullopt;
   }
   std::string rule = passwords::passwordRuleMessage(*bytes);
@@ -80,7 +81,7 @@ void warnIfWeak(Ui& ui, const QString& typed) {
   if (!bytes) return;
   const bool weak = passwords::passwordStrength(*bytes) == passwords::Strength::Weak;
   std::fill(bytes->begin(), bytes->end(), '\0');
-  if (weak) ui.notice(QString::fromUtf8(passwords::kWeakPasswordWarning));
+  if (weak) ui.notice(QString::fromUtf8(base::translate(passwords::kWeakPasswordWarning)));
 }
 
 void forgetTyped(QString& typed) {

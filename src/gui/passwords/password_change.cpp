@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_list.h"
 #include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
@@ -21,8 +22,9 @@ namespace rokuza::gui {
 
 namespace {
 
-QString tr8(const char* s) {
-  return QString::fromUtf8(s);
+// A text the core holds (shared with rokuza-cli), in the user's language.
+QString coreText(const char* s) {
+  return QString::fromUtf8(base::translate(s));
 }
 
 // The typed text as a password, or nullopt when it cannot be one (CP932
@@ -43,13 +45,13 @@ void wipe(std::optional<std::string>& bytes) {
 void passwordChange(Session& session, Ui& ui, QWidget* parent) {
   auto& state = session.passwords;
   if (state.list.PasswordCount() >= passwords::kMaxPasswords) {
-    ui.notice(tr8(passwords::kHistoryLimitMessage));
+    ui.notice(coreText(passwords::kHistoryLimitMessage));
     return;
   }
-  if (ui.message(MsgKind::QuestionYesCancel, tr8(passtexts::kChangeQuestion)) != Answer::Yes)
+  if (ui.message(MsgKind::QuestionYesCancel, coreText(passtexts::kChangeQuestion)) != Answer::Yes)
     return;
 
-  std::optional<QString> cur = askPassword(ui, parent, tr8(passtexts::kAskCurrent));
+  std::optional<QString> cur = askPassword(ui, parent, coreText(passtexts::kAskCurrent));
   if (!cur) return;
   std::optional<std::string> curBytes = passwordBytes(*cur);
   forgetTyped(cur);
@@ -62,20 +64,20 @@ void passwordChange(Session& session, Ui& ui, QWidget* parent) {
   }
   wipe(curBytes);
   if (!matched) {
-    ui.notice(tr8(passtexts::kMismatch));
+    ui.notice(coreText(passtexts::kMismatch));
     return;
   }
 
-  std::optional<QString> fresh = askNewPassword(ui, parent, tr8(passtexts::kAskNew));
+  std::optional<QString> fresh = askNewPassword(ui, parent, coreText(passtexts::kAskNew));
   if (!fresh) return;
   // A new password the system cannot keep is refused before the confirmation.
   if (!usablePassword(ui, *fresh)) return;
-  std::optional<QString> again = askPassword(ui, parent, tr8(passtexts::kAskConfirm));
+  std::optional<QString> again = askPassword(ui, parent, coreText(passtexts::kAskConfirm));
   if (!again) return;
   const bool same = *again == *fresh;
   forgetTyped(again);
   if (!same) {
-    ui.notice(tr8(passtexts::kConfirmMiss));
+    ui.notice(coreText(passtexts::kConfirmMiss));
     return;
   }
   warnIfWeak(ui, *fresh);
@@ -89,11 +91,11 @@ void passwordChange(Session& session, Ui& ui, QWidget* parent) {
   }
   keepCurrentPassword(session, *fresh);
   forgetTyped(fresh);
-  ui.notice(tr8(passtexts::kChanged));
+  ui.notice(coreText(passtexts::kChanged));
 }
 
 void passwordHistory(Session& session, Ui& ui, QWidget* parent) {
-  std::optional<QString> typed = askPassword(ui, parent, tr8(passtexts::kAskAny));
+  std::optional<QString> typed = askPassword(ui, parent, coreText(passtexts::kAskAny));
   if (!typed) return;
   std::optional<std::string> bytes = passwordBytes(*typed);
   forgetTyped(typed);
@@ -104,7 +106,7 @@ void passwordHistory(Session& session, Ui& ui, QWidget* parent) {
   }
   wipe(bytes);
   if (!held) {
-    ui.notice(tr8(passtexts::kMismatch));
+    ui.notice(coreText(passtexts::kMismatch));
     return;
   }
   PasswordHistoryDialog dialog(session, ui, parent);

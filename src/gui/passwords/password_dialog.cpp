@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/base/translation.h"
 #include "core/passwords/password_state.h"
 #include "core/passwords/password_strength.h"
 #include "core/text/cp932.h"
@@ -28,10 +29,10 @@ QFont boldGothic(int pixelSize) {
 }  // namespace
 
 PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
-  setWindowTitle(QStringLiteral("パスワードダイアログ"));
+  setWindowTitle(tr("パスワードダイアログ"));
   setProperty("helpContext", 5000);
 
-  promptLabel = new QLabel(QString::fromUtf8(kPasswordDefaultLabel));
+  promptLabel = new QLabel(QString::fromUtf8(base::translate(kPasswordDefaultLabel)));
 
   promptLabel->setObjectName(QStringLiteral("Label1"));
   promptLabel->setFont(boldGothic(14));
@@ -53,7 +54,7 @@ PasswordDialog::PasswordDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(u
   okButton = new QPushButton(QStringLiteral("OK"));
 
   okButton->setObjectName(QStringLiteral("OKBtn"));
-  cancelButton = new QPushButton(QStringLiteral("キャンセル"));
+  cancelButton = new QPushButton(tr("キャンセル"));
   cancelButton->setObjectName(QStringLiteral("CancelBtn"));
 
   auto* buttons = new QHBoxLayout;
@@ -107,7 +108,7 @@ void PasswordDialog::updateStrength() {
 
 void PasswordDialog::okClicked() {
   if (passwordEdit->text().isEmpty()) {
-    ui_.notice(QString::fromUtf8(passwords::kEmptyPasswordMessage));
+    ui_.notice(QString::fromUtf8(base::translate(passwords::kEmptyPasswordMessage)));
     passwordEdit->setFocus();
     return;
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/base/translation.h"
 #include "core/passwords/verifier.h"
 #include "gui/passwords/password_texts.h"
 #include "gui/platform/dialog_frame.h"
@@ -29,8 +30,8 @@ QFont boldGothic() {
 }  // namespace
 
 QString PasswordHistoryDialog::setAtText(const std::optional<passwords::SetTime>& when) {
-  if (!when) return QString::fromUtf8(passtexts::kSetAtUnknown);
-  return QString::fromStdString(when->text()) + QString::fromUtf8(passtexts::kSetAtSuffix);
+  if (!when) return passtexts::text(passtexts::kSetAtUnknown);
+  return passtexts::text(passtexts::kSetAt).arg(QString::fromStdString(when->text()));
 }
 
 QString PasswordHistoryDialog::historyLine(int n, const std::optional<passwords::SetTime>& when) {
@@ -39,10 +40,10 @@ QString PasswordHistoryDialog::historyLine(int n, const std::optional<passwords:
 
 PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* parent)
     : QDialog(parent), session_(session), ui_(ui) {
-  setWindowTitle(QStringLiteral("パスワード履歴　保守画面"));
+  setWindowTitle(tr("パスワード履歴　保守画面"));
   setProperty("helpContext", 5000);
 
-  historyGroup = new QGroupBox(QStringLiteral("パスワード履歴"));
+  historyGroup = new QGroupBox(tr("パスワード履歴"));
 
   historyGroup->setObjectName(QStringLiteral("GroupBox1"));
   historyList = new QListWidget;
@@ -59,7 +60,7 @@ PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* 
   auto* g1 = new QVBoxLayout(historyGroup);
   g1->addWidget(historyList);
 
-  currentGroup = new QGroupBox(QStringLiteral("現在パスワード"));
+  currentGroup = new QGroupBox(tr("現在パスワード"));
 
   currentGroup->setObjectName(QStringLiteral("GroupBox2"));
   currentLabel = new QLabel;
@@ -69,10 +70,10 @@ PasswordHistoryDialog::PasswordHistoryDialog(Session& session, Ui& ui, QWidget* 
   auto* g2 = new QVBoxLayout(currentGroup);
   g2->addWidget(currentLabel);
 
-  deleteButton = new QPushButton(QStringLiteral("履歴削除(&D)"));
+  deleteButton = new QPushButton(tr("履歴削除(&D)"));
 
   deleteButton->setObjectName(QStringLiteral("prekidel"));
-  closeButton = new QPushButton(QStringLiteral("表示終了(&R)"));
+  closeButton = new QPushButton(tr("表示終了(&R)"));
   closeButton->setObjectName(QStringLiteral("prekiret"));
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(deleteButton);
@@ -108,7 +109,7 @@ void PasswordHistoryDialog::fillList() {
     const auto at = static_cast<std::size_t>(i - 1);
     QString line = historyLine(i, list.setAt(at));
     if (passwords::isFirstFormVerifier(list.entries()[at]))
-      line += QString::fromUtf8(passtexts::kFirstFormSuffix);
+      line += passtexts::text(passtexts::kFirstFormSuffix);
     historyList->addItem(line);
   }
   currentLabel->setText(
@@ -126,11 +127,11 @@ void PasswordHistoryDialog::deleteSelected() {
   for (int i = 0; i < historyList->count(); ++i)
     if (historyList->item(i)->isSelected()) picked.push_back(static_cast<std::size_t>(i));
   if (picked.empty()) {
-    ui_.notice(QString::fromUtf8(passtexts::kNothingSelected));
+    ui_.notice(QString::fromUtf8(base::translate(passtexts::kNothingSelected)));
     return;
   }
-  if (ui_.message(MsgKind::WarningYesCancel, QString::fromUtf8(passtexts::kDeleteWarning)) !=
-      Answer::Yes)
+  if (ui_.message(MsgKind::WarningYesCancel,
+                  QString::fromUtf8(base::translate(passtexts::kDeleteWarning))) != Answer::Yes)
     return;
   session_.passwords.deleteHistory(picked);
   // The remaining entries, numbered again in their order.

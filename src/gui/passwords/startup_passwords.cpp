@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/passwords/password_state.h"
 #include "core/passwords/verifier.h"
 #include "core/text/cp932.h"
@@ -19,8 +20,9 @@
 namespace rokuza::gui {
 
 namespace {
-QString tr8(const char* s) {
-  return QString::fromUtf8(s);
+// A text the core holds (shared with rokuza-cli), in the user's language.
+QString coreText(const char* s) {
+  return QString::fromUtf8(base::translate(s));
 }
 }  // namespace
 
@@ -34,29 +36,29 @@ void keepCurrentPassword(Session& session, const QString& typed) {
 }
 
 void askFirstPassword(Session& session, Ui& ui) {
-  ui.notice(tr8(passtexts::kWelcome));
+  ui.notice(coreText(passtexts::kWelcome));
   QString first;
   // A password the system cannot keep is refused and asked again.
   for (;;) {
-    std::optional<QString> typed = askNewPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
+    std::optional<QString> typed = askNewPassword(ui, nullptr, coreText(kPasswordDefaultLabel));
     if (!typed) ui.exitNow(0);
     if (usablePassword(ui, *typed)) {
       first = *typed;
       break;
     }
   }
-  std::optional<QString> again = askPassword(ui, nullptr, tr8(passtexts::kConfirmFirst));
+  std::optional<QString> again = askPassword(ui, nullptr, coreText(passtexts::kConfirmFirst));
   if (!again) ui.exitNow(0);
   const bool same = *again == first;
   forgetTyped(again);
   if (!same) {
-    ui.notice(tr8(passtexts::kInputError));
+    ui.notice(coreText(passtexts::kInputError));
     ui.exitNow(0);
   }
   warnIfWeak(ui, first);
   std::optional<std::string> verifier = typedVerifier(ui, first, session.passwords);
   if (!verifier) ui.exitNow(0);
-  ui.notice(tr8(passtexts::kRegistered));
+  ui.notice(coreText(passtexts::kRegistered));
   session.passwords.setFirstPassword(*verifier);
   keepCurrentPassword(session, first);
   forgetTyped(first);
@@ -69,7 +71,7 @@ void startupPasswordCheck(Session& session, Ui& ui, const QStringList& args) {
     session.passwords.StartPassChecked = false;
     return;
   }
-  std::optional<QString> typed = askPassword(ui, nullptr, tr8(kPasswordDefaultLabel));
+  std::optional<QString> typed = askPassword(ui, nullptr, coreText(kPasswordDefaultLabel));
   if (!typed) ui.exitNow(0);
   std::optional<std::string> bytes = text::toCp932(typed->toStdString());
   forgetTyped(typed);

@@ -98,12 +98,22 @@ HelpFile HelpFile::parse(const QString& source, const QString& contextMap) {
   return h;
 }
 
-const HelpFile& HelpFile::instance() {
+const HelpFile& HelpFile::forLanguage(base::Language language) {
   static const bool loaded = (initHelpResources(), true);
   (void)loaded;
-  static const HelpFile h = parse(readResource(QStringLiteral(":/help/rokuza_help.md")),
-                                  readResource(QStringLiteral(":/help/contexts.map")));
-  return h;
+  static const QString contextMap = readResource(QStringLiteral(":/help/contexts.map"));
+  if (language == base::Language::English) {
+    static const HelpFile en =
+        parse(readResource(QStringLiteral(":/help/rokuza_help_en.md")), contextMap);
+    return en;
+  }
+  static const HelpFile ja =
+      parse(readResource(QStringLiteral(":/help/rokuza_help.md")), contextMap);
+  return ja;
+}
+
+const HelpFile& HelpFile::instance() {
+  return forLanguage(base::currentLanguage());
 }
 
 const HelpTopic* HelpFile::topic(const QString& id) const {
@@ -136,10 +146,14 @@ QList<const HelpTopic*> HelpFile::topicsForKeyword(const QString& keyword) const
 QList<const HelpTopic*> HelpFile::search(const QString& word) const {
   QList<const HelpTopic*> out;
   if (word.trimmed().isEmpty()) return out;
-  QString w = word.trimmed();
+  // Typed dots stand for the ellipsis the captions are written with.
+  QString w = word.trimmed().replace(QLatin1String("..."), QStringLiteral("…"));
+  // A link's target is not part of the text the reader sees.
+  static const QRegularExpression linkTarget(QStringLiteral("\\]\\(topic:[^)]*\\)"));
   for (const HelpTopic& t : topics_) {
-    bool hit = t.title.contains(w, Qt::CaseInsensitive) ||
-               displayMarkdown(t.markdown).contains(w, Qt::CaseInsensitive);
+    QString text = displayMarkdown(t.markdown);
+    text.replace(linkTarget, QStringLiteral("]"));
+    bool hit = t.title.contains(w, Qt::CaseInsensitive) || text.contains(w, Qt::CaseInsensitive);
     for (const QString& k : t.keywords) hit = hit || k.contains(w, Qt::CaseInsensitive);
     if (hit) out << &t;
   }

@@ -1,11 +1,14 @@
 #pragma once
 // The help file: topics with titles, keywords and text, and the map from
-// context numbers to topics.  Source: help/rokuza_help.md and
+// context numbers to topics.  Source: help/rokuza_help.md (Japanese),
+// help/rokuza_help_en.md (English, the same topics and links) and
 // help/contexts.map, compiled into the program as resources.
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include "core/base/translation.h"
 
 namespace rokuza::gui {
 
@@ -26,7 +29,9 @@ class HelpFile {
  public:
   // Parses the help source ("@topic id title", "@keywords a, b", text).
   static HelpFile parse(const QString& source, const QString& contextMap);
-  // The program's help file from the resources.
+  // The program's help file in a language, from the resources.
+  static const HelpFile& forLanguage(base::Language language);
+  // The one in the language the program speaks.
   static const HelpFile& instance();
 
   const QList<HelpTopic>& topics() const { return topics_; }
@@ -37,7 +42,8 @@ class HelpFile {
   // Keyword index: every keyword, sorted, and the topics under each.
   QStringList keywords() const;
   QList<const HelpTopic*> topicsForKeyword(const QString& keyword) const;
-  // Topics whose title, keywords or text contain the word.
+  // Topics whose title, keywords or text (as shown) contain the word, in
+  // any case.
   QList<const HelpTopic*> search(const QString& word) const;
 
  private:

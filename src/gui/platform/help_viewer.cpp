@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/base/translation.h"
 #include "gui/platform/help_file.h"
 #include "gui/platform/window_place.h"
 
@@ -224,7 +225,12 @@ void HelpViewer::present() {
 
 HelpViewer& helpViewer() {
   static HelpViewer* v = nullptr;
+  static base::Language builtIn = base::Language::Japanese;
+  // It lists the topics of one language; a run that changes the language
+  // (the tests do) gets a viewer of the new one.
+  if (v && builtIn != base::currentLanguage()) delete v;
   if (!v) {
+    builtIn = base::currentLanguage();
     v = new HelpViewer;
     QObject::connect(v, &QObject::destroyed, [] { v = nullptr; });
   }

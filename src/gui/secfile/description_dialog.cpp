@@ -17,15 +17,15 @@
 namespace rokuza::gui {
 
 DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
-  setWindowTitle(QString::fromUtf8(kSecTitleCaption));
+  setWindowTitle(secTitleText(kSecTitleCaption));
   setModal(true);
 
   auto* frame = new QGroupBox(this);
-  promptLabel = new QLabel(QString::fromUtf8(kSecTitlePrompt), frame);
+  promptLabel = new QLabel(secTitleText(kSecTitlePrompt), frame);
   promptLabel->setObjectName("Label1");
   descriptionEdit = new QLineEdit(frame);
   descriptionEdit->setObjectName("Title");
-  descriptionEdit->setAccessibleName(QString::fromUtf8(kSecTitlePrompt));
+  descriptionEdit->setAccessibleName(secTitleText(kSecTitlePrompt));
   QFont titleFont;
   titleFont.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
                          QStringLiteral("Noto Sans Mono CJK JP"),
@@ -52,7 +52,7 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   sourceLabel->setTextFormat(Qt::PlainText);
   sourceLabel->setWordWrap(true);
 
-  readableNote = new QLabel(QString::fromUtf8(kSecTitleReadableNote), frame);
+  readableNote = new QLabel(secTitleText(kSecTitleReadableNote), frame);
   readableNote->setObjectName("keyednote");
   readableNote->hide();
 
@@ -66,7 +66,7 @@ DescriptionDialog::DescriptionDialog(Ui& ui, QWidget* parent) : QDialog(parent),
   frameLayout->addWidget(readableNote);
 
   okButton = new QPushButton(QStringLiteral("OK"), this);
-  cancelButton = new QPushButton(QString::fromUtf8(kSecTitleCancel), this);
+  cancelButton = new QPushButton(secTitleText(kSecTitleCancel), this);
   okButton->setObjectName("OKBtn");
   cancelButton->setObjectName("CancelBtn");
   connect(okButton, &QPushButton::clicked, this, &DescriptionDialog::okClicked);
@@ -106,7 +106,7 @@ bool DescriptionDialog::readableNoteShown() const {
 
 void DescriptionDialog::handleActivation() {
   sourceCaption->setText(
-      QString::fromUtf8(sourceLabel->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
+      secTitleText(sourceLabel->text().isEmpty() ? kSecTitleNoSource : kSecTitleSource));
   // Typing goes into the field at once; OK stays the default, so Enter
   // still accepts at once.
   descriptionEdit->setFocus(Qt::OtherFocusReason);
@@ -125,12 +125,12 @@ void DescriptionDialog::okClicked() {
     QString rest =
         QString::fromStdString(descriptionEdit->text().toStdString().substr(converted.badOffset));
     int n = !rest.isEmpty() && rest.at(0).isHighSurrogate() ? 2 : 1;
-    ui_.notice(QString::fromUtf8(kSecTitleBadChar).arg(rest.left(n)));
+    ui_.notice(secTitleText(kSecTitleBadChar).arg(rest.left(n)));
     descriptionEdit->setFocus();
     return;
   }
   if (converted.bytes.size() > limit_) {
-    ui_.notice(QString::fromUtf8(kSecTitleTooLong).arg(limit_).arg(limit_ / 2));
+    ui_.notice(secTitleText(kSecTitleTooLong).arg(limit_).arg(limit_ / 2));
     descriptionEdit->setFocus();
     return;
   }

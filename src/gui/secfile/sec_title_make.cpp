@@ -11,6 +11,7 @@
 #include "gui/platform/normal_cursor.h"
 #include "gui/platform/ui.h"
 #include "gui/secfile/description_dialog.h"
+#include "gui/secfile/title_texts.h"
 
 namespace rokuza::gui {
 
@@ -53,7 +54,7 @@ std::optional<secfile::HeaderFields> askHeaderFields(DescriptionDialog& dlg,
   }
   // The dialog accepts only a description CP932 holds within the limit.
   auto description = text::toCp932(dlg.description().toStdString());
-  if (!description) throw UserError("説明を暗号化ファイルに記録できません");
+  if (!description) throw UserError(secTitleText(kSecTitleNotRecordable).toStdString());
   fields.description = *description;
   return fields;
 }

@@ -1,6 +1,7 @@
 // What a screen reader finds: every button and field of the main window, an
 // editor and each dialog has a name, and the toolbar can be reached by Tab.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -94,6 +95,30 @@ TEST_F(AccessibilityTest, ToolbarButtonsAreNamedByTheirHintsAndTakeTab) {
     ++named;
   }
   EXPECT_GE(named, 15);
+}
+
+// The type combo says what it chooses; its current type is its value, and
+// the list it opens is its child.
+TEST_F(AccessibilityTest, TypeComboIsNamedForWhatItChooses) {
+  startRunning();
+  MainWindow* f = mainWindow();
+  f->show();
+  auto* combo = f->findChild<QComboBox*>("SecTypeCmb");
+  ASSERT_NE(combo, nullptr);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(combo);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::ComboBox);
+  for (int index : {0, 3}) {
+    combo->setCurrentIndex(index);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("暗号ﾀｲﾌﾟ"));
+    EXPECT_EQ(a->text(QAccessible::Value), combo->currentText());
+    QAccessibleTextInterface* text = a->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), combo->currentText());
+  }
+  ASSERT_GE(a->childCount(), 1);
+  EXPECT_EQ(a->child(0)->object(), qobject_cast<QObject*>(combo->view()));
+  EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
 }
 
 // Alt+letter opens a top menu with its first item highlighted; the desktop's

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include "core/base/translation.h"
 #include "gui/app/settings_dialog.h"
 #include "gui/passwords/password_dialog.h"
 #include "gui/passwords/password_history_dialog.h"
@@ -23,6 +25,90 @@
 
 namespace rokuza::gui::testing {
 namespace {
+
+// English for the life of a scope; Japanese again after it.
+struct EnglishForNow {
+  EnglishForNow() { base::setLanguage(base::Language::English); }
+  ~EnglishForNow() { base::setLanguage(base::Language::Japanese); }
+  EnglishForNow(const EnglishForNow&) = delete;
+  EnglishForNow& operator=(const EnglishForNow&) = delete;
+};
+
+QStringList linksOf(const HelpTopic& t) {
+  static const QRegularExpression link(QStringLiteral("\\(topic:([^)]*)\\)"));
+  QStringList out;
+  for (auto it = link.globalMatch(t.markdown); it.hasNext();) out << it.next().captured(1);
+  return out;
+}
+
+// Both languages have the topics of every context number of the map, in the
+// same order and with the same links, and the English one no Japanese left
+// in it.
+TEST(HelpFile, EnglishHasTheSameTopicsContextsAndLinksAsJapanese) {
+  const HelpFile& ja = HelpFile::forLanguage(base::Language::Japanese);
+  const HelpFile& en = HelpFile::forLanguage(base::Language::English);
+  ASSERT_NE(&ja, &en);
+  EXPECT_EQ(&HelpFile::instance(), &ja);
+
+  QFile map(QStringLiteral(":/help/contexts.map"));
+  ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+  int contexts = 0;
+  for (const QString& line : QString::fromUtf8(map.readAll()).split('\n')) {
+    const QStringList parts =
+        line.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts[0].startsWith('#')) continue;
+    ++contexts;
+    const int context = parts[0].toInt();
+    SCOPED_TRACE(context);
+    for (const HelpFile* h : {&ja, &en}) {
+      EXPECT_TRUE(h->hasContext(context));
+      ASSERT_NE(h->topicForContext(context), nullptr);
+      EXPECT_EQ(h->topicForContext(context)->id, parts[1]);
+    }
+  }
+  EXPECT_GE(contexts, 14);
+
+  ASSERT_EQ(en.topics().size(), ja.topics().size());
+  // Kana, kanji and full-width forms; the English text quotes only these.
+  static const QRegularExpression japanese(
+      QStringLiteral("[\\x{3000}-\\x{30FF}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+  for (qsizetype i = 0; i < ja.topics().size(); ++i) {
+    const HelpTopic& j = ja.topics()[i];
+    const HelpTopic& e = en.topics()[i];
+    SCOPED_TRACE(j.id.toStdString());
+    EXPECT_EQ(e.id, j.id);
+    EXPECT_EQ(linksOf(e), linksOf(j));
+    EXPECT_FALSE(e.keywords.isEmpty());
+    QString text = e.title + e.keywords.join(' ') + e.markdown;
+    text.remove(QStringLiteral("\"日本語\"")).remove(QStringLiteral("\"(標準入力)\""));
+    EXPECT_FALSE(text.contains(japanese)) << text.toStdString();
+    EXPECT_FALSE(displayMarkdown(e.markdown).contains("(&"));
+  }
+}
+
+// English text is found whatever its case, and by the word, not by the
+// markup around it.
+TEST(HelpFile, EnglishSearchIgnoresCaseAndLinkTargets) {
+  const HelpFile& en = HelpFile::forLanguage(base::Language::English);
+  auto ids = [](const QList<const HelpTopic*>& topics) {
+    QStringList out;
+    for (const HelpTopic* t : topics) out << t->id;
+    return out;
+  };
+  const QStringList wipe = ids(en.search("WIPE A FILE'S DATA"));
+  EXPECT_TRUE(wipe.contains("file_menu"));
+  EXPECT_TRUE(wipe.contains("settings"));
+  EXPECT_FALSE(wipe.contains("cipher_type"));
+  EXPECT_EQ(ids(en.search("hourglass")), QStringList{"file_menu"});
+  EXPECT_EQ(ids(en.topicsForKeyword("password")), QStringList{"passwords"});
+  // Three dots stand for the ellipsis the captions are written with.
+  EXPECT_TRUE(ids(en.search("open file...")).contains("file_menu"));
+  // Every page with a link names "topic:" in its source; only those that say
+  // the word are found.
+  const QStringList topic = ids(en.search("Topic"));
+  EXPECT_TRUE(topic.contains("contents"));
+  EXPECT_FALSE(topic.contains("main_window"));
+}
 
 TEST(HelpFile, EveryFixedContextOpensItsOwnTopic) {
   const HelpFile& h = HelpFile::instance();
@@ -195,6 +281,46 @@ TEST_F(HelpViewerTest, FourEntriesAndF1OnAControl) {
   });
   mainWindow()->showSettings();
   v.close();
+}
+
+// With English chosen, F1 and the help entries open the English topics, and
+// the viewer's search finds English words.
+TEST_F(HelpViewerTest, EnglishTopicsOnF1AndInTheSearch) {
+  startRunning();
+  EnglishForNow english;
+  showHelp(13000);
+  HelpViewer& v = helpViewer();
+  EXPECT_EQ(v.currentTopic(), "settings");
+  EXPECT_TRUE(v.browser->toPlainText().contains("Save as Default"));
+  EXPECT_FALSE(v.browser->toPlainText().contains("既定値"));
+  ASSERT_GT(v.contentsList->count(), 0);
+  EXPECT_EQ(v.contentsList->item(0)->text(), "Contents");
+
+  showHelpSearch();
+  v.keywordEdit->setText("PASSWORD");
+  ASSERT_GT(v.keywordList->count(), 0);
+  for (int i = 0; i < v.keywordList->count(); ++i)
+    EXPECT_TRUE(v.keywordList->item(i)->text().contains("password", Qt::CaseInsensitive));
+  // Not a keyword: Enter looks for it in the text.
+  v.keywordEdit->setText("Hourglass");
+  emit v.keywordEdit->returnPressed();
+  EXPECT_EQ(v.currentTopic(), "file_menu");
+  EXPECT_TRUE(v.browser->toPlainText().contains("hourglass"));
+
+  sui.dialog([&](QDialog& d) {
+    auto& k = dynamic_cast<SettingsDialog&>(d);
+    showHelpContents();
+    EXPECT_EQ(helpViewer().currentTopic(), "contents");
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(child<QPushButton>(k, "OKcmd"), &f1);
+    EXPECT_EQ(helpViewer().currentTopic(), "settings");
+    EXPECT_TRUE(
+        helpViewer().browser->toPlainText().contains("Wipe a file's data when deleting it"));
+    k.okClicked();
+    return d.result();
+  });
+  mainWindow()->showSettings();
+  helpViewer().close();
 }
 
 // Back and forward through the topics shown, as in a browser.

@@ -39,10 +39,11 @@ namespace {
 
 using base::Language;
 
-// The windows of the editor, file operation, password and description rooms
-// get their English with those rooms; until then their walk under English
-// reports what it finds and is skipped.
-constexpr bool kEveryRoomTranslated = false;
+// The file pair and search windows show captions of the core's file
+// operations (the dialog's title, the field names, the result columns),
+// whose English comes with the core's catalogue; until it has them their
+// walk under English reports what it finds and is skipped.
+constexpr bool kCoreFileTextsTranslated = false;
 
 class WalkTest : public ShellTest {
  protected:
@@ -63,12 +64,12 @@ class WalkTest : public ShellTest {
   // Under English: no Japanese character.  Under Japanese: `japanese` is
   // among the texts, as it is today.
   void expectLanguage(const QList<ShownText>& texts, const QString& japanese,
-                      bool otherRoom = false) {
+                      bool coreFileTexts = false) {
     ASSERT_FALSE(texts.isEmpty());
     if (english()) {
       const QStringList found = japaneseTexts(texts);
-      if (otherRoom && !kEveryRoomTranslated && !found.isEmpty())
-        GTEST_SKIP() << "Japanese until its room is translated:\n"
+      if (coreFileTexts && !kCoreFileTextsTranslated && !found.isEmpty())
+        GTEST_SKIP() << "Japanese until the core's file texts are translated:\n"
                      << found.join('\n').toStdString();
       EXPECT_EQ(found, QStringList()) << found.join('\n').toStdString();
       return;
@@ -123,8 +124,8 @@ TEST_F(WalkTest, MainWindowWithAnEditor) {
   QList<ShownText> texts, editorMenus;
   for (const ShownText& t : shownTexts(f)) (isEditorMenu(t) ? editorMenus : texts) << t;
   // The Window menu lists the editor by its title, "無題" until it is saved.
-  expectLanguage(texts, QStringLiteral("&1 無題"), /*otherRoom=*/true);
-  expectLanguage(editorMenus, QStringLiteral("編集"), /*otherRoom=*/true);
+  expectLanguage(texts, QStringLiteral("&1 無題"));
+  expectLanguage(editorMenus, QStringLiteral("編集"));
 }
 
 TEST_F(WalkTest, ScreenPause) {
@@ -147,7 +148,7 @@ TEST_F(WalkTest, ScreenPause) {
   pause->click();
   EXPECT_FALSE(f->pauseActive());
   expectLanguage(texts, QStringLiteral("画面の復活"));
-  expectLanguage(editorMenus, QStringLiteral("編集"), /*otherRoom=*/true);
+  expectLanguage(editorMenus, QStringLiteral("編集"));
 }
 
 TEST_F(WalkTest, SettingsDialogEveryPage) {
@@ -213,14 +214,14 @@ TEST_F(WalkTest, HelpViewerWithoutHits) {
   v.close();
 }
 
-// The dialogs of the other rooms, as the program shows them.
+// The dialogs of the password, file operation and description rooms.
 TEST_F(WalkTest, PasswordDialogs) {
   startRunning();
   PasswordDialog password(sui, mainWindow());
   PasswordHistoryDialog history(session(), sui, mainWindow());
   QList<ShownText> texts = shownTexts(&password);
   texts += shownTexts(&history);
-  expectLanguage(texts, QStringLiteral("パスワードダイアログ"), true);
+  expectLanguage(texts, QStringLiteral("パスワードダイアログ"));
 }
 
 TEST_F(WalkTest, FileOperationDialogs) {
@@ -229,7 +230,7 @@ TEST_F(WalkTest, FileOperationDialogs) {
   FolderDialog folder(sui, mainWindow());
   QList<ShownText> texts = shownTexts(&pair);
   texts += shownTexts(&folder);
-  expectLanguage(texts, QStringLiteral("ダイレクト変換"), true);
+  expectLanguage(texts, QStringLiteral("ダイレクト変換"), /*coreFileTexts=*/true);
 }
 
 TEST_F(WalkTest, SearchDialogAndResults) {
@@ -246,13 +247,13 @@ TEST_F(WalkTest, SearchDialogAndResults) {
   QList<ShownText> texts = everyPage(&search);
   texts += shownTexts(&results, o);
   results.hide();
-  expectLanguage(texts, QStringLiteral("ファイル検索結果"), true);
+  expectLanguage(texts, QStringLiteral("ファイル検索結果"), /*coreFileTexts=*/true);
 }
 
 TEST_F(WalkTest, DescriptionDialog) {
   startRunning();
   expectLanguage(shownTexts(&mainWindow()->descriptionDialog()),
-                 QStringLiteral("暗号化ファイル説明入力"), true);
+                 QStringLiteral("暗号化ファイル説明入力"));
 }
 
 }  // namespace
