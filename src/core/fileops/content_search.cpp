@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/pair_commit.h"
@@ -135,14 +136,14 @@ bool isBlankAt(std::string_view s, std::size_t i, std::size_t& len) {
 // --- the query ---
 
 void checkContentQuery(const ContentQuery& q) {
-  if (q.text.empty()) throw UserError(kContentEmptyMessage);
-  if (q.text.size() == 1) throw UserError(kContentOneByteMessage);
-  if (q.text.size() > kMaxContentKeyBytes) throw UserError(kContentTooLongMessage);
+  if (q.text.empty()) throw UserError(base::translate(kContentEmptyMessage));
+  if (q.text.size() == 1) throw UserError(base::translate(kContentOneByteMessage));
+  if (q.text.size() > kMaxContentKeyBytes) throw UserError(base::translate(kContentTooLongMessage));
 }
 
 ContentQuery contentQueryFromUtf8(std::string_view utf8, bool matchCase) {
   auto bytes = text::toCp932(utf8);
-  if (!bytes) throw UserError(kContentNotCp932Message);
+  if (!bytes) throw UserError(base::translate(kContentNotCp932Message));
   ContentQuery q{std::move(*bytes), matchCase};
   if (text::hasNonAscii(utf8)) q.utf8Text = std::string(utf8);
   checkContentQuery(q);
@@ -473,7 +474,7 @@ struct BodyRefused {
   std::string message;
 };
 
-[[noreturn]] void damaged(std::string message = kDamagedBodyMessage) {
+[[noreturn]] void damaged(std::string message = base::translate(kDamagedBodyMessage)) {
   throw BodyRefused{ContentState::Damaged, std::move(message)};
 }
 
@@ -518,7 +519,8 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
       std::vector<unsigned char> skip(src.first.size());
       if (in.read(skip.data(), skip.size()) != skip.size() ||
           std::memcmp(skip.data(), src.first.data(), skip.size()) != 0)
-        damaged("ファイル " + src.path + " が読み込み中に変更されました");
+        damaged(base::formatText(base::translate("ファイル %1 が読み込み中に変更されました"),
+                                 {src.path}));
     }
     const std::size_t bodyAt = static_cast<std::size_t>(src.head.bodyOffset);
     if (bodyAt > src.first.size()) damaged();
@@ -580,13 +582,13 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
     content.release(held.size());
     if (!secfile::matchesHeaderRecord(src.head.fields.integrityRecordText, content.hash().length(),
                                       content.hash().digest()))
-      damaged(secfile::kIntegrityMismatchMessage);
+      damaged(base::translate(secfile::kIntegrityMismatchMessage));
   } else if (rec.present) {
-    if (!rec.matches) damaged(secfile::kIntegrityMismatchMessage);
+    if (!rec.matches) damaged(base::translate(secfile::kIntegrityMismatchMessage));
     length = rec.contentLength;
     content.release(static_cast<std::size_t>(length - content.hash().length()));
   } else if (integrity) {
-    damaged(secfile::kIntegrityMissingMessage);
+    damaged(base::translate(secfile::kIntegrityMissingMessage));
   } else if (!hasHeader && !held.empty() && held.back() == '\xFF') {
     const std::size_t open = held.size() >= 2 ? held.rfind('\xFF', held.size() - 2) : held.npos;
     if (open == held.npos) {
@@ -662,7 +664,7 @@ ContentResult searchSec(const std::string& path, const ContentQuery& q, ContentK
 ContentResult searchKeyed(const std::string& path, const ContentQuery& q, ContentKeyring& keys,
                           const std::atomic<bool>* cancel) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throwIo("パイプを作成できません", errno);
+  if (::pipe2(fds, O_CLOEXEC) != 0) throwIo(base::translate("パイプを作成できません"), errno);
   std::string failure;
   bool failed = false;
   std::thread writer([&] {
@@ -703,7 +705,8 @@ ContentResult searchKeyed(const std::string& path, const ContentQuery& q, Conten
   writer.join();
   if (cancelled(cancel)) return state(ContentState::Cancelled);
   if (failed) {
-    if (failure == kKeyedWrongPasswordMessage) return state(ContentState::OtherPassword);
+    if (failure == base::translate(kKeyedWrongPasswordMessage))
+      return state(ContentState::OtherPassword);
     return state(ContentState::Damaged, failure);
   }
   m.finish();
@@ -723,7 +726,7 @@ ContentResult searchFileContent(const std::string& path, bool encrypted, const C
   } catch (const UserError& e) {
     return state(ContentState::Unreadable, e.what());
   } catch (const std::bad_alloc&) {
-    return state(ContentState::Unreadable, "メモリが足りないため読めません");
+    return state(ContentState::Unreadable, base::translate("メモリが足りないため読めません"));
   }
 }
 

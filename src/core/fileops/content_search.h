@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_list.h"
@@ -35,13 +36,15 @@ enum class ContentState {
 };
 
 // Column 4 of a Type9 file that the program password does not open.
-inline constexpr const char* kOtherPasswordMark = "(別のパスワード)";
-inline constexpr const char* kContentEmptyMessage = "検索文字列が指定されていません";
+inline constexpr const char* kOtherPasswordMark = base::translatable("(別のパスワード)");
+inline constexpr const char* kContentEmptyMessage =
+    base::translatable("検索文字列が指定されていません");
 inline constexpr const char* kContentOneByteMessage =
-    "半角１文字の検索は行いません。２文字以上を指定してください。";
-inline constexpr const char* kContentTooLongMessage = "内容に含む文字列は 255 バイトまでです";
+    base::translatable("半角１文字の検索は行いません。２文字以上を指定してください。");
+inline constexpr const char* kContentTooLongMessage =
+    base::translatable("内容に含む文字列は 255 バイトまでです");
 inline constexpr const char* kContentNotCp932Message =
-    "内容に含む文字列に、シフトJIS(CP932)で表せない文字があります";
+    base::translatable("内容に含む文字列に、シフトJIS(CP932)で表せない文字があります");
 inline constexpr std::size_t kMaxContentKeyBytes = 255;
 
 struct ContentQuery {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/file_copy.h"
 #include "core/fileops/file_delete.h"
 #include "core/fileops/pair_commit.h"
@@ -24,13 +25,14 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
 }  // namespace
 
 void refuseSameFile(const std::string& input, const std::string& output) {
-  if (samePlace(input, output)) throw UserError(kSameFileMessage);
+  if (samePlace(input, output)) throw UserError(base::translate(kSameFileMessage));
 }
 
 void refuseEncryptionOntoInput(const std::string& input, const std::string& output) {
   refuseSameFile(input, output);
   if (samePlace(input, text::changeExtension(output, text::kZeroListExt)))
-    throw UserError("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです");
+    throw UserError(
+        base::translate("変換先のゼロバイト一覧ファイル(.SCX)が変換元と同じファイルです"));
 }
 
 InputIdentity::InputIdentity(const InputFile& in) : path_(in.path()) {
@@ -51,7 +53,8 @@ InputIdentity::~InputIdentity() {
 }
 
 void InputIdentity::changed() const {
-  throw UserError("変換元ファイル " + path_ + kInputChangedSuffix);
+  throw UserError(base::translate("変換元ファイル ") + path_ +
+                  base::translate(kInputChangedSuffix));
 }
 
 void InputIdentity::checkUnchanged() const {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/translation.h"
+
 namespace rokuza::base {
 class AtomicOutput;
 struct OutputOptions;
@@ -28,7 +30,8 @@ class InputFile;
 class ZeroMapMake;
 struct PipelineSlot;
 
-inline constexpr const char* kSameFileMessage = "変換元と変換先に同じファイルが指定されています";
+inline constexpr const char* kSameFileMessage =
+    base::translatable("変換元と変換先に同じファイルが指定されています");
 
 // Throws UserError when output is the input's own file.
 void refuseSameFile(const std::string& input, const std::string& output);
@@ -36,7 +39,7 @@ void refuseSameFile(const std::string& input, const std::string& output);
 void refuseEncryptionOntoInput(const std::string& input, const std::string& output);
 
 inline constexpr const char* kInputChangedSuffix =
-    " が変換中に変更されました。変換を中止します(出力は作成されていません)";
+    base::translatable(" が変換中に変更されました。変換を中止します(出力は作成されていません)");
 
 // The input as it was when the conversion opened it.
 class InputIdentity {

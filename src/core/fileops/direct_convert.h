@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/base/translation.h"
 #include "core/fileops/progress.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
@@ -102,15 +103,18 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
 DecryptResult directDecryptToStream(const std::string& input, int outputFd,
                                     const std::string& outputLabel, const DecryptOptions& options);
 
-// After the message of a failure found once content had gone to a stream.
+// After the message of a failure found once content had gone to a stream;
+// %1 names the stream.
 inline constexpr const char* kStreamedOutputUnsound =
-    "に書き出した内容は不完全か、正しくありません";
+    base::translatable("%1に書き出した内容は不完全か、正しくありません");
 
-inline constexpr const char* kPasswordMismatchMessage = "パスワードが一致しません。";
-inline constexpr const char* kTailRefusedMessage = "パスワードが異なるため、解凍を中止します";
-inline constexpr const char* kDamagedBodyMessage = "ファイルが不正です(データ)";
-inline constexpr const char* kEncodingProofFailedMessage =
+inline constexpr const char* kPasswordMismatchMessage =
+    base::translatable("パスワードが一致しません。");
+inline constexpr const char* kTailRefusedMessage =
+    base::translatable("パスワードが異なるため、解凍を中止します");
+inline constexpr const char* kDamagedBodyMessage = base::translatable("ファイルが不正です(データ)");
+inline constexpr const char* kEncodingProofFailedMessage = base::translatable(
     "暗号化したデータを元に戻して確かめたところ、元のデータと一致しませんでした。"
-    "暗号化を中止します(出力は作成されていません)";
+    "暗号化を中止します(出力は作成されていません)");
 
 }  // namespace rokuza::fileops

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
@@ -168,7 +169,7 @@ class HeaderRecordCheck final : public ContentCheck {
   void see(std::uint64_t, const unsigned char* p, std::size_t n) override { whole_.update(p, n); }
   std::uint64_t finish(std::uint64_t length, DecryptResult&) override {
     if (!secfile::matchesHeaderRecord(record_, whole_.length(), whole_.digest()))
-      refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
+      refuse(base::translate(secfile::kIntegrityMismatchMessage), fallbackLeft_);
     return length;
   }
 
@@ -190,7 +191,7 @@ class PasswordRecordCheck final : public ContentCheck {
     const std::optional<TailWatch::Record> rec = tail_.record(length);
     if (!rec) return length;
     if (!rec->fits || !secfile::PassKnownChk(rec->password, list_))
-      throw UserError(kTailRefusedMessage, ErrorKind::WrongPassword);
+      throw UserError(base::translate(kTailRefusedMessage), ErrorKind::WrongPassword);
     result.recordCut = true;
     return rec->start;
   }
@@ -221,10 +222,11 @@ class EndRecordCheck final : public ContentCheck {
   std::uint64_t finish(std::uint64_t length, DecryptResult& result) override {
     const secfile::IntegrityVerifier::Outcome o = verify_.finish();
     if (!o.present) {
-      if (required_) throw UserError(secfile::kIntegrityMissingMessage, ErrorKind::Damaged);
+      if (required_)
+        throw UserError(base::translate(secfile::kIntegrityMissingMessage), ErrorKind::Damaged);
       return orElse_ ? orElse_->finish(length, result) : length;
     }
-    if (!o.matches) refuse(secfile::kIntegrityMismatchMessage, fallbackLeft_);
+    if (!o.matches) refuse(base::translate(secfile::kIntegrityMismatchMessage), fallbackLeft_);
     result.integrityChecked = true;
     return o.contentLength;
   }
@@ -290,9 +292,11 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
   };
   auto code = [type](cipher::Engine& engine, const unsigned char* p, std::size_t n,
                      unsigned char* dst, bool) {
-    if (std::memchr(p, 0, n)) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
+    if (std::memchr(p, 0, n))
+      throw UserError(base::translate(kDamagedBodyMessage), ErrorKind::Damaged);
     auto len = engine.SecDecode(type, p, n, dst);
-    if (!len || std::memchr(dst, 0, *len)) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
+    if (!len || std::memchr(dst, 0, *len))
+      throw UserError(base::translate(kDamagedBodyMessage), ErrorKind::Damaged);
     return *len;
   };
   std::vector<struct iovec> iov;
@@ -349,8 +353,8 @@ DecryptResult decodeWithList(Source& src, const SinkFactory& makeSink, const std
 // Reads the type byte and the header and checks its password: all of it
 // before a byte of output exists.
 Source openSource(const std::string& input, const DecryptOptions& options) {
-  if (!options.list) throw UserError(passwords::kNotCheckedMessage);
-  if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
+  if (!options.list) throw UserError(base::translate(passwords::kNotCheckedMessage));
+  if (!options.startPassChecked) throw UserError(base::translate(passwords::kNotCheckedMessage));
   Source src;
   src.input = input;
   src.options = &options;
@@ -371,14 +375,15 @@ Source openSource(const std::string& input, const DecryptOptions& options) {
     case secfile::HeaderStatus::Ok:
       break;
     case secfile::HeaderStatus::UnknownPassword:
-      throw UserError(kPasswordMismatchMessage, ErrorKind::WrongPassword);
+      throw UserError(base::translate(kPasswordMismatchMessage), ErrorKind::WrongPassword);
     case secfile::HeaderStatus::Damaged:
-      throw UserError(std::string(secfile::kTitleDamagedMessage) + "\n" + kPasswordMismatchMessage);
+      throw UserError(std::string(base::translate(secfile::kTitleDamagedMessage)) + "\n" +
+                      base::translate(kPasswordMismatchMessage));
     case secfile::HeaderStatus::BadType:
       throw UserError(src.head.message);
   }
   if (src.head.bodyOffset > src.first.size())
-    throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
+    throw UserError(base::translate(kDamagedBodyMessage), ErrorKind::Damaged);
   return src;
 }
 
@@ -391,15 +396,17 @@ bool asideListExists(const std::string& input) {
 
 DecryptResult directDecrypt(const std::string& input, const std::string& output,
                             const DecryptOptions& options) {
-  if (!options.list) throw UserError(passwords::kNotCheckedMessage);
-  if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
+  if (!options.list) throw UserError(base::translate(passwords::kNotCheckedMessage));
+  if (!options.startPassChecked) throw UserError(base::translate(passwords::kNotCheckedMessage));
   refuseSameFile(input, output);
   const std::string listPath = text::changeExtension(input, text::kZeroListExt);
   const std::string asidePath = oldListPath(input);
   if (samePlace(output, listPath))
-    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです");
+    throw UserError(
+        base::translate("変換先が変換元のゼロバイト一覧ファイル(.SCX)と同じファイルです"));
   if (samePlace(output, asidePath))
-    throw UserError("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです");
+    throw UserError(
+        base::translate("変換先が変換元のゼロバイト一覧ファイル(.SCO)と同じファイルです"));
 
   Source src = openSource(input, options);
   const SinkFactory toFile = [&output, &input] {

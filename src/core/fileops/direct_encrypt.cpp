@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
@@ -40,7 +41,7 @@ void proveEncoding(cipher::Engine& engine, int type, const unsigned char* plain,
   if (back.size() < need) back.resize(need);
   auto got = engine.SecDecode(type, coded, len, back.data());
   if (!got || *got != n || (n != 0 && std::memcmp(back.data(), plain, n) != 0))
-    throw UserError(kEncodingProofFailedMessage);
+    throw UserError(base::translate(kEncodingProofFailedMessage));
 }
 
 // The source of an encryption: a file of ours, watched to the end, or a
@@ -159,7 +160,7 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
 
 EncryptResult directEncrypt(const std::string& input, const std::string& output,
                             const EncryptOptions& options) {
-  if (!cipher::validType(options.type)) throw UserError(kNoTypeMessage);
+  if (!cipher::validType(options.type)) throw UserError(base::translate(kNoTypeMessage));
   refuseEncryptionOntoInput(input, output);
   InputFile file(input);
   InputIdentity identity(file);
@@ -171,7 +172,7 @@ EncryptResult directEncrypt(const std::string& input, const std::string& output,
 
 EncryptResult directEncryptStream(int inputFd, const std::string& inputLabel,
                                   const std::string& output, const EncryptOptions& options) {
-  if (!cipher::validType(options.type)) throw UserError(kNoTypeMessage);
+  if (!cipher::validType(options.type)) throw UserError(base::translate(kNoTypeMessage));
   StreamInput stream(inputFd, inputLabel);
   EncryptSource src;
   src.stream = &stream;

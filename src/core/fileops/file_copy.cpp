@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/pair_commit.h"
 #include "core/fileops/posix_file.h"
@@ -32,7 +33,7 @@ bool exists(const std::string& name) {
 
 void deleteSource(const std::string& name) {
   if (::unlink(name.c_str()) != 0 && errno != ENOENT)
-    throwIo("移動元ファイル " + name + " を削除できません", errno);
+    throwIo(base::formatText(base::translate("移動元ファイル %1 を削除できません"), {name}), errno);
 }
 
 }  // namespace
@@ -62,9 +63,13 @@ std::string fullName(const std::string& dst) {
 }
 
 [[noreturn]] void sourceChanged(const std::string& src, bool move) {
-  throw UserError(std::string(move ? "移動元" : "複写元") + "ファイル " + src +
-                  (move ? " が移動中に変更されました。移動を中止します(何も変更していません)"
-                        : " が複写中に変更されました。複写を中止します(何も変更していません)"));
+  throw UserError(
+      move ? base::formatText(base::translate("移動元ファイル %1 が移動中に変更されました。"
+                                              "移動を中止します(何も変更していません)"),
+                              {src})
+           : base::formatText(base::translate("複写元ファイル %1 が複写中に変更されました。"
+                                              "複写を中止します(何も変更していません)"),
+                              {src}));
 }
 
 // One copied file: its content complete and on the disk, not yet named, and
@@ -91,15 +96,16 @@ struct CopiedFile {
 CopiedFile copyContent(const std::string& src, const std::string& dst, bool noFollow,
                        const ProgressFn& progress, bool move, std::optional<mode_t> listMode = {}) {
   const std::string full = fullName(dst);
-  InputFile in(src, "ファイル " + src + " は開けません");
+  InputFile in(src, base::formatText(base::translate("ファイル %1 は開けません"), {src}));
   CopiedFile c;
   c.src = src;
   c.source = std::make_unique<InputIdentity>(in);
   struct stat st {};
   if (::stat(full.c_str(), &st) == 0 && st.st_dev == in.device() && st.st_ino == in.inode())
-    throw UserError("ファイル " + full + " は複写元と同じファイルです");
+    throw UserError(
+        base::formatText(base::translate("ファイル %1 は複写元と同じファイルです"), {full}));
   OutputOptions o;
-  o.createMessage = "ファイル " + full + " を作成できません";
+  o.createMessage = base::formatText(base::translate("ファイル %1 を作成できません"), {full});
   o.noFollow = noFollow;
   o.mode = listMode ? *listMode : base::outputMode(src);
   o.applyUmask = !listMode;
@@ -149,7 +155,7 @@ std::vector<CopiedFile> copyPair(const std::string& src, const std::string& dst,
     // is refused, not followed.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      removeRegularFile(to, "ゼロバイト一覧ファイル");
+      removeRegularFile(to, base::translate("ゼロバイト一覧ファイル"));
     files[0].checkSource(move);
     commitPair(main, nullptr, to);
   }
@@ -174,9 +180,10 @@ void moveWithCompanion(const std::string& src, const std::string& dst, const Cop
   // stays, and the move says so.
   for (const CopiedFile& f : files) {
     if (!f.source->nameStillLeadsHere())
-      throw UserError("移動元ファイル " + f.src +
-                      " が移動中に変更されたため、削除していません(移動先には変更前の内容を"
-                      "複写しました)");
+      throw UserError(base::formatText(
+          base::translate("移動元ファイル %1 が移動中に変更されたため、削除していません"
+                          "(移動先には変更前の内容を複写しました)"),
+          {f.src}));
   }
   // The file first, its list after it: a list never outlives a file it
   // could still serve.

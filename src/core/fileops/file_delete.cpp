@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/pair_commit.h"
 #include "core/fileops/posix_file.h"
 #include "core/text/filename.h"
@@ -16,13 +17,14 @@
 namespace rokuza::fileops {
 
 std::string deleteQuestion(std::string_view name) {
-  return "本当に " + std::string(name) + " を削除してもいいですか？";
+  return base::formatText(base::translate("本当に %1 を削除してもいいですか？"), {name});
 }
 
 std::string deleteFailedMessage(std::string_view name, int err) {
-  std::string n(name);
-  if (err == ENOENT) return n + " は存在しません\n削除処理を中止します！";
-  return n + " を削除できません (" + ioReason(err) + ")\n削除処理を中止します！";
+  if (err == ENOENT)
+    return base::formatText(base::translate("%1 は存在しません\n削除処理を中止します！"), {name});
+  return base::formatText(base::translate("%1 を削除できません (%2)\n削除処理を中止します！"),
+                          {name, ioReason(err)});
 }
 
 std::uint64_t wipedSize(std::uint64_t size) {
@@ -31,7 +33,8 @@ std::uint64_t wipedSize(std::uint64_t size) {
 }
 
 void wipeFile(const std::string& name, const ProgressFn& progress) {
-  const std::string openMsg = "ファイル " + name + " を消去できません";
+  const std::string openMsg =
+      base::formatText(base::translate("ファイル %1 を消去できません"), {name});
   int fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP) return;  // a symbolic link: only the link goes
@@ -46,6 +49,8 @@ void wipeFile(const std::string& name, const ProgressFn& progress) {
   if (!S_ISREG(st.st_mode)) throwIo(openMsg, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   if (st.st_nlink > 1) return;
 
+  const std::string failed =
+      base::formatText(base::translate("ファイル %1 の消去に失敗しました"), {name});
   const std::uint64_t total = wipedSize(static_cast<std::uint64_t>(st.st_size));
   // Whole blocks at a time; the bytes on disk are the same as block by block.
   std::vector<unsigned char> blanks(kWipeBlock * 2048, kWipeByte);
@@ -55,15 +60,15 @@ void wipeFile(const std::string& name, const ProgressFn& progress) {
     ssize_t w = ::pwrite(fd, blanks.data(), n, static_cast<off_t>(pos));
     if (w < 0) {
       if (errno == EINTR) continue;
-      throwIo("ファイル " + name + " の消去に失敗しました", errno);
+      throwIo(failed, errno);
     }
-    if (w == 0) throwIo("ファイル " + name + " の消去に失敗しました", ENOSPC);
+    if (w == 0) throwIo(failed, ENOSPC);
     pos += static_cast<std::uint64_t>(w);
     reportProgress(progress, pos, total);
   }
   // The blanks must reach the disk before the name goes, or the old data
   // would stay there.
-  if (::fsync(fd) != 0) throwIo("ファイル " + name + " の消去に失敗しました", errno);
+  if (::fsync(fd) != 0) throwIo(failed, errno);
 }
 
 bool hasOtherNames(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
 #include "core/fileops/progress.h"
 
 namespace rokuza::fileops {
@@ -36,7 +37,7 @@ void wipeFile(const std::string& name, const ProgressFn& progress = {});
 bool hasOtherNames(const std::string& name);
 // What the user is told before such a file is deleted with wiping on.
 inline constexpr const char* kOtherNamesNotice =
-    "このファイルには別の名前(ハードリンク)があるため、内容を消去できません。";
+    base::translatable("このファイルには別の名前(ハードリンク)があるため、内容を消去できません。");
 
 // Wipes (when asked), deletes, and for a ".SEC" name (in capitals) deletes
 // its ".SCX" companion (and a ".SCO" left aside) after it, wiped first when

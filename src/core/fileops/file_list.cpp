@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/wildcard.h"
 
 namespace rokuza::fileops {
@@ -144,7 +145,7 @@ void listForSearch(const std::string& dir, std::string_view pattern, bool withSu
 bool findMatchingFiles(const std::string& dirIn, std::string_view pattern, bool withSubdirs,
                        std::vector<std::string>& list, SearchControl* control) {
   if (pattern.find('/') != std::string_view::npos)
-    throw UserError("ファイル名に \"/\" は使えません");
+    throw UserError(base::translate("ファイル名に \"/\" は使えません"));
   if (dirIn.empty()) return false;
   std::string dir = dirIn;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();

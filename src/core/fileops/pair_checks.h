@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/translation.h"
+
 namespace rokuza::fileops {
 
 enum class PairMode { Encrypt = 0, Decrypt = 1, Copy = 5, Move = 6 };
@@ -15,16 +17,17 @@ struct PairCaptions {
   const char* label2;  // input field; begins the input's messages
   const char* label3;  // output field; begins the output's messages
 };
+// In the chosen language.
 PairCaptions pairCaptions(PairMode mode);
 // Label2 and Label3 before the dialog is first shown.
-inline constexpr const char* kInitialInputLabel = "変換前";
-inline constexpr const char* kInitialOutputLabel = "変換後";
-inline constexpr const char* kPairDialogCaption = "ダイレクト変換";
+inline constexpr const char* kInitialInputLabel = base::translatable("変換前");
+inline constexpr const char* kInitialOutputLabel = base::translatable("変換後");
+inline constexpr const char* kPairDialogCaption = base::translatable("ダイレクト変換");
 inline constexpr const char* kPairFileFilter =
-    "暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*";
+    base::translatable("暗号化ﾌｧｲﾙ(*.SEC)|*.SEC|ﾃｷｽﾄﾌｧｲﾙ(*.TXT)|*.TXT|全てのﾌｧｲﾙ(*.*)|*.*");
 // The text the search results put into the output field.
 inline constexpr const char* kFromSearchMarker = "form secshhidlg";
-inline constexpr const char* kNoTypeMessage = "暗号化タイプを指定して下さい";
+inline constexpr const char* kNoTypeMessage = base::translatable("暗号化タイプを指定して下さい");
 
 // The output name proposed for an input: ".SEC" (encrypt) or ".TXT"
 // (decrypt); empty for copy and move.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/base/translation.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/zero_map.h"
 #include "core/text/filename.h"
@@ -27,9 +28,11 @@ std::string oldListPath(const std::string& secPath) {
 }
 
 std::string asideListUsedNotice(const std::string& asidePath) {
-  return "ゼロバイト一覧ファイル " + asidePath +
-         " (中断された暗号化で残された一覧) を使って復元しました。このファイルには整合性情報が"
-         "ないため、この一覧がこのファイルのものかは確かめられません";
+  return base::formatText(
+      base::translate("ゼロバイト一覧ファイル %1 (中断された暗号化で残された一覧) を使って"
+                      "復元しました。このファイルには整合性情報がないため、"
+                      "この一覧がこのファイルのものかは確かめられません"),
+      {asidePath});
 }
 
 void crashPoint(int n) {
@@ -57,7 +60,9 @@ bool secNewerThanList(const std::string& sec, const std::string& list) {
 
 void removeAside(const std::string& aside) {
   if (::unlink(aside.c_str()) != 0 && errno != ENOENT)
-    throwIo("ゼロバイト一覧ファイル " + aside + " を削除できません", errno);
+    throwIo(
+        base::formatText(base::translate("ゼロバイト一覧ファイル %1 を削除できません"), {aside}),
+        errno);
   syncDirectoryOf(aside);
 }
 
@@ -77,12 +82,17 @@ bool putOldListAside(const std::string& secTarget, const std::string& listName, 
   if (!exists(secTarget) || (exists(listName) && !oldList) || (!oldList && !newList)) return false;
   if (oldList) {
     if (::rename(listName.c_str(), aside.c_str()) != 0)
-      throwIo("ゼロバイト一覧ファイル " + listName + " を置き換えられません", errno);
+      throwIo(base::formatText(base::translate("ゼロバイト一覧ファイル %1 を置き換えられません"),
+                               {listName}),
+              errno);
   } else {
     // The replaced file had no list: an empty one aside says so, or the new
     // list would be taken for its own.
     int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throwIo("ゼロバイト一覧ファイル " + aside + " を作成できません", errno);
+    if (fd < 0)
+      throwIo(
+          base::formatText(base::translate("ゼロバイト一覧ファイル %1 を作成できません"), {aside}),
+          errno);
     ::fsync(fd);
     ::close(fd);
   }
@@ -113,7 +123,7 @@ void commitPair(AtomicOutput& sec, AtomicOutput* list, const std::string& listPa
   if (list)
     list->commit();
   else
-    removeRegularFile(listPath, "ゼロバイト一覧ファイル");
+    removeRegularFile(listPath, base::translate("ゼロバイト一覧ファイル"));
   finishPair(sec, aside);
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/piece_walker.h"
 
@@ -280,11 +281,11 @@ void PiecePipeline::Run::readWalked(PipelineSlot& sl, bool& last) {
     while (cursor < end) {
       const PieceScan sc = scanPiece(L_.type, sl.in.data() + cursor, end - cursor, last);
       if (sc.status == PieceStatus::Damaged)
-        throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
+        throw UserError(base::translate(kDamagedBodyMessage), ErrorKind::Damaged);
       if (sc.status == PieceStatus::NeedMore) break;
       const std::size_t need = cipher::decodedBound(L_.type, sc.length) + 1;
       if (sl.pieces.size() == sl.pieces.capacity() || outCursor + need > sl.out.size())
-        throw UserError(kDamagedBodyMessage,
+        throw UserError(base::translate(kDamagedBodyMessage),
                         ErrorKind::Damaged);  // pieces far shorter than any encoder makes
       sl.pieces.push_back({cursor, sc.length, outCursor, 0});
       cursor += sc.length;
@@ -295,7 +296,8 @@ void PiecePipeline::Run::readWalked(PipelineSlot& sl, bool& last) {
   sl.bodyEnd = end;
   carry_ = sl.in.data() + cursor;
   carryLen_ = end - cursor;
-  if (carryLen_ > L_.prefixBytes) throw UserError(kDamagedBodyMessage, ErrorKind::Damaged);
+  if (carryLen_ > L_.prefixBytes)
+    throw UserError(base::translate(kDamagedBodyMessage), ErrorKind::Damaged);
 }
 
 void PiecePipeline::Run::reader() {

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 
 namespace rokuza::fileops {
 
@@ -39,8 +40,11 @@ std::size_t readFully(int fd, void* buf, std::size_t n, const std::string& failu
 }
 
 InputFile::InputFile(const std::string& path, const std::string& openMessage)
-    : path_(path), readFailure_("ファイル " + path + " を読み込めません") {
-  const std::string msg = openMessage.empty() ? "ファイル " + path + " は開けません" : openMessage;
+    : path_(path),
+      readFailure_(base::formatText(base::translate("ファイル %1 を読み込めません"), {path})) {
+  const std::string msg =
+      openMessage.empty() ? base::formatText(base::translate("ファイル %1 は開けません"), {path})
+                          : openMessage;
   // Non-blocking open: a FIFO in place of a file must not hang us.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) throwIo(msg, errno);

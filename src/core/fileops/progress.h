@@ -6,16 +6,17 @@
 #include <functional>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 
 namespace rokuza::fileops {
 
 using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-inline constexpr const char* kCancelledMessage = "処理を中止しました";
+inline constexpr const char* kCancelledMessage = base::translatable("処理を中止しました");
 
 // The user ended the operation; every file is as it was.  Callers tell it
 // from a failure by its type.  It is a UserError, so a caller that knows no
-// better shows its message.
+// better shows its message (`message` in the chosen language).
 class Cancelled : public UserError {
  public:
   enum class Reason {
@@ -23,7 +24,7 @@ class Cancelled : public UserError {
     Dismissed,  // a question of the operation's was cancelled: nothing to say
   };
   explicit Cancelled(Reason reason = Reason::Stopped, const char* message = kCancelledMessage)
-      : UserError(message), reason_(reason) {}
+      : UserError(base::translate(message)), reason_(reason) {}
   Reason reason() const { return reason_; }
 
  private:

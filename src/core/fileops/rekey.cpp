@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_list.h"
 #include "core/fileops/posix_file.h"
@@ -45,7 +46,7 @@ void reencrypt(const std::string& path, const secfile::HeaderFields& header,
                const KeyedWriteKey& key, const std::function<void(int fd)>& decode,
                const std::function<bool(std::uint64_t)>& progress) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throwIo("パイプを作成できません", errno);
+  if (::pipe2(fds, O_CLOEXEC) != 0) throwIo(base::translate("パイプを作成できません"), errno);
   std::exception_ptr decodeFailure;
   std::thread reader([&] {
     blockPipeSignal();  // a writer that gave up must not end the process
@@ -95,10 +96,13 @@ class Batch {
       return true;
     };
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throwIo("ファイル " + path + " は開けません", errno);
+    if (::stat(path.c_str(), &st) != 0)
+      throwIo(base::formatText(base::translate("ファイル %1 は開けません"), {path}), errno);
     if (!S_ISREG(st.st_mode))
-      throw UserError("ファイル " + path + " は通常のファイルではありません");
-    if (!text::extensionIsExact(path, text::kSecExt)) throw Skip{kRekeyNotSecMessage};
+      throw UserError(
+          base::formatText(base::translate("ファイル %1 は通常のファイルではありません"), {path}));
+    if (!text::extensionIsExact(path, text::kSecExt))
+      throw Skip{base::translate(kRekeyNotSecMessage)};
     if (isKeyedFile(path)) {
       rekeyKeyed(path, progress);
       return;
@@ -109,7 +113,7 @@ class Batch {
       case secfile::HeaderStatus::Ok:
         break;
       case secfile::HeaderStatus::UnknownPassword:
-        throw Skip{kRekeyMismatchMessage};
+        throw Skip{base::translate(kRekeyMismatchMessage)};
       case secfile::HeaderStatus::Damaged:
       case secfile::HeaderStatus::BadType:
         throw UserError(head.message);
@@ -148,19 +152,20 @@ class Batch {
           });
     } catch (const UserError& e) {
       const std::string_view m = e.what();
-      if (m == kKeyedWrongPasswordMessage) return false;
-      if (m == secfile::kTitleDamagedMessage) throw;
+      // The messages this file's own decryption threw.
+      if (m == base::translate(kKeyedWrongPasswordMessage)) return false;
+      if (m == base::translate(secfile::kTitleDamagedMessage)) throw;
     }
     return true;
   }
 
   void rekeyKeyed(const std::string& path, const std::function<bool(std::uint64_t)>& progress) {
-    if (opensWithCurrent(path)) throw Skip{kRekeyAlreadyMessage};
+    if (opensWithCurrent(path)) throw Skip{base::translate(kRekeyAlreadyMessage)};
     if (!formerAsked_) {
       formerAsked_ = true;
       if (o_.askFormerPassword) former_ = o_.askFormerPassword();
     }
-    if (!former_ || former_->empty()) throw Skip{kRekeyNoFormerMessage};
+    if (!former_ || former_->empty()) throw Skip{base::translate(kRekeyNoFormerMessage)};
     KeyedDecryptOptions d;
     d.keepInput = true;
     bool opened = true;
@@ -174,7 +179,8 @@ class Batch {
             },
             d);
       } catch (const UserError& e) {
-        if (std::string_view(e.what()) == kKeyedWrongPasswordMessage) opened = false;
+        if (std::string_view(e.what()) == base::translate(kKeyedWrongPasswordMessage))
+          opened = false;
         throw;
       }
     };
@@ -184,7 +190,7 @@ class Batch {
     try {
       reencrypt(path, head.fields, writeKey(), decode, progress);
     } catch (const UserError&) {
-      if (!opened) throw UserError(kRekeyFormerWrongMessage);
+      if (!opened) throw UserError(base::translate(kRekeyFormerWrongMessage));
       throw;
     }
   }
@@ -217,7 +223,7 @@ std::vector<std::string> rekeyTargets(const std::vector<std::string>& operands) 
 
 RekeySummary rekeyFiles(const std::vector<std::string>& paths, const RekeyOptions& options) {
   if (!options.list || !options.password || options.password->empty())
-    throw UserError("パスワードが確認されていません");
+    throw UserError(base::translate("パスワードが確認されていません"));
   std::vector<std::uint64_t> sizes;
   std::uint64_t total = 0;
   for (const std::string& p : paths) {
@@ -236,7 +242,7 @@ RekeySummary rekeyFiles(const std::vector<std::string>& paths, const RekeyOption
     if (batch.stopped() || (options.progress && !options.progress(before, total))) {
       s.cancelled = true;
       r.outcome = RekeyOutcome::Skipped;
-      r.reason = kRekeyCancelledMessage;
+      r.reason = base::translate(kRekeyCancelledMessage);
     } else {
       try {
         batch.run(paths[i], before, total);
@@ -248,14 +254,14 @@ RekeySummary rekeyFiles(const std::vector<std::string>& paths, const RekeyOption
         if (batch.stopped()) {
           s.cancelled = true;
           r.outcome = RekeyOutcome::Skipped;
-          r.reason = kRekeyCancelledMessage;
+          r.reason = base::translate(kRekeyCancelledMessage);
         } else {
           r.outcome = RekeyOutcome::Failed;
           r.reason = e.what();
         }
       } catch (const std::bad_alloc&) {
         r.outcome = RekeyOutcome::Failed;
-        r.reason = "メモリが足りません";
+        r.reason = ioReason(ENOMEM);
       }
     }
     before += sizes[i];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/translation.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/passwords/password_list.h"
 
@@ -43,16 +44,23 @@ struct RekeyOptions {
   std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
 };
 
-inline constexpr const char* kRekeyNotSecMessage = "暗号化ファイル(.SEC)ではありません";
-inline constexpr const char* kRekeyAlreadyMessage = "すでに現在のパスワードの Type9 です";
-inline constexpr const char* kRekeyMismatchMessage = "パスワード不一致のため読めません";
+// The reasons a file's result gives (RekeyFileResult::reason holds them in
+// the chosen language).
+inline constexpr const char* kRekeyNotSecMessage =
+    base::translatable("暗号化ファイル(.SEC)ではありません");
+inline constexpr const char* kRekeyAlreadyMessage =
+    base::translatable("すでに現在のパスワードの Type9 です");
+inline constexpr const char* kRekeyMismatchMessage =
+    base::translatable("パスワード不一致のため読めません");
 inline constexpr const char* kRekeyNoFormerMessage =
-    "以前のパスワードが入力されなかったため、処理していません";
-inline constexpr const char* kRekeyFormerWrongMessage = "入力された以前のパスワードでも開けません";
-inline constexpr const char* kRekeyCancelledMessage = "中止したため、処理していません";
-inline constexpr const char* kRekeyFormerQuestion =
+    base::translatable("以前のパスワードが入力されなかったため、処理していません");
+inline constexpr const char* kRekeyFormerWrongMessage =
+    base::translatable("入力された以前のパスワードでも開けません");
+inline constexpr const char* kRekeyCancelledMessage =
+    base::translatable("中止したため、処理していません");
+inline constexpr const char* kRekeyFormerQuestion = base::translatable(
     "以前のパスワードで暗号化された Type9 ファイルがあります。そのパスワードを入力してください"
-    "(このまとめて行う処理で一度だけ尋ねます)";
+    "(このまとめて行う処理で一度だけ尋ねます)");
 
 // The paths of a command line: a directory stands for every ".SEC" file in
 // it and its subdirectories; files are taken as they are.

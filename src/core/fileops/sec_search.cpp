@@ -6,6 +6,7 @@
 
 #include "core/base/error.h"
 #include "core/base/input_file.h"
+#include "core/base/translation.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/file_list.h"
 #include "core/fileops/posix_file.h"
@@ -20,9 +21,9 @@ namespace {
 
 constexpr std::size_t kParallelReadFrom = 64;
 
-const std::string& mismatchMarkCp932() {
-  static const std::string mark = text::toCp932(kMismatchMark).value_or(kMismatchMark);
-  return mark;
+std::string mismatchMarkCp932() {
+  const char* mark = base::translate(kMismatchMark);
+  return text::toCp932(mark).value_or(mark);
 }
 
 // Reads the type byte and the 3000 bytes after it; false with the reason
@@ -44,8 +45,10 @@ void readHeader(SearchHit& hit, cipher::Engine& engine) {
   std::string reason;
   if (!readFirstBytes(hit.path, buf.data(), buf.size(), n, reason)) {
     hit.state = HitState::Unreadable;
-    hit.message = "ファイル " + hit.path + " を読み込めません (" + reason + ")";
-    hit.description = text::toCp932(kUnreadableMarkStart + reason + ")").value_or(std::string());
+    hit.message = base::formatText(base::translate("ファイル %1 を読み込めません"), {hit.path}) +
+                  " (" + reason + ")";
+    hit.description =
+        text::toCp932(base::translate(kUnreadableMarkStart) + reason + ")").value_or(std::string());
     return;
   }
   const int type = n > 0 ? static_cast<unsigned char>(buf[0]) : 0;

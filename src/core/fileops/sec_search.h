@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/translation.h"
 #include "core/fileops/content_search.h"
 #include "core/fileops/file_list.h"
 #include "core/passwords/password_list.h"
@@ -36,18 +37,19 @@ struct SearchHit {
 };
 
 // The header of the results grid; the first column's caption of a search.
-inline constexpr const char* kHitColumnCaptions[4] = {"暗号化ファイル", "元のファイル", "タイトル",
-                                                      "暗号化日付"};
+inline constexpr const char* kHitColumnCaptions[4] = {
+    base::translatable("暗号化ファイル"), base::translatable("元のファイル"),
+    base::translatable("タイトル"), base::translatable("暗号化日付")};
 // The results' fifth column in a content search: the first line that holds
 // the text.
-inline constexpr const char* kContentColumnCaption = "一致した行";
+inline constexpr const char* kContentColumnCaption = base::translatable("一致した行");
 inline constexpr const char* kNoContentMatchMessage =
-    "内容に指定の文字列を含むファイルはありません";
-inline constexpr const char* kMismatchMark = "(パスワード不一致)";
-inline constexpr const char* kNoDirectoryMessage = "ディレクトリが存在しません";
-inline constexpr const char* kNoMatchMessage = "対象ファイルが存在しません";
+    base::translatable("内容に指定の文字列を含むファイルはありません");
+inline constexpr const char* kMismatchMark = base::translatable("(パスワード不一致)");
+inline constexpr const char* kNoDirectoryMessage = base::translatable("ディレクトリが存在しません");
+inline constexpr const char* kNoMatchMessage = base::translatable("対象ファイルが存在しません");
 // Column 2 of a file that could not be read: "(読み込めません: <reason>)".
-inline constexpr const char* kUnreadableMarkStart = "(読み込めません: ";
+inline constexpr const char* kUnreadableMarkStart = base::translatable("(読み込めません: ");
 
 // Columns 1 to 3 for each path.  Each ".SEC" file is opened once and only
 // its type byte and the 3000 bytes after it are read.  A file that cannot be

@@ -9,6 +9,7 @@
 
 #include "core/base/error.h"
 #include "core/base/iovec_steps.h"
+#include "core/base/translation.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/posix_file.h"
 
@@ -18,7 +19,8 @@ StreamOutput::StreamOutput(int fd, std::string label, std::size_t holdBack)
     : fd_(fd), label_(std::move(label)), holdBack_(holdBack) {}
 
 void StreamOutput::writeAll(std::vector<struct iovec>& iov) {
-  if (int err = base::writeAllBlocks(fd_, iov, sent_)) throwIo(label_ + "に書き込めません", err);
+  if (int err = base::writeAllBlocks(fd_, iov, sent_))
+    throwIo(base::formatText(base::translate("%1に書き込めません"), {label_}), err);
 }
 
 void StreamOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
@@ -58,7 +60,8 @@ void StreamOutput::writeBlocks(const struct iovec* blocks, std::size_t count) {
 }
 
 void StreamOutput::truncate(std::uint64_t len) {
-  if (len > size_ || len < sent()) throw UserError(label_ + "の内容はもう短くできません");
+  if (len > size_ || len < sent())
+    throw UserError(base::formatText(base::translate("%1の内容はもう短くできません"), {label_}));
   held_.resize(static_cast<std::size_t>(len - sent()));
   size_ = len;
 }
@@ -72,7 +75,9 @@ void StreamOutput::finish() {
 
 void rethrowStreamed(const UserError& e, const StreamOutput* stream, const std::string& label) {
   if (stream && stream->sent() > 0)
-    throw UserError(std::string(e.what()) + "\n" + label + kStreamedOutputUnsound, e.kind());
+    throw UserError(std::string(e.what()) + "\n" +
+                        base::formatText(base::translate(kStreamedOutputUnsound), {label}),
+                    e.kind());
   throw;
 }
 
@@ -81,7 +86,9 @@ void DiscardSink::writeBlocks(const struct iovec* blocks, std::size_t count) {
 }
 
 StreamInput::StreamInput(int fd, std::string label)
-    : fd_(fd), label_(std::move(label)), readFailure_(label_ + "を読み込めません") {}
+    : fd_(fd),
+      label_(std::move(label)),
+      readFailure_(base::formatText(base::translate("%1を読み込めません"), {label_})) {}
 
 std::size_t StreamInput::read(void* buf, std::size_t n) {
   return readFully(fd_, buf, n, readFailure_);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base/translation.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/piece_pipeline.h"
@@ -39,10 +40,10 @@ constexpr std::size_t kSlotChunks = 16;
 constexpr unsigned kRingSlots = 3;
 
 [[noreturn]] void truncated() {
-  throw UserError(kKeyedTruncatedMessage, ErrorKind::Damaged);
+  throw UserError(base::translate(kKeyedTruncatedMessage), ErrorKind::Damaged);
 }
 [[noreturn]] void damaged() {
-  throw UserError(kKeyedDamagedMessage, ErrorKind::Damaged);
+  throw UserError(base::translate(kKeyedDamagedMessage), ErrorKind::Damaged);
 }
 
 // The stream is sequential: one worker, pieces of one chunk (or frame) in,
@@ -183,7 +184,7 @@ KeyedFront parseFront(std::string_view head) {
   static const passwords::PasswordList noPasswords;
   secfile::HeaderReadResult r = secfile::SecTitleRead(type, head.substr(1), noPasswords);
   if (r.status != secfile::HeaderStatus::Ok)
-    throw UserError(secfile::kTitleDamagedMessage, ErrorKind::Damaged);
+    throw UserError(base::translate(secfile::kTitleDamagedMessage), ErrorKind::Damaged);
   KeyedFront f{r.fields, static_cast<std::size_t>(r.bodyOffset),
                secfile::parseKeyRecord(r.fields.password)};
   f.header.password.clear();  // the key record is the reader's, not a field to show
@@ -221,7 +222,8 @@ Opened openBody(std::string_view front, const std::optional<secfile::KeyRecord>&
   for (int attempt = 0;; ++attempt) {
     std::optional<GuardedSecret> key;
     if (unlock) key = unlock(kdf, attempt);
-    if (!key) throw UserError(kKeyedWrongPasswordMessage, ErrorKind::WrongPassword);
+    if (!key)
+      throw UserError(base::translate(kKeyedWrongPasswordMessage), ErrorKind::WrongPassword);
     if (record && secfile::keyCheckValue(*key) != record->check) continue;  // not this password
     auto reader = std::make_unique<KeyedStreamReader>(*key, header, std::string(front));
     const ChunkStatus st = reader->pull(frame, o.firstFrameBytes, out);
@@ -344,7 +346,7 @@ using SinkFactory = std::function<std::shared_ptr<ConversionSink>()>;
 // whole chunk shows at the end, by the missing final tag.
 KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& makeSink,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options) {
-  if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
+  if (!options.startPassChecked) throw UserError(base::translate(passwords::kNotCheckedMessage));
 
   InputFile in(input);
   InputIdentity identity(in);
@@ -414,7 +416,7 @@ KeyedDecryptResult keyedDecrypt(const std::string& input, const SinkFactory& mak
 
 KeyedDecryptResult type9Decrypt(const std::string& input, const std::string& output,
                                 const KeyedUnlock& unlock, const KeyedDecryptOptions& options) {
-  if (!options.startPassChecked) throw UserError(passwords::kNotCheckedMessage);
+  if (!options.startPassChecked) throw UserError(base::translate(passwords::kNotCheckedMessage));
   refuseSameFile(input, output);
   return keyedDecrypt(
       input,

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/progress.h"
 #include "core/passwords/guarded_secret.h"
 #include "core/secfile/header.h"
@@ -41,15 +42,15 @@ using KeyedUnlock =
     std::function<std::optional<passwords::GuardedSecret>(const secfile::KeyedKdf&, int attempt)>;
 
 inline constexpr int kFormerPasswordTries = 3;
-inline constexpr const char* kFormerPasswordQuestion =
-    "このファイルは以前のパスワードで暗号化されています。そのパスワードを入力してください";
+inline constexpr const char* kFormerPasswordQuestion = base::translatable(
+    "このファイルは以前のパスワードで暗号化されています。そのパスワードを入力してください");
 inline constexpr const char* kKeyedWrongPasswordMessage =
-    "パスワードが違うか、ファイルが壊れているため、復号できません";
+    base::translatable("パスワードが違うか、ファイルが壊れているため、復号できません");
 inline constexpr const char* kKeyedTruncatedMessage =
-    "ファイルが不正です(データが途中で切れています)";
+    base::translatable("ファイルが不正です(データが途中で切れています)");
 inline constexpr const char* kKeyedDamagedMessage =
-    "ファイルが不正です(データが壊れているか、書き換えられています)";
-inline constexpr const char* kKeyedCancelledMessage = "復号を中止しました";
+    base::translatable("ファイルが不正です(データが壊れているか、書き換えられています)");
+inline constexpr const char* kKeyedCancelledMessage = base::translatable("復号を中止しました");
 
 // The usual keys: the program's current password first, then the answers to
 // the question for the file's own password, at most kFormerPasswordTries.

@@ -8,6 +8,7 @@
 
 #include "core/base/atomic_output.h"
 #include "core/base/error.h"
+#include "core/base/translation.h"
 #include "core/fileops/posix_file.h"
 
 namespace rokuza::fileops {
@@ -117,7 +118,8 @@ void ZeroMapMake::scan(std::uint64_t at, unsigned char* data, std::size_t n) {
       // A list is never written through a symbolic link: the link's file is
       // not this conversion's.
       base::OutputOptions o;
-      o.createMessage = "ゼロバイト一覧ファイル " + path_ + " を作成できません";
+      o.createMessage =
+          base::formatText(base::translate("ゼロバイト一覧ファイル %1 を作成できません"), {path_});
       o.noFollow = true;
       o.mode = mode_;
       o.applyUmask = false;
@@ -150,17 +152,20 @@ void ZeroMapMake::commit() {
   }
   // The stale list of a replaced file goes; a link there is refused, never
   // followed to delete another file.
-  base::removeRegularFile(path_, "ゼロバイト一覧ファイル");
+  base::removeRegularFile(path_, base::translate("ゼロバイト一覧ファイル"));
 }
 
 // --- restoring during a decryption ---
 
 ZeroMapRestore::ZeroMapRestore(std::string listPath)
-    : path_(std::move(listPath)), dec_("ゼロバイト一覧ファイル " + path_ + " が不正です") {
+    : path_(std::move(listPath)),
+      dec_(base::formatText(base::translate("ゼロバイト一覧ファイル %1 が不正です"), {path_})) {
   fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     if (errno == ENOENT) return;
-    throwIo("ゼロバイト一覧ファイル " + path_ + " を読み込めません", errno);
+    throwIo(
+        base::formatText(base::translate("ゼロバイト一覧ファイル %1 を読み込めません"), {path_}),
+        errno);
   }
 }
 
@@ -169,7 +174,9 @@ ZeroMapRestore::~ZeroMapRestore() {
 }
 
 void ZeroMapRestore::mismatch() const {
-  throw UserError("ゼロバイト一覧ファイル " + path_ + " はこの暗号化ファイルのものではありません");
+  throw UserError(base::formatText(
+      base::translate("ゼロバイト一覧ファイル %1 はこの暗号化ファイルのものではありません"),
+      {path_}));
 }
 
 bool ZeroMapRestore::fill() {
@@ -183,7 +190,10 @@ bool ZeroMapRestore::fill() {
   do {
     r = ::read(fd_, chunk.data(), chunk.size());
   } while (r < 0 && errno == EINTR);
-  if (r < 0) throwIo("ゼロバイト一覧ファイル " + path_ + " を読み込めません", errno);
+  if (r < 0)
+    throwIo(
+        base::formatText(base::translate("ゼロバイト一覧ファイル %1 を読み込めません"), {path_}),
+        errno);
   if (r == 0) {
     eof_ = true;
     dec_.finish();

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/translation.h"
+
 namespace rokuza::base {
 class AtomicOutput;
 }
@@ -37,7 +39,8 @@ class ZeroMapEncoder {
 // after it, or a value cut short at the end.
 class ZeroMapDecoder {
  public:
-  explicit ZeroMapDecoder(std::string damagedMessage = "ゼロバイト一覧ファイルが不正です");
+  explicit ZeroMapDecoder(
+      std::string damagedMessage = base::translate("ゼロバイト一覧ファイルが不正です"));
   // Appends the offsets completed by these bytes.
   void feed(std::string_view bytes, std::vector<std::uint64_t>& out);
   void finish() const;

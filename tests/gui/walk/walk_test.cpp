@@ -39,12 +39,6 @@ namespace {
 
 using base::Language;
 
-// The file pair and search windows show captions of the core's file
-// operations (the dialog's title, the field names, the result columns),
-// whose English comes with the core's catalogue; until it has them their
-// walk under English reports what it finds and is skipped.
-constexpr bool kCoreFileTextsTranslated = false;
-
 class WalkTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -63,15 +57,11 @@ class WalkTest : public ShellTest {
 
   // Under English: no Japanese character.  Under Japanese: `japanese` is
   // among the texts, as it is today.
-  void expectLanguage(const QList<ShownText>& texts, const QString& japanese,
-                      bool coreFileTexts = false) {
+  void expectLanguage(const QList<ShownText>& texts, const QString& japanese) {
     ASSERT_FALSE(texts.isEmpty());
     if (english()) {
       const QStringList found = japaneseTexts(texts);
-      if (coreFileTexts && !kCoreFileTextsTranslated && !found.isEmpty())
-        GTEST_SKIP() << "Japanese until the core's file texts are translated:\n"
-                     << found.join('\n').toStdString();
-      EXPECT_EQ(found, QStringList()) << found.join('\n').toStdString();
+      EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
       return;
     }
     QStringList all;
@@ -230,7 +220,7 @@ TEST_F(WalkTest, FileOperationDialogs) {
   FolderDialog folder(sui, mainWindow());
   QList<ShownText> texts = shownTexts(&pair);
   texts += shownTexts(&folder);
-  expectLanguage(texts, QStringLiteral("ダイレクト変換"), /*coreFileTexts=*/true);
+  expectLanguage(texts, QStringLiteral("ダイレクト変換"));
 }
 
 TEST_F(WalkTest, SearchDialogAndResults) {
@@ -247,7 +237,7 @@ TEST_F(WalkTest, SearchDialogAndResults) {
   QList<ShownText> texts = everyPage(&search);
   texts += shownTexts(&results, o);
   results.hide();
-  expectLanguage(texts, QStringLiteral("ファイル検索結果"), /*coreFileTexts=*/true);
+  expectLanguage(texts, QStringLiteral("ファイル検索結果"));
 }
 
 TEST_F(WalkTest, DescriptionDialog) {
