@@ -196,19 +196,27 @@ TEST_F(CliLanguage, RefusalsInEitherLanguageMachineOutputTheSame) {
     const std::string where = e.what;
     const bool ja = e.japanese;
     // A wrong password and a damaged file: the core's words, in the chosen language.
+    // The flipped bit lands in the random encoding of the content or of its
+    // record, so the damage reads as either; both are refusals with status 4.
     const struct {
       std::string file;
       const fs::path& password;
       int status;
-      const char* japanese;
-    } refusals[] = {{good, wrong, 3, rokuza::passwords::texts::kMismatch},
-                    {damaged, pw, 4, rokuza::secfile::kIntegrityMismatchMessage}};
+      std::vector<const char*> japanese;
+    } refusals[] = {
+        {good, wrong, 3, {rokuza::passwords::texts::kMismatch}},
+        {damaged,
+         pw,
+         4,
+         {rokuza::secfile::kIntegrityMismatchMessage, rokuza::secfile::kIntegrityMissingMessage}}};
     for (const auto& f : refusals) {
       CliRun r = withPw({"decrypt", f.file, out}, f.password);
       EXPECT_EQ(r.status, f.status) << where << "\n" << r.err;
-      EXPECT_EQ(r.err,
-                "rokuza-cli: " + (ja ? std::string(f.japanese) : inEnglish(f.japanese)) + "\n")
-          << where;
+      bool known = false;
+      for (const char* japanese : f.japanese)
+        known = known ||
+                r.err == "rokuza-cli: " + (ja ? std::string(japanese) : inEnglish(japanese)) + "\n";
+      EXPECT_TRUE(known) << where << "\n" << r.err;
       EXPECT_FALSE(fs::exists(out)) << where;
     }
 
