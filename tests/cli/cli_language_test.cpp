@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "core/base/translation.h"
 #include "core/passwords/password_texts.h"
