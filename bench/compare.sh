@@ -6,7 +6,8 @@
 # a file of random bytes and a file of text; then rokuza-cli search over
 # 10,000 ".SEC" files in 100 directories against find | xargs head -c 3000.
 # Prints medians, ratios (rokuza / age, search / find), CPU utilisation
-# (user + system time over wall time, in cores) and peak memory; then the
+# (user + system time over wall time, in cores), peak memory and the store
+# check every command pays (measured in the same rounds); then the
 # thread-scaling curve of type 8 and the fsync floor: dd conv=fsync of each
 # output's size, below which no conversion that flushes its output can go;
 # and the CPU time the host took from this machine meanwhile (steal), which
@@ -234,18 +235,7 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
         if (f in n) printf " %s %.3f s", tools[i], median(f)
       }
       printf "\n"
-      # The conversion alone: each median less the store check of the same
-      # rounds; against age and against the floor of what it writes.
-      ck = median(kind " check check"); pf = median(kind " plain floor")
-      printf "the conversion alone (median less the store check, %.3f s): seconds, x age, x its fsync floor\n", ck
-      printf "%-8s %10s %8s %8s %10s %8s %8s\n", "type", "encrypt", "x age", "x floor", "decrypt", "x age", "x floor"
-      for (i = 5; i <= 12; i++) {
-        e = kind " " tools[i] " enc"; d = kind " " tools[i] " dec"; f = kind " " tools[i] " floor"
-        if (!(e in n) || !(f in n)) continue
-        ce = median(e) - ck; cd = median(d) - ck
-        printf "%-8s %10.3f %8.2f %8.2f %10.3f %8.2f %8.2f\n", tools[i], ce, ce / ae, ce / median(f),
-               cd, cd / ad, cd / pf
-      }
+      printf "store check of every command above (median of its rounds): %.3f s\n", median(kind " check check")
       if (wall[kind] > 0)
         printf "CPU taken by the host (steal) during these runs: %.2f cores on average\n",
                stolen[kind] / wall[kind]
@@ -268,6 +258,11 @@ grep -v '^warmup ' "$RESULTS" | awk -v size="$SIZE_MIB" '
   }'
 
 if [ -x "$BENCH" ]; then
+  echo
+  echo "== the conversion alone, in-process (random input, no store check): medians =="
+  ROKUZA_BENCH_MIB=$SIZE_MIB "$BENCH" --benchmark_filter='BM_(En|De)crypt/' \
+    --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true 2>/dev/null |
+    grep -E '_median' || true
   echo
   echo "== the conversion's own peak memory (in-process, without the store check) =="
   ROKUZA_BENCH_MIB=$SIZE_MIB "$BENCH" --benchmark_filter='Peak' 2>/dev/null | grep -E 'Peak|peak' || true
