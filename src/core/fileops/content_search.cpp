@@ -648,7 +648,8 @@ ContentResult searchSec(const std::string& path, const ContentQuery& q, ContentK
   // a file with a record takes the list its checksum confirms.
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
   if (!aside || !verifiable)
-    return searchSecBody(src, in.get(), aside ? asidePath : listPath, q, list, engine, cancel);
+    return searchSecBody(src, in.get(), aside && asideIsCurrentList(path) ? asidePath : listPath, q,
+                         list, engine, cancel);
   try {
     return searchSecBody(src, in.get(), listPath, q, list, engine, cancel);
   } catch (const BodyRefused& e) {

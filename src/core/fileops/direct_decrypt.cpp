@@ -409,6 +409,8 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
   if (!verifiable) {
+    // Nothing confirms either list: the ".SCO" only when it is current.
+    if (!asideIsCurrentList(input)) return decodeWithList(src, toFile, listPath, false);
     DecryptResult r = decodeWithList(src, toFile, asidePath, false);
     r.unverifiedAsideList = asidePath;
     return r;
@@ -442,7 +444,7 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
         list = asidePath;
         src.checked.reset();
       }
-    } else {
+    } else if (asideIsCurrentList(input)) {
       list = asidePath;
     }
   }

@@ -153,6 +153,11 @@ void ZeroMapMake::commit() {
   base::removeRegularFile(path_, "ゼロバイト一覧ファイル");
 }
 
+void ZeroMapMake::commitAs(const std::string& path) {
+  finish();
+  out_->commitAs(path);
+}
+
 // --- restoring during a decryption ---
 
 ZeroMapRestore::ZeroMapRestore(std::string listPath)
