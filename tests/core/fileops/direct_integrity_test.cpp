@@ -57,9 +57,13 @@ std::size_t bodyStart(const std::string& sec) {
 std::vector<std::size_t> pieceEnds(const std::string& sec, int type) {
   std::vector<std::size_t> ends;
   std::size_t at = bodyStart(sec);
-  while (at < sec.size()) {
-    auto sc = scanPiece(type, reinterpret_cast<const unsigned char*>(sec.data()) + at,
-                        sec.size() - at, true);
+  const std::size_t end = sec.size() >= secfile::kSealBytes &&
+                                  secfile::isSeal(sec.substr(sec.size() - secfile::kSealBytes))
+                              ? sec.size() - secfile::kSealBytes
+                              : sec.size();
+  while (at < end) {
+    auto sc =
+        scanPiece(type, reinterpret_cast<const unsigned char*>(sec.data()) + at, end - at, true);
     EXPECT_EQ(sc.status, PieceStatus::Complete);
     at += sc.length;
     ends.push_back(at);
@@ -154,13 +158,13 @@ TEST(DirectIntegrity, FlippedBitsNeverGiveAWrongOutput) {
   }
 }
 
-// Every bit of the front (type byte, tags, encoded header) and a sample of
-// the body, flipped one at a time: both readers refuse each header flip, and
-// a body flip is refused or gives the very content (the block markers are
-// bytes no decoder reads).
-TEST(DirectIntegrity, NoSingleBitFlipOfTheFrontPassesAsSuccess) {
+// Every bit of a small file (type byte, tags, encoded header, body with its
+// block markers, seal), flipped one at a time: the editor's reader takes
+// none of them for a sound file, nor does the conversion (a dense sample:
+// every 31st bit, all bit positions and every part of the file).
+TEST(DirectIntegrity, NoSingleBitFlipAnywherePassesAsSuccess) {
   TempDir d;
-  std::string plain = randomBytes(700, 12);
+  std::string plain = randomBytes(300, 12);
   std::replace(plain.begin(), plain.end(), '\0', '\1');  // the editor's reader too
   writeFile(d / "in.bin", plain);
   DecryptOptions one = dec();
@@ -179,25 +183,15 @@ TEST(DirectIntegrity, NoSingleBitFlipOfTheFrontPassesAsSuccess) {
     o.threads = 1;
     directEncrypt(d / "in.bin", d / "c.SEC", o);
     const std::string sec = readFile(d / "c.SEC");
-    const std::size_t body = bodyStart(sec);
-    for (std::size_t bit = 0; bit < 8 * body; ++bit) {
+    ASSERT_TRUE(decrypts(sec));
+    for (std::size_t bit = 0; bit < 8 * sec.size(); ++bit) {
       std::string bad = sec;
       bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
-      EXPECT_FALSE(decrypts(bad)) << "type " << type << " header byte " << bit / 8 << " bit "
-                                  << bit % 8;
+      if (bit % 31 == 0) {
+        EXPECT_FALSE(decrypts(bad)) << "type " << type << " byte " << bit / 8 << " bit " << bit % 8;
+      }
       EXPECT_FALSE(secfile::readTextFile(bad, list()).ok())
-          << "type " << type << " header byte " << bit / 8 << " bit " << bit % 8;
-    }
-    for (std::size_t at = body; at < sec.size(); at += 5) {
-      std::string bad = sec;
-      bad[at] = static_cast<char>(bad[at] ^ (1 << (at % 8)));
-      if (decrypts(bad)) {
-        EXPECT_TRUE(readFile(d / "out.bin") == plain) << "type " << type << " byte " << at;
-      }
-      secfile::TextFileContents c = secfile::readTextFile(bad, list());
-      if (c.ok()) {
-        EXPECT_TRUE(c.text == plain) << "type " << type << " byte " << at;
-      }
+          << "type " << type << " byte " << bit / 8 << " bit " << bit % 8;
     }
   }
 }
