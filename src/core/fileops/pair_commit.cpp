@@ -93,7 +93,9 @@ bool putOldListAside(const std::string& secTarget, const std::string& listName, 
 // file.  A ".SCO" or ".SCX" already there serves no file: they go first.
 void commitIntoFreeName(AtomicOutput& sec, const std::string& listPath,
                         const std::function<void(const std::string&)>& commitListAs) {
-  const std::string aside = oldListPath(sec.target());
+  // Beside the list, in its directory (a ".SEC" named through a link may
+  // lie elsewhere): where readers look for it.
+  const std::string aside = oldListPath(listPath);
   removeRegularFile(aside, "ゼロバイト一覧ファイル");
   removeRegularFile(listPath, "ゼロバイト一覧ファイル");
   crashPoint(1);
