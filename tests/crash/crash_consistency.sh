@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Kills (SIGKILL) conversions and moves at several points, on small files,
-# and checks what is left: the old pair or the new one, never a pair that
-# does not decrypt, no partial output under the target's name and no
-# temporary file that others can read.
+# Kills (SIGKILL) conversions, copies, moves and deletes at several points,
+# on small files, and checks what is left: the old pair or the new one,
+# never a pair that does not decrypt, never a ".SCX" beside no ".SEC", no
+# partial output under the target's name and no temporary file that others
+# can read.
 #
 #   bash tests/crash/crash_consistency.sh path/to/rokuza-cli
 #
