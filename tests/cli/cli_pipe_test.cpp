@@ -162,19 +162,18 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
     bool foundAtTheEnd;  // so the content went out before
   };
   const Case cases[] = {
-      // A flipped bit late in the body decodes, but not to the content
-      // recorded; where it lands on a block's frame the piece does not decode
-      // at all (the bytes there follow the draws and the header's length).
+      // A flipped bit late in the body: the seal at the end does not match
+      // (found once the reader gets there, before or after some content went
+      // out), or the piece does not decode, or not to the content recorded.
       {"flipped bit", 8, 200000, [](std::string& f) { f[f.size() - 2000] ^= 0x01; },
-       rokuza::secfile::kIntegrityMismatchMessage, true},
-      // Cut short between two pieces: all that is left decodes, only the
-      // record at the end is missing.
+       rokuza::secfile::kSealMismatchMessage, false},
+      // Cut short between two pieces: the seal is missing.
       {"cut short", 1, 3 << 20,
        [](std::string& f) {
          const std::size_t body = f.find("QKTO") + 4;
          f.resize(body + (f.size() - body) / 4000 * 4000 - 40 * 4000);
        },
-       rokuza::secfile::kIntegrityMissingMessage, true},
+       rokuza::secfile::kIntegrityMissingMessage, false},
       // Keyed chunks are checked one by one: the damage may show before or
       // after some went out, and the message says which.
       {"keyed, cut short", 9, 3 << 20, [](std::string& f) { f.resize(f.size() - 100000); },
@@ -193,7 +192,9 @@ TEST_F(CliPipes, DamageFoundLateFailsAfterTheFact) {
     CliRun r = piped({"decrypt", w("bad.SEC"), "-"});
     EXPECT_EQ(r.status, 4) << c.what;
     const bool undecodable = c.type != 9 && contains(r.err, rokuza::fileops::kDamagedBodyMessage);
-    EXPECT_TRUE(contains(r.err, c.says) || undecodable) << c.what << ": " << r.err;
+    EXPECT_TRUE(contains(r.err, c.says) || undecodable ||
+                contains(r.err, rokuza::secfile::kIntegrityMismatchMessage))
+        << c.what << ": " << r.err;
     EXPECT_EQ(contains(r.err, "標準出力に書き出した内容は不完全か、正しくありません"),
               !r.out.empty())
         << c.what << ": " << r.err;

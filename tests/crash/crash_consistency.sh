@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Kills (SIGKILL) conversions and moves at several points, on small files,
-# and checks what is left: the old pair or the new one, never a pair that
-# does not decrypt, no partial output under the target's name and no
-# temporary file that others can read.
+# Kills (SIGKILL) conversions, copies, moves and deletes at several points,
+# on small files, and checks what is left: the old pair or the new one,
+# never a pair that does not decrypt, never a ".SCX" beside no ".SEC", no
+# partial output under the target's name and no temporary file that others
+# can read.
 #
 #   bash tests/crash/crash_consistency.sh path/to/rokuza-cli
 #
@@ -117,7 +118,7 @@ done
 # files and zero bytes on either side: only the old state or the new one is
 # left, readable, with its right content.
 COMMIT_CALLS=(linkat renameat2 renameat rename unlinkat unlink fsync fdatasync)
-orphans=0
+leftovers=0
 if command -v strace > /dev/null 2>&1 &&
   strace -f -o /dev/null -e inject=getpid:signal=SIGKILL:when=1 true 2> /dev/null; then
   printf 'a\0b\0c' > z1.bin; head -c 4000 /dev/urandom >> z1.bin
@@ -125,6 +126,17 @@ if command -v strace > /dev/null 2>&1 &&
   printf 'x\0\0y' > z2.bin; head -c 6000 /dev/urandom >> z2.bin
   printf 'new text without zero bytes\n' > n2.bin
   printf 'earlier output\n' > earlier.out
+
+  # check_leftover_aside NAME: a .SCO beside no NAME.SEC is a leftover that
+  # the next commit to the name removes.
+  check_leftover_aside() {
+    [ -e "$1.SCO" ] && [ ! -e "$1.SEC" ] || return 0
+    leftovers=$((leftovers + 1))
+    "$CLI" encrypt --type 2 "${PW[@]}" n1.bin "$1.SEC" > /dev/null 2>&1 ||
+      fail "$what: encrypting into $1.SEC beside a leftover $1.SCO failed"
+    [ ! -e "$1.SCO" ] || fail "$what: the leftover $1.SCO outlived the next commit"
+    rm -f "$1.SEC"
+  }
 
   # killed_runs SETUP CHECK CMD...: for each call N of each commit system
   # call, sets up, runs CMD killed before that call, and checks.
@@ -155,9 +167,10 @@ if command -v strace > /dev/null 2>&1 &&
       }
       check_target() {
         if [ "$old" = none ] && [ ! -e x.SEC ]; then
-          # The list goes in before its new file: a kill between the two leaves it
-          # beside no file (the next commit to the name replaces or removes it).
-          [ ! -e x.SCX ] || orphans=$((orphans + 1))
+          # Into a free name the new list waits as .SCO until its file is in:
+          # never a .SCX beside no file; the next commit removes the .SCO.
+          [ ! -e x.SCX ] || fail "$what ($1, new $new): x.SCX left beside no x.SEC"
+          check_leftover_aside x
           return 0
         fi
         if [ "$old" = none ]; then
@@ -189,12 +202,29 @@ if command -v strace > /dev/null 2>&1 &&
           check_target "$1"
         else
           decrypts_to x.SEC "$new" || fail "$what ($1): the source is gone but x.SEC is not the new pair"
-          # The source's list goes right after its file.
-          [ ! -e y.SCX ] || orphans=$((orphans + 1))
+          # The source's list went aside before its file.
+          [ ! -e y.SCX ] || fail "$what ($1): y.SCX left beside no y.SEC"
+          check_leftover_aside y
         fi
       }
       killed_runs setup_source check_move "$CLI" move --force y.SEC x.SEC
     done
+
+    # A pair deleted: the file or nothing, never its list alone.
+    setup_delete() {
+      rm -f y.SEC y.SCX y.SCO
+      [ "$old" = none ] || "$CLI" encrypt --type 6 "${PW[@]}" "$old" y.SEC > /dev/null
+    }
+    check_delete() {
+      if [ -e y.SEC ]; then
+        decrypts_to y.SEC "$old" || fail "$what ($1, $old): y.SEC is left but does not decrypt"
+      else
+        [ ! -e y.SCX ] || fail "$what ($1, $old): y.SCX left beside no y.SEC"
+        check_leftover_aside y
+      fi
+    }
+    what="delete killed"
+    [ "$old" = none ] || killed_runs setup_delete check_delete "$CLI" delete --no-wipe --yes y.SEC
   done
 
   for content in z2.bin n2.bin; do
@@ -217,7 +247,7 @@ if command -v strace > /dev/null 2>&1 &&
         "$CLI" decrypt --threads 1 --force "${PW[@]}" x.SEC out.bin
     done
   done
-  echo "crash consistency: kills before each commit system call: $orphans lists left beside no file (a kill between two consecutive calls)"
+  echo "crash consistency: kills before each commit system call: $leftovers .SCO left beside no file, each removed by the next commit"
 else
   echo "crash consistency: strace cannot inject here; kills before each system call skipped" >&2
 fi

@@ -490,6 +490,14 @@ int AtomicOutput::linkInto(const std::string& name) {
   return err;
 }
 
+void AtomicOutput::commitAs(const std::string& name) {
+  name_ = lastComponent(name);
+  // A file there is replaced by a rename; its owner is not the target's.
+  existed_ = false;
+  oldUid_ = static_cast<uid_t>(-1);
+  commit();
+}
+
 void AtomicOutput::commit() {
   finish();
   bool named = false;

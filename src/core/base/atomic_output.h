@@ -71,6 +71,9 @@ class AtomicOutput {
   void finish();
   // finish() when not yet done, then gives the content the target's name.
   void commit();
+  // The same under another name in the target's directory (a name that
+  // stands for the target until a later rename).
+  void commitAs(const std::string& name);
   // The file that gets the content (a symbolic link followed).
   const std::string& target() const { return target_; }
   // The named temporary's path; empty while the content has no name.

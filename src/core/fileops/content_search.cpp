@@ -493,6 +493,7 @@ struct SecSource {
   int type = 0;
   secfile::HeaderReadResult head;
   std::string first;  // the bytes read for the header
+  bool sealed = false;
 };
 
 // Decodes the body of a type 1 to 8 file with one zero-byte list and ends
@@ -514,6 +515,16 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
   buf.resize(kMaxPieceBytes + kReadStep);
   std::size_t beg = 0, end = 0;
   bool atEnd = false;
+  // A sealed file: the body ends where the seal starts, and every byte
+  // before it is checked by it.
+  std::optional<secfile::SealCheck> seal;
+  std::uint64_t bodyLeft = UINT64_MAX;
+  auto checkSeal = [&] {
+    unsigned char rest[secfile::kSealBytes + 1];
+    seal->feed(rest, in.read(rest, sizeof rest));
+    if (!seal->present()) damaged(base::translate(secfile::kIntegrityMissingMessage));
+    if (!seal->sound()) damaged(base::translate(secfile::kSealMismatchMessage));
+  };
   {
     if (reopened) {
       std::vector<unsigned char> skip(src.first.size());
@@ -525,8 +536,20 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
     const std::size_t bodyAt = static_cast<std::size_t>(src.head.bodyOffset);
     if (bodyAt > src.first.size()) damaged();
     end = src.first.size() - bodyAt;
-    std::memcpy(buf.data(), src.first.data() + bodyAt, end);
     atEnd = src.first.size() < 1 + secfile::kTitleWindow;
+    if (src.sealed) {
+      seal.emplace(in.size());
+      if (seal->sealAt() < bodyAt) damaged(base::translate(secfile::kSealMismatchMessage));
+      seal->feed(src.first.data(), src.first.size());
+      bodyLeft = seal->sealAt() - bodyAt;
+      if (end >= bodyLeft) {
+        end = static_cast<std::size_t>(bodyLeft);
+        atEnd = true;
+        checkSeal();
+      }
+      bodyLeft -= end;
+    }
+    std::memcpy(buf.data(), src.first.data() + bodyAt, end);
   }
   auto refill = [&] {
     if (beg > 0) {
@@ -535,9 +558,19 @@ ContentResult searchSecBody(const SecSource& src, InputFile* open, const std::st
       beg = 0;
     }
     if (atEnd || end == buf.size()) return;
-    const std::size_t got = in.read(buf.data() + end, buf.size() - end);
-    atEnd = got < buf.size() - end;
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buf.size() - end, bodyLeft));
+    const std::size_t got = in.read(buf.data() + end, want);
+    atEnd = got < want;
     end += got;
+    if (seal) {
+      seal->feed(buf.data() + end - got, got);
+      bodyLeft -= got;
+      if (bodyLeft == 0 || atEnd) {
+        atEnd = true;
+        checkSeal();
+      }
+    }
   };
 
   ContentMatcher m(q);
@@ -630,6 +663,8 @@ ContentResult searchSec(const std::string& path, const ContentQuery& q, ContentK
     return searchKeyed(path, q, keys, cancel);
   }
   src.head = secfile::SecTitleRead(src.type, std::string_view(src.first).substr(1), list, engine);
+  src.sealed = (src.head.hasHeader() && src.head.fields.sealed) ||
+               secfile::isSeal(in->tail(secfile::kSealBytes));
   switch (src.head.status) {
     case secfile::HeaderStatus::NoHeader:
     case secfile::HeaderStatus::Ok:
@@ -650,7 +685,8 @@ ContentResult searchSec(const std::string& path, const ContentQuery& q, ContentK
   // a file with a record takes the list its checksum confirms.
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
   if (!aside || !verifiable)
-    return searchSecBody(src, in.get(), aside ? asidePath : listPath, q, list, engine, cancel);
+    return searchSecBody(src, in.get(), aside && asideIsCurrentList(path) ? asidePath : listPath, q,
+                         list, engine, cancel);
   try {
     return searchSecBody(src, in.get(), listPath, q, list, engine, cancel);
   } catch (const BodyRefused& e) {

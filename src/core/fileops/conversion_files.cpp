@@ -12,6 +12,7 @@
 #include "core/fileops/piece_pipeline.h"
 #include "core/fileops/posix_file.h"
 #include "core/fileops/zero_map.h"
+#include "core/secfile/integrity.h"
 #include "core/text/filename.h"
 
 namespace rokuza::fileops {
@@ -142,14 +143,27 @@ EncryptedOutput::EncryptedOutput(const std::string& target, const OutputOptions&
 
 EncryptedOutput::~EncryptedOutput() = default;
 
+void EncryptedOutput::startSeal() {
+  seal_ = std::make_unique<secfile::IntegrityHasher>();
+}
+
+void EncryptedOutput::writeSeal() {
+  const std::string seal = secfile::sealText(seal_->digest());
+  file_->write(seal.data(), seal.size());
+  seal_.reset();
+}
+
 void EncryptedOutput::write(const void* data, std::size_t n) {
+  if (seal_) seal_->update(data, n);
   file_->write(data, n);
 }
 
 void EncryptedOutput::writeSlot(const PipelineSlot& slot) {
   iov_.clear();
-  for (const PipelinePiece& p : slot.pieces)
+  for (const PipelinePiece& p : slot.pieces) {
     iov_.push_back({const_cast<unsigned char*>(slot.out.data()) + p.outAt, p.outLen});
+    if (seal_) seal_->update(slot.out.data() + p.outAt, p.outLen);
+  }
   file_->writeBlocks(iov_.data(), iov_.size());
   writeback_->written(file_->size());
 }

@@ -23,6 +23,10 @@ class AtomicOutput;
 struct OutputOptions;
 }  // namespace rokuza::base
 
+namespace rokuza::secfile {
+class IntegrityHasher;
+}
+
 namespace rokuza::fileops {
 
 using base::AtomicOutput;
@@ -131,6 +135,11 @@ class EncryptedOutput {
   ~EncryptedOutput();
   EncryptedOutput(const EncryptedOutput&) = delete;
   EncryptedOutput& operator=(const EncryptedOutput&) = delete;
+  // Every byte written from now on goes into the file's seal
+  // (secfile/integrity.h); before the first write.
+  void startSeal();
+  // Ends the file with the seal of everything written.
+  void writeSeal();
   // The bytes in front of the body; before the first slot.
   void write(const void* data, std::size_t n);
   // A coded slot's pieces in order.
@@ -146,6 +155,7 @@ class EncryptedOutput {
   std::unique_ptr<ZeroMapMake> zeros_;
   std::unique_ptr<OutputWriteback> writeback_;
   std::vector<struct iovec> iov_;
+  std::unique_ptr<secfile::IntegrityHasher> seal_;
 };
 
 }  // namespace rokuza::fileops

@@ -102,6 +102,8 @@ struct Source {
   int type = 0;
   secfile::HeaderReadResult head;
   std::vector<unsigned char> first;  // the bytes read for the header
+  std::string tail;                  // the last bytes, where a seal would be
+  bool sealed = false;
   // Set by a first pass that only checked the file: the pass that writes
   // must read the very same file.
   std::optional<InputIdentity::Stamp> checked;
@@ -125,25 +127,61 @@ class BodyInput {
     std::vector<unsigned char> skip(src.first.size());
     if (file_.read(skip.data(), skip.size()) != skip.size() || skip != src.first)
       identity_.changed();
+    if (src.sealed) {
+      seal_ = std::make_unique<secfile::SealCheck>(identity_.size());
+      if (seal_->sealAt() < src.head.bodyOffset) sealBroken();
+      seal_->feed(src.first.data(), src.first.size());
+      bodyLeft_ = seal_->sealAt() - src.head.bodyOffset;
+    }
   }
   const InputIdentity& identity() const { return identity_; }
 
-  // The body from where the header ends; the pipeline's reader.
+  // The body from where the header ends, up to the seal of a sealed file;
+  // the pipeline's reader.
   std::size_t read(unsigned char* dst, std::size_t cap, bool& last) {
-    std::size_t n = std::min(cap, pending_.size());
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(cap, bodyLeft_));
+    std::size_t n = std::min(want, pending_.size());
     if (n) std::memcpy(dst, pending_.data(), n);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
-    if (n < cap) {
-      const std::size_t got = file_.read(dst + n, cap - n);
+    bool fileEnd = false;
+    if (n < want) {
+      const std::size_t got = file_.read(dst + n, want - n);
+      if (seal_) seal_->feed(dst + n, got);
       offset_ += got;
-      last = got < cap - n;
-      identity_.checkRead(offset_, last);
+      fileEnd = got < want - n;
+      if (!seal_) {
+        last = fileEnd;
+        identity_.checkRead(offset_, last);
+      }
       n += got;
+    }
+    if (seal_) {
+      bodyLeft_ -= n;
+      last = fileEnd || bodyLeft_ == 0;
+      if (last) checkSeal();
     }
     return n;
   }
 
  private:
+  [[noreturn]] static void sealBroken() {
+    throw UserError(base::translate(secfile::kSealMismatchMessage), ErrorKind::Damaged);
+  }
+  // The rest of the file is the seal (read with the header when the file is
+  // short); it must be that of every byte before it.
+  void checkSeal() {
+    unsigned char rest[secfile::kSealBytes + 1];
+    const std::size_t got = file_.read(rest, sizeof rest);
+    seal_->feed(rest, got);
+    offset_ += got;
+    identity_.checkRead(offset_, true);
+    if (!seal_->present())
+      throw UserError(base::translate(secfile::kIntegrityMissingMessage), ErrorKind::Damaged);
+    if (!seal_->sound()) sealBroken();
+  }
+
+  std::unique_ptr<secfile::SealCheck> seal_;
+  std::uint64_t bodyLeft_ = UINT64_MAX;
   InputFile file_;
   InputIdentity identity_;
   std::vector<unsigned char> pending_;  // the body's start, read with the header
@@ -362,6 +400,7 @@ Source openSource(const std::string& input, const DecryptOptions& options) {
     InputFile in(input);
     src.first.resize(1 + secfile::kTitleWindow);
     src.first.resize(in.read(src.first.data(), src.first.size()));
+    src.tail = in.tail(secfile::kSealBytes);
   }
   if (src.first.empty()) throw UserError(secfile::badTypeMessage(0));
   src.type = src.first[0];
@@ -384,6 +423,9 @@ Source openSource(const std::string& input, const DecryptOptions& options) {
   }
   if (src.head.bodyOffset > src.first.size())
     throw UserError(base::translate(kDamagedBodyMessage), ErrorKind::Damaged);
+  // Sealed by its header or by its end: a flip in the header must not take
+  // the seal's check away.
+  src.sealed = (src.head.hasHeader() && src.head.fields.sealed) || secfile::isSeal(src.tail);
   return src;
 }
 
@@ -416,6 +458,8 @@ DecryptResult directDecrypt(const std::string& input, const std::string& output,
   if (!asideListExists(input)) return decodeWithList(src, toFile, listPath, false);
   const bool verifiable = src.head.hasHeader() && src.head.fields.integrity;
   if (!verifiable) {
+    // Nothing confirms either list: the ".SCO" only when it is current.
+    if (!asideIsCurrentList(input)) return decodeWithList(src, toFile, listPath, false);
     DecryptResult r = decodeWithList(src, toFile, asidePath, false);
     r.unverifiedAsideList = asidePath;
     return r;
@@ -449,7 +493,7 @@ DecryptResult directDecryptToStream(const std::string& input, int outputFd,
         list = asidePath;
         src.checked.reset();
       }
-    } else {
+    } else if (asideIsCurrentList(input)) {
       list = asidePath;
     }
   }

@@ -75,6 +75,7 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
   if (fields.date.empty()) fields.date = secfile::dateText(secfile::today());
   fields.integrity = options.integrityRecord;
   fields.integrityCoversFront = options.integrityRecord;
+  fields.sealed = options.integrityRecord;
   const std::string segment = secfile::makeHeaderSegment(type, fields);
 
   InputIdentity* identity = in.identity;
@@ -86,6 +87,8 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
   EncryptedOutput out(output, in.file ? base::outputLike(in.file->path()) : OutputOptions{});
   ZeroMapMake& zeros = out.zeros();
   const unsigned char typeByte = static_cast<unsigned char>(type);
+  // Over every byte written: also those no decoder reads.
+  if (fields.sealed) out.startSeal();
   out.write(&typeByte, 1);
   out.write(segment.data(), segment.size());
 
@@ -143,6 +146,7 @@ EncryptResult encryptFrom(EncryptSource& in, const std::string& output,
                      std::min(plainDone, offsetSeen.load(std::memory_order_relaxed)), 0);
   };
   pipeline.run(read, code, write);
+  if (fields.sealed) out.writeSeal();
   result.outputBytes = out.size();
   if (!identity) result.inputBytes = offset;
 

@@ -143,7 +143,8 @@ std::vector<CopiedFile> copyPair(const std::string& src, const std::string& dst,
     main.commit();
     return files;
   }
-  const std::string from = companionOf(src), to = companionOf(dst);
+  // An interrupted commit may have left the source's list aside.
+  const std::string from = currentListPath(src), to = companionOf(dst);
   if (exists(from)) {
     files.push_back(copyContent(from, to, /*noFollow=*/true, {}, move, main.finalMode()));
     for (const CopiedFile& f : files) f.checkSource(move);
@@ -185,9 +186,22 @@ void moveWithCompanion(const std::string& src, const std::string& dst, const Cop
                           "(移動先には変更前の内容を複写しました)"),
           {f.src}));
   }
-  // The file first, its list after it: a list never outlives a file it
-  // could still serve.
-  for (const CopiedFile& f : files) deleteSource(f.src);
+  // The list aside, the file, then its lists: no instant shows a ".SCX"
+  // beside no file.
+  if (files.size() == 1) {
+    deleteSource(src);
+    return;
+  }
+  std::function<void()> putBack = putListAsideForRemoval(src);
+  crashPoint(5);
+  try {
+    deleteSource(src);
+  } catch (...) {
+    putBack();
+    throw;
+  }
+  crashPoint(6);
+  for (const std::string& list : {companionOf(src), oldListPath(src)}) ::unlink(list.c_str());
 }
 
 }  // namespace rokuza::fileops

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "core/base/error.h"
@@ -93,8 +94,17 @@ void FileDelete(const std::string& name, const DeleteOptions& options) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw UserError(deleteFailedMessage(name, EISDIR));
-  if (::unlink(name.c_str()) != 0) throw UserError(deleteFailedMessage(name, errno));
-  // The lists after the file: none outlives a file it could still serve.
+  // The list aside first, the file, then the lists: no instant shows a
+  // ".SCX" beside no file.
+  std::function<void()> putBack = [] {};
+  if (!lists.empty()) putBack = putListAsideForRemoval(name);
+  crashPoint(5);
+  if (::unlink(name.c_str()) != 0) {
+    const int err = errno;
+    putBack();
+    throw UserError(deleteFailedMessage(name, err));
+  }
+  crashPoint(6);
   for (const std::string& list : lists) ::unlink(list.c_str());
 }
 

@@ -74,4 +74,19 @@ std::size_t InputFile::read(void* buf, std::size_t n) {
   return readFully(fd_, buf, n, readFailure_);
 }
 
+std::string InputFile::tail(std::size_t n) {
+  const std::uint64_t at = size_ > n ? size_ - n : 0;
+  std::string t(static_cast<std::size_t>(size_ - at), '\0');
+  std::size_t got = 0;
+  while (got < t.size()) {
+    const ssize_t r = ::pread(fd_, t.data() + got, t.size() - got, static_cast<off_t>(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throwIo(readFailure_, errno);
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  t.resize(got);
+  return t;
+}
+
 }  // namespace rokuza::fileops

@@ -34,6 +34,9 @@ class InputFile {
 
   // Reads up to n bytes; fewer only at the end of the file.
   std::size_t read(void* buf, std::size_t n);
+  // The last n bytes of the file as it was opened (fewer when it is
+  // shorter); the position of read() stays.
+  std::string tail(std::size_t n);
   std::uint64_t size() const { return size_; }
   dev_t device() const { return dev_; }
   ino_t inode() const { return ino_; }

@@ -155,6 +155,11 @@ void ZeroMapMake::commit() {
   base::removeRegularFile(path_, base::translate("ゼロバイト一覧ファイル"));
 }
 
+void ZeroMapMake::commitAs(const std::string& path) {
+  finish();
+  out_->commitAs(path);
+}
+
 // --- restoring during a decryption ---
 
 ZeroMapRestore::ZeroMapRestore(std::string listPath)

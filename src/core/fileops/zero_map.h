@@ -76,6 +76,8 @@ class ZeroMapMake {
   // Renames the list into place, or removes an old list when no zero byte
   // was found.
   void commit();
+  // The list (one was found) under another name beside its own.
+  void commitAs(const std::string& path);
   const std::string& listPath() const { return path_; }
 
  private:

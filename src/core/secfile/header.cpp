@@ -54,10 +54,18 @@ std::string headerText(const HeaderFields& f) {
   t += f.date;
   if (f.integrity) {
     t += kFieldSeparator;
-    if (!f.integrityRecordText.empty())
-      t += f.integrityRecordText;
-    else
-      t += f.integrityCoversFront ? kFrontIntegrityTag : kIntegrityTag;
+    if (!f.integrityRecordText.empty()) {
+      if (f.sealed) {
+        t += kSealedIntegrityTag;
+        t += std::string_view(f.integrityRecordText).substr(kIntegrityTag.size());
+      } else {
+        t += f.integrityRecordText;
+      }
+    } else {
+      t += f.sealed                 ? kSealedIntegrityTag
+           : f.integrityCoversFront ? kFrontIntegrityTag
+                                    : kIntegrityTag;
+    }
   }
   return t;
 }

@@ -33,6 +33,10 @@ struct HeaderFields {
   // the header instead: "RZI1<length>:<checksum>" as the fourth field, and
   // the body is the content alone.  Empty: the record ends the body.
   std::string integrityRecordText = {};
+  // The file ends with a seal over every byte before it ("RZI3" in place of
+  // "RZI2", or of "RZI1" in a record held in the header); the members above
+  // say the record as before.
+  bool sealed = false;
   friend bool operator==(const HeaderFields&, const HeaderFields&) = default;
 };
 

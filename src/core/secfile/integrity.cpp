@@ -2,6 +2,7 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -27,6 +28,13 @@ bool parseHex64(std::string_view s, std::uint64_t& out) {
     out = out << 4 | static_cast<std::uint64_t>(v);
   }
   return true;
+}
+
+std::string hex128(const Checksum128& c) {
+  char hex[33];
+  std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(c.high),
+                static_cast<unsigned long long>(c.low));
+  return hex;
 }
 
 }  // namespace
@@ -57,10 +65,7 @@ Checksum128 IntegrityHasher::digest() const {
 }
 
 std::string IntegrityHasher::record() const {
-  const Checksum128 c = digest();
-  char hex[33];
-  std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(c.high),
-                static_cast<unsigned long long>(c.low));
+  const std::string hex = hex128(digest());
   std::string r;
   r += '\xFF';
   r += coversFront_ ? kFrontIntegrityTag : kIntegrityTag;
@@ -69,6 +74,57 @@ std::string IntegrityHasher::record() const {
   r += hex;
   r += '\xFF';
   return r;
+}
+
+std::string sealText(const Checksum128& before) {
+  std::string s(1, '\xFF');
+  s += kSealTag;
+  s += hex128(before);
+  s += '\xFF';
+  return s;
+}
+
+bool isSeal(std::string_view b) {
+  if (b.size() != kSealBytes || b.front() != '\xFF' || b.back() != '\xFF' ||
+      b.substr(1, kSealTag.size()) != kSealTag)
+    return false;
+  for (char c : b.substr(1 + kSealTag.size(), 32))
+    if (hexValue(c) < 0) return false;
+  return true;
+}
+
+SealCheck::SealCheck(std::uint64_t fileSize)
+    : hash_(std::make_unique<IntegrityHasher>()),
+      size_(fileSize),
+      sealAt_(fileSize >= kSealBytes ? fileSize - kSealBytes : 0) {}
+
+SealCheck::~SealCheck() = default;
+
+void SealCheck::feed(const void* data, std::size_t n) {
+  const char* p = static_cast<const char*>(data);
+  if (fed_ < sealAt_) {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, sealAt_ - fed_));
+    hash_->update(p, take);
+    p += take;
+    n -= take;
+    fed_ += take;
+  }
+  if (seal_.size() + n > kSealBytes) {
+    seal_.assign(kSealBytes + 1, '\0');  // more than the file held: never sound
+    fed_ += n;
+    return;
+  }
+  seal_.append(p, n);
+  fed_ += n;
+}
+
+bool SealCheck::present() const {
+  return isSeal(seal_);
+}
+
+bool SealCheck::sound() const {
+  return size_ >= kSealBytes && fed_ == size_ && isSeal(seal_) &&
+         seal_ == sealText(hash_->digest());
 }
 
 std::string integrityRecord(std::string_view plain) {

@@ -8,6 +8,12 @@
 // The form "RZI2" is the same record whose checksum also covers the file's
 // front (the type byte and the header segment as stored, fed before the
 // content): a flip anywhere in the header then fails the check as well.
+//
+// A header that announces "RZI3" (or holds an "RZI3" record) marks a sealed
+// file: the record is as in "RZI2" (or "RZI1" in the header), and after the
+// body the file ends with the seal, 0xFF "RZS1" <32 hex digits> 0xFF, the
+// XXH3-128 of every byte before it.  It covers the bytes no decoder reads
+// (the markers of the block frame), so no changed bit decodes unnoticed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,6 +27,10 @@ namespace rokuza::secfile {
 
 inline constexpr std::string_view kIntegrityTag = "RZI1";
 inline constexpr std::string_view kFrontIntegrityTag = "RZI2";
+inline constexpr std::string_view kSealedIntegrityTag = "RZI3";
+inline constexpr std::string_view kSealTag = "RZS1";
+// 0xFF, tag, 32 hex digits, 0xFF.
+inline constexpr std::size_t kSealBytes = 1 + 4 + 32 + 1;
 // Every fourth header field that begins so is an integrity field: a sound
 // announcement or record, or damage.
 inline constexpr std::string_view kIntegrityFieldPrefix = "RZI";
@@ -34,9 +44,39 @@ inline constexpr const char* kIntegrityMismatchMessage = base::translatable(
     "ファイルが不正です(内容が整合性情報と一致しません)。ファイルが壊れているか、"
     "ゼロバイト一覧ファイル(.SCX)がこのファイルのものではありません");
 
+inline constexpr const char* kSealMismatchMessage =
+    base::translatable("ファイルが不正です(データが壊れているか、書き換えられています)");
+
 struct Checksum128 {
   std::uint64_t high = 0, low = 0;
   friend bool operator==(const Checksum128&, const Checksum128&) = default;
+};
+
+// The seal of a file whose bytes before it have this checksum.
+std::string sealText(const Checksum128& before);
+// Whether `bytes` (a file's last kSealBytes) are a well-formed seal.
+bool isSeal(std::string_view bytes);
+
+// Checks a sealed file read in order from its first byte: every byte is
+// fed, the last kSealBytes are the seal.
+class SealCheck {
+ public:
+  explicit SealCheck(std::uint64_t fileSize);
+  ~SealCheck();
+  SealCheck(const SealCheck&) = delete;
+  SealCheck& operator=(const SealCheck&) = delete;
+  // Where the seal starts (0 for a file too short to hold one).
+  std::uint64_t sealAt() const { return sealAt_; }
+  void feed(const void* data, std::size_t n);
+  // All fileSize bytes fed, and the seal is that of the bytes before it.
+  bool sound() const;
+  // The last bytes have the form of a seal (else the file lost its end).
+  bool present() const;
+
+ private:
+  std::unique_ptr<class IntegrityHasher> hash_;
+  std::uint64_t size_, sealAt_, fed_ = 0;
+  std::string seal_;
 };
 
 // The checksum of a text fed in order, in slices of any size.

@@ -49,7 +49,21 @@ TextFileContents readTextFile(std::string_view bytes, const passwords::PasswordL
     }
     return failed(TextFileStatus::PasswordMismatch, base::translate(kPasswordMismatchMessage));
   }
-  std::string_view body = bytes.substr(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
+  // Sealed by its header or by its end (secfile/integrity.h): every byte
+  // before the seal is checked first, the markers no decoder reads too.
+  const std::size_t front =
+      static_cast<std::size_t>(std::min<std::uint64_t>(head.bodyOffset, bytes.size()));
+  if ((head.hasHeader() && head.fields.sealed) ||
+      (bytes.size() >= kSealBytes && isSeal(bytes.substr(bytes.size() - kSealBytes)))) {
+    SealCheck seal(bytes.size());
+    seal.feed(bytes.data(), bytes.size());
+    if (bytes.size() < front + kSealBytes || !seal.present())
+      return failed(TextFileStatus::DamagedBody, base::translate(kIntegrityMissingMessage));
+    if (!seal.sound())
+      return failed(TextFileStatus::DamagedBody, base::translate(kSealMismatchMessage));
+    bytes.remove_suffix(kSealBytes);
+  }
+  std::string_view body = bytes.substr(front);
   // A short header leaves room for a body larger than the type's largest,
   // which the work buffers need not hold.  Types 1 and 2 barely shrink: a
   // large body would overrun the plain buffer.
@@ -112,6 +126,7 @@ std::string buildTextFile(int type, const HeaderFields& fields, std::string_view
   HeaderFields withRecord = fields;
   withRecord.integrity = true;
   withRecord.integrityRecordText = headerRecordText(text);
+  withRecord.sealed = true;
   std::string segment = makeHeaderSegment(type, withRecord);
   cipher::WorkBuffers local;
   cipher::WorkBuffers& buf = buffers ? *buffers : local;
@@ -121,10 +136,13 @@ std::string buildTextFile(int type, const HeaderFields& fields, std::string_view
   WipeOnExit wipe{buf.plain, n};
   const std::size_t len = cipher::engine().SecEncode(type, buf.plain.data(), n, buf.cipher.data());
   std::string file;
-  file.reserve(1 + segment.size() + len);
+  file.reserve(1 + segment.size() + len + kSealBytes);
   file += static_cast<char>(type);
   file += segment;
   file.append(reinterpret_cast<const char*>(buf.cipher.data()), len);
+  IntegrityHasher all;
+  all.update(file.data(), file.size());
+  file += sealText(all.digest());
   return file;
 }
 

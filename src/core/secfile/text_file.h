@@ -11,6 +11,7 @@
 #include "core/cipher/buffers.h"
 #include "core/passwords/password_list.h"
 #include "core/secfile/header.h"
+#include "core/secfile/integrity.h"
 #include "core/secfile/keyed_stream.h"
 
 namespace rokuza::secfile {
@@ -35,12 +36,13 @@ constexpr std::size_t maxTextBodyBytes(int type) {
 }
 
 // The largest file the editor writes under a type: the type byte, the
-// longest header segment the writer lets through, and the largest body.
+// longest header segment the writer lets through, the largest body and the
+// seal.
 // Every file the editor saves opens again in it; a larger one is left to
 // direct conversion.  0 for another type.
 constexpr std::size_t maxTextFileBytes(int type) {
   const std::size_t body = maxTextBodyBytes(type);
-  return body == 0 ? 0 : 1 + kTitleWindow + body;
+  return body == 0 ? 0 : 1 + kTitleWindow + body + (type == kKeyedType ? 0 : kSealBytes);
 }
 
 // The largest of them (Type3's): a file over it is not even read.
@@ -49,7 +51,7 @@ inline constexpr std::size_t kMaxTextFileBytes = [] {
   for (int type = 1; type <= kKeyedType; ++type) most = std::max(most, maxTextFileBytes(type));
   return most;
 }();
-static_assert(kMaxTextFileBytes == 72263);
+static_assert(kMaxTextFileBytes == 72301);
 // The work buffers hold the largest body with its terminating zero.
 static_assert(cipher::kWorkCipherBufSize > maxTextBodyBytes(3));
 

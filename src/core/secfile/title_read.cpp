@@ -37,21 +37,28 @@ std::optional<HeaderFields> splitFields(std::string_view text) {
     parts[i] = text.substr(0, sep);
     text.remove_prefix(sep + 1);
   }
-  bool integrity = false, coversFront = false;
-  std::string_view recordText;
+  bool integrity = false, coversFront = false, sealed = false;
+  std::string recordText;
   if (std::size_t sep = text.find(kFieldSeparator); sep != std::string_view::npos) {
     std::string_view rest = text.substr(sep + 1);
     const std::string_view fourth = rest.substr(0, rest.find(kFieldSeparator));
-    if (fourth == kIntegrityTag || fourth == kFrontIntegrityTag) {
+    if (fourth == kIntegrityTag || fourth == kFrontIntegrityTag || fourth == kSealedIntegrityTag) {
       integrity = true;
-      coversFront = fourth == kFrontIntegrityTag;
+      sealed = fourth == kSealedIntegrityTag;
+      coversFront = fourth != kIntegrityTag;
     } else if (fourth.starts_with(kIntegrityFieldPrefix)) {
-      // Only "RZI1" records are held in a header.
-      auto rec = parseIntegrityRecordAtEnd(std::string(1, kFieldSeparator) + std::string(fourth) +
-                                           kFieldSeparator);
+      // A record held in a header: "RZI1", or "RZI3" for a sealed file (the
+      // same record), kept in its "RZI1" form.
+      std::string record(fourth);
+      if (fourth.starts_with(kSealedIntegrityTag)) {
+        sealed = true;
+        record.replace(0, kSealedIntegrityTag.size(), kIntegrityTag);
+      }
+      auto rec =
+          parseIntegrityRecordAtEnd(std::string(1, kFieldSeparator) + record + kFieldSeparator);
       if (!rec || rec->coversFront) return std::nullopt;
       integrity = true;
-      recordText = fourth;
+      recordText = record;
     }
     text = text.substr(0, sep);
   }
@@ -60,7 +67,8 @@ std::optional<HeaderFields> splitFields(std::string_view text) {
   HeaderFields f{field(parts[0]), field(parts[1]), field(parts[2]), field(parts[3])};
   f.integrity = integrity;
   f.integrityCoversFront = coversFront;
-  f.integrityRecordText = std::string(recordText);
+  f.integrityRecordText = recordText;
+  f.sealed = sealed;
   return f;
 }
 

@@ -41,9 +41,9 @@ std::size_t ceilDiv(std::size_t a, std::size_t b) {
 }
 
 // Reads an encrypted file without the code under test: the header by its
-// tags, the body decoded in one run (the content, then its integrity
-// record, whose checksum covers the front too), and the pieces counted by their last blocks (types
-// 3 to 8) or by their encoded lengths (types 1 and 2).
+// tags, the seal at the end, the body decoded in one run (the content, then
+// its integrity record, whose checksum covers the front too), and the pieces counted by their last
+// blocks (types 3 to 8) or by their encoded lengths (types 1 and 2).
 void checkIndependently(const std::string& file, int type, const std::string& plainIn) {
   std::string bytes = readFile(file);
   ASSERT_GE(bytes.size(), 9u);
@@ -55,7 +55,13 @@ void checkIndependently(const std::string& file, int type, const std::string& pl
   record.update(plainIn.data(), plainIn.size());
   const std::string plain = plainIn + record.record();
   ASSERT_EQ(plain.substr(plainIn.size() + 1, 4), "RZI2");
-  std::string body = bytes.substr(end + 4);
+  // The seal ends the file: the checksum of every byte before it.
+  ASSERT_GE(bytes.size(), end + 4 + secfile::kSealBytes);
+  const std::size_t sealAt = bytes.size() - secfile::kSealBytes;
+  secfile::IntegrityHasher all;
+  all.update(bytes.data(), sealAt);
+  EXPECT_EQ(bytes.substr(sealAt), secfile::sealText(all.digest()));
+  std::string body = bytes.substr(end + 4, sealAt - end - 4);
   std::string expected = plain;
   for (char& c : expected)
     if (c == 0) c = 1;

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "core/base/error.h"
 #include "core/cipher/cipher.h"
 #include "core/fileops/conversion_files.h"
 #include "core/fileops/direct_convert.h"
 #include "core/fileops/file_copy.h"
+#include "core/fileops/file_delete.h"
 #include "core/fileops/pair_commit.h"
 #include "core/fileops/piece_walker.h"
 #include "core/fileops/zero_map.h"
@@ -55,9 +57,13 @@ std::size_t bodyStart(const std::string& sec) {
 std::vector<std::size_t> pieceEnds(const std::string& sec, int type) {
   std::vector<std::size_t> ends;
   std::size_t at = bodyStart(sec);
-  while (at < sec.size()) {
-    auto sc = scanPiece(type, reinterpret_cast<const unsigned char*>(sec.data()) + at,
-                        sec.size() - at, true);
+  const std::size_t end = sec.size() >= secfile::kSealBytes &&
+                                  secfile::isSeal(sec.substr(sec.size() - secfile::kSealBytes))
+                              ? sec.size() - secfile::kSealBytes
+                              : sec.size();
+  while (at < end) {
+    auto sc =
+        scanPiece(type, reinterpret_cast<const unsigned char*>(sec.data()) + at, end - at, true);
     EXPECT_EQ(sc.status, PieceStatus::Complete);
     at += sc.length;
     ends.push_back(at);
@@ -152,13 +158,13 @@ TEST(DirectIntegrity, FlippedBitsNeverGiveAWrongOutput) {
   }
 }
 
-// Every bit of the front (type byte, tags, encoded header) and a sample of
-// the body, flipped one at a time: both readers refuse each header flip, and
-// a body flip is refused or gives the very content (the block markers are
-// bytes no decoder reads).
-TEST(DirectIntegrity, NoSingleBitFlipOfTheFrontPassesAsSuccess) {
+// Every bit of a small file (type byte, tags, encoded header, body with its
+// block markers, seal), flipped one at a time: the editor's reader takes
+// none of them for a sound file, nor does the conversion (a dense sample:
+// every 31st bit, all bit positions and every part of the file).
+TEST(DirectIntegrity, NoSingleBitFlipAnywherePassesAsSuccess) {
   TempDir d;
-  std::string plain = randomBytes(700, 12);
+  std::string plain = randomBytes(300, 12);
   std::replace(plain.begin(), plain.end(), '\0', '\1');  // the editor's reader too
   writeFile(d / "in.bin", plain);
   DecryptOptions one = dec();
@@ -177,25 +183,15 @@ TEST(DirectIntegrity, NoSingleBitFlipOfTheFrontPassesAsSuccess) {
     o.threads = 1;
     directEncrypt(d / "in.bin", d / "c.SEC", o);
     const std::string sec = readFile(d / "c.SEC");
-    const std::size_t body = bodyStart(sec);
-    for (std::size_t bit = 0; bit < 8 * body; ++bit) {
+    ASSERT_TRUE(decrypts(sec));
+    for (std::size_t bit = 0; bit < 8 * sec.size(); ++bit) {
       std::string bad = sec;
       bad[bit / 8] = static_cast<char>(bad[bit / 8] ^ (1 << (bit % 8)));
-      EXPECT_FALSE(decrypts(bad)) << "type " << type << " header byte " << bit / 8 << " bit "
-                                  << bit % 8;
+      if (bit % 31 == 0) {
+        EXPECT_FALSE(decrypts(bad)) << "type " << type << " byte " << bit / 8 << " bit " << bit % 8;
+      }
       EXPECT_FALSE(secfile::readTextFile(bad, list()).ok())
-          << "type " << type << " header byte " << bit / 8 << " bit " << bit % 8;
-    }
-    for (std::size_t at = body; at < sec.size(); at += 5) {
-      std::string bad = sec;
-      bad[at] = static_cast<char>(bad[at] ^ (1 << (at % 8)));
-      if (decrypts(bad)) {
-        EXPECT_TRUE(readFile(d / "out.bin") == plain) << "type " << type << " byte " << at;
-      }
-      secfile::TextFileContents c = secfile::readTextFile(bad, list());
-      if (c.ok()) {
-        EXPECT_TRUE(c.text == plain) << "type " << type << " byte " << at;
-      }
+          << "type " << type << " byte " << bit / 8 << " bit " << bit % 8;
     }
   }
 }
@@ -475,4 +471,129 @@ TEST(DirectIntegrity, ACommitAfterAnInterruptedOneKeepsThePairReadable) {
         EXPECT_FALSE(fs::exists(d / "x.SCO"));
       }
     }
+}
+
+namespace {
+
+// Runs `run` in a child that ends at commit point `point`; its exit status.
+int exitAtPoint(int point, const std::function<void()>& run) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
+    try {
+      run();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string decryptedOrError(const std::string& sec, const std::string& out) {
+  try {
+    directDecrypt(sec, out, dec());
+    return readFile(out);
+  } catch (const UserError& e) {
+    return e.what();
+  }
+}
+
+}  // namespace
+
+// Into a free name, out of a deleted or moved pair: at no commit point is a
+// ".SCX" left beside no ".SEC", what is there decrypts to the old state or
+// the new, and the next commit to the name removes a ".SCO" left over.
+TEST(DirectIntegrity, NoCommitPointLeavesAListBesideNoFile) {
+  const std::string text = std::string("z\0\0z", 4) + randomBytes(5000, 31);
+  enum Command { EncryptNew, CopyNew, MoveNew, Delete };
+  for (Command command : {EncryptNew, CopyNew, MoveNew, Delete})
+    for (int point = 1; point <= 6; ++point) {
+      const bool deleting = command == MoveNew || command == Delete;
+      if (deleting != (point >= 5) && command != MoveNew) continue;
+      TempDir d;
+      writeFile(d / "in.bin", text);
+      if (command != EncryptNew) directEncrypt(d / "in.bin", d / "y.SEC", enc(6));
+      const int status = exitAtPoint(point, [&] {
+        if (command == EncryptNew)
+          directEncrypt(d / "in.bin", d / "x.SEC", enc(5));
+        else if (command == CopyNew)
+          copyWithCompanion(d / "y.SEC", d / "x.SEC");
+        else if (command == MoveNew)
+          moveWithCompanion(d / "y.SEC", d / "x.SEC");
+        else {
+          DeleteOptions keepBytes;  // wiped, the file would read as nothing
+          keepBytes.wipe = false;
+          FileDelete(d / "y.SEC", keepBytes);
+        }
+      });
+      const std::string what =
+          "command " + std::to_string(command) + " point " + std::to_string(point);
+      EXPECT_EQ(status, 86) << what;
+      for (const char* name : {"x", "y"}) {
+        const std::string sec = d / (std::string(name) + ".SEC");
+        EXPECT_TRUE(!fs::exists(d / (std::string(name) + ".SCX")) || fs::exists(sec))
+            << what << ": " << name << ".SCX beside no file";
+        if (fs::exists(sec)) {
+          const std::string out = decryptedOrError(sec, d / "out.bin");
+          EXPECT_TRUE(out == text) << what << ": " << out.substr(0, 300);
+        }
+      }
+      if (command == Delete || command == MoveNew) continue;
+      directEncrypt(d / "in.bin", d / "x.SEC", enc(4));
+      EXPECT_FALSE(fs::exists(d / "x.SCO")) << what;
+      EXPECT_TRUE(decryptedOrError(d / "x.SEC", d / "out.bin") == text) << what;
+    }
+}
+
+// Files without record: a ".SCO" wins only while it is the current list.
+// One left by a commit that got its file in, or put there after the list,
+// is not taken; a move takes the current one along.
+TEST(DirectIntegrity, AStaleOrForeignAsideListDoesNotWinForAFileWithoutRecord) {
+  const std::string oldText = "old text, no zero bytes";
+  const std::string newText = std::string("n\0e\0w", 5) + randomBytes(3000, 32);
+  EncryptOptions bare = enc(5);
+  bare.integrityRecord = false;
+  {
+    // The old file had no list: its empty ".SCO" outlives a copy killed
+    // after the new file went in.
+    TempDir d;
+    writeFile(d / "old.bin", oldText);
+    writeFile(d / "new.bin", newText);
+    directEncrypt(d / "old.bin", d / "x.SEC", bare);
+    directEncrypt(d / "new.bin", d / "y.SEC", bare);
+    ::usleep(20000);
+    EXPECT_EQ(exitAtPoint(3, [&] { copyWithCompanion(d / "y.SEC", d / "x.SEC"); }), 86);
+    ASSERT_TRUE(fs::exists(d / "x.SCO"));
+    DecryptResult r = directDecrypt(d / "x.SEC", d / "out.bin", dec());
+    EXPECT_TRUE(readFile(d / "out.bin") == newText);
+    EXPECT_TRUE(r.unverifiedAsideList.empty());
+  }
+  {
+    // A ".SCO" that came after the pair's list is nobody's aside list.
+    TempDir d;
+    writeFile(d / "new.bin", newText);
+    directEncrypt(d / "new.bin", d / "x.SEC", bare);
+    ::usleep(20000);
+    writeFile(d / "x.SCO", encodeZeroMap({1}));
+    DecryptResult r = directDecrypt(d / "x.SEC", d / "out.bin", dec());
+    EXPECT_TRUE(readFile(d / "out.bin") == newText);
+    EXPECT_TRUE(r.unverifiedAsideList.empty());
+  }
+  {
+    // Killed after the new list went in: the old file's list is the ".SCO",
+    // and a move of the pair takes it along.
+    TempDir d;
+    const std::string oldZeros = std::string("o\0ld", 4) + randomBytes(2000, 33);
+    writeFile(d / "old.bin", oldZeros);
+    writeFile(d / "new.bin", newText);
+    directEncrypt(d / "old.bin", d / "x.SEC", bare);
+    ::usleep(20000);
+    EXPECT_EQ(exitAtPoint(2, [&] { directEncrypt(d / "new.bin", d / "x.SEC", bare); }), 86);
+    moveWithCompanion(d / "x.SEC", d / "m.SEC");
+    EXPECT_TRUE(decryptedOrError(d / "m.SEC", d / "out.bin") == oldZeros);
+    EXPECT_FALSE(fs::exists(d / "x.SCX"));
+    EXPECT_FALSE(fs::exists(d / "x.SCO"));
+  }
 }

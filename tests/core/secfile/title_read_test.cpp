@@ -151,7 +151,7 @@ TEST(SecTitleRead, ABrokenIntegrityFieldIsADamagedHeader) {
   const std::string hex(32, 'a');
   for (const std::string& fourth : std::vector<std::string>{
            std::string("RZI1xyz"), "RZI107:", "RZI17:" + hex.substr(1), "RZI17:" + hex + "0",
-           std::string("RZI"), std::string("RZI3"), "RZI2" + std::string("7:") + hex,
+           std::string("RZI"), std::string("RZI4"), "RZI2" + std::string("7:") + hex,
            "RZI17:" + std::string(31, 'a') + "A"}) {
     HeaderReadResult r = SecTitleRead(1, "QKFR" + e.SecEncode(1, front + fourth) + "QKTO", kList);
     EXPECT_EQ(r.status, HeaderStatus::Damaged) << fourth;

@@ -12,6 +12,7 @@
 
 #include "core/cipher/cipher.h"
 #include "core/passwords/password_list.h"
+#include "core/secfile/integrity.h"
 #include "core/secfile/tail_pass.h"
 #include "core/secfile/title_read.h"
 #include "core/text/cp932.h"
@@ -82,6 +83,15 @@ SecContent EditorTest::readSec(const QString& p) {
   EXPECT_TRUE(head.opens() || head.status == secfile::HeaderStatus::UnknownPassword);
   c.hasHeader = head.hasHeader();
   c.fields = head.fields;
+  if (head.fields.sealed) {
+    // The seal ends the file: the checksum of every byte before it.
+    EXPECT_GE(bytes.size(), head.bodyOffset + secfile::kSealBytes);
+    const std::size_t sealAt = bytes.size() - secfile::kSealBytes;
+    secfile::IntegrityHasher all;
+    all.update(bytes.data(), sealAt);
+    EXPECT_EQ(bytes.substr(sealAt), secfile::sealText(all.digest()));
+    bytes.resize(sealAt);
+  }
   auto plain = cipher::engine().SecDecode(c.type, std::string_view(bytes).substr(head.bodyOffset));
   EXPECT_TRUE(plain.has_value());
   c.plain = plain.value_or(std::string());
