@@ -198,7 +198,8 @@ TEST_F(CliLanguage, RefusalsInEitherLanguageMachineOutputTheSame) {
     const bool ja = e.japanese;
     // A wrong password and a damaged file: the core's words, in the chosen language.
     // The flipped bit lands in the random encoding of the content or of its
-    // record, so the damage reads as either; both are refusals with status 4.
+    // record, and breaks the seal over every byte: whichever check finds it
+    // first speaks, always a refusal with status 4.
     const struct {
       std::string file;
       const fs::path& password;
@@ -209,7 +210,8 @@ TEST_F(CliLanguage, RefusalsInEitherLanguageMachineOutputTheSame) {
         {damaged,
          pw,
          4,
-         {rokuza::secfile::kIntegrityMismatchMessage, rokuza::secfile::kIntegrityMissingMessage}}};
+         {rokuza::secfile::kIntegrityMismatchMessage, rokuza::secfile::kIntegrityMissingMessage,
+          rokuza::secfile::kSealMismatchMessage}}};
     for (const auto& f : refusals) {
       CliRun r = withPw({"decrypt", f.file, out}, f.password);
       EXPECT_EQ(r.status, f.status) << where << "\n" << r.err;

@@ -27,7 +27,7 @@ printf 'pass\npass\n' >"$work/pw"
 printf 'テスト\r\n' | iconv -f UTF-8 -t CP932 >"$work/メモ.TXT"
 
 set +e
-xvfb-run -a -e "$work/xvfb.log" -s "-screen 0 1024x768x24" \
+xvfb-run -a -n 150 -e "$work/xvfb.log" -s "-screen 0 1024x768x24" \
   dbus-run-session -- bash -s "$exe" "$work" "$here" "$launcher" "$py" <<'SESSION'
 set -euo pipefail
 exe=$1 work=$2 here=$3 launcher=$4 py=$5

@@ -18,7 +18,7 @@ printf 'pass\npass\n' >"$work/pw"
 "$cli" password init --password-file "$work/pw" >/dev/null
 printf 'line\r\n' >"$work/A.TXT"
 
-xvfb-run -a -e /dev/stderr -s "-screen 0 1024x768x24" bash -s "$exe" "$work" <<'SESSION'
+xvfb-run -a -n 130 -e /dev/stderr -s "-screen 0 1024x768x24" bash -s "$exe" "$work" <<'SESSION'
 set -euo pipefail
 exe=$1 work=$2
 openbox >/dev/null 2>&1 &

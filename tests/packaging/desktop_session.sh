@@ -26,7 +26,7 @@ uri_of() {
 }
 uri=$(uri_of "$dir/メモ 2.TXT")
 
-xvfb-run -a -e /dev/stderr -s "-screen 0 1024x768x24" bash -s "$exe" "$home" "$dir" "$uri" <<'SESSION'
+xvfb-run -a -n 110 -e /dev/stderr -s "-screen 0 1024x768x24" bash -s "$exe" "$home" "$dir" "$uri" <<'SESSION'
 set -euo pipefail
 exe=$1 home=$2 dir=$3 uri=$4
 status=0
