@@ -427,52 +427,6 @@ TEST(DirectIntegrity, AnAsideListForAFileWithoutRecordIsNamedOrRefused) {
   }
 }
 
-// A second commit after an interrupted one, itself interrupted anywhere:
-// the ".SCO" the first left is settled, and the pair still decrypts to one
-// of the contents.
-TEST(DirectIntegrity, ACommitAfterAnInterruptedOneKeepsThePairReadable) {
-  const std::string texts[3] = {std::string("one\0\0", 5) + randomBytes(3000, 21),
-                                std::string("two\0", 4) + randomBytes(4000, 22),
-                                std::string("three\0", 6) + randomBytes(2000, 23)};
-  auto crashAt = [](int point, const std::function<void()>& run) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setenv("ROKUZA_TEST_CRASH_AT", std::to_string(point).c_str(), 1);
-      try {
-        run();
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  };
-  for (int first = 1; first <= 3; ++first)
-    for (int second = 1; second <= 5; ++second) {
-      TempDir d;
-      for (int i = 0; i < 3; ++i) writeFile(d / ("t" + std::to_string(i)), texts[i]);
-      directEncrypt(d / "t0", d / "x.SEC", enc(4));
-      // The settling tells the files apart by their change times: a file
-      // system's clock tick apart, as files of two runs are.
-      ::usleep(20000);
-      crashAt(first, [&] { directEncrypt(d / "t1", d / "x.SEC", enc(5)); });
-      crashAt(second, [&] { directEncrypt(d / "t2", d / "x.SEC", enc(6)); });  // 5: no crash
-      std::string out;
-      try {
-        directDecrypt(d / "x.SEC", d / "out.bin", dec());
-        out = readFile(d / "out.bin");
-      } catch (const UserError& e) {
-        out = e.what();
-      }
-      EXPECT_TRUE(out == texts[0] || out == texts[1] || out == texts[2])
-          << "first " << first << " second " << second << ": " << out.substr(0, 200);
-      if (second == 5) {
-        EXPECT_EQ(out, texts[2]);
-        EXPECT_FALSE(fs::exists(d / "x.SCO"));
-      }
-    }
-}
-
 namespace {
 
 // Runs `run` in a child that ends at commit point `point`; its exit status.
@@ -490,6 +444,43 @@ int exitAtPoint(int point, const std::function<void()>& run) {
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+}  // namespace
+
+// A second commit after an interrupted one, itself interrupted anywhere:
+// the ".SCO" the first left is settled, and the pair still decrypts to one
+// of the contents.
+TEST(DirectIntegrity, ACommitAfterAnInterruptedOneKeepsThePairReadable) {
+  const std::string texts[3] = {std::string("one\0\0", 5) + randomBytes(3000, 21),
+                                std::string("two\0", 4) + randomBytes(4000, 22),
+                                std::string("three\0", 6) + randomBytes(2000, 23)};
+  for (int first = 1; first <= 3; ++first)
+    for (int second = 1; second <= 5; ++second) {
+      TempDir d;
+      for (int i = 0; i < 3; ++i) writeFile(d / ("t" + std::to_string(i)), texts[i]);
+      directEncrypt(d / "t0", d / "x.SEC", enc(4));
+      // The settling tells the files apart by their change times: a file
+      // system's clock tick apart, as files of two runs are.
+      ::usleep(20000);
+      exitAtPoint(first, [&] { directEncrypt(d / "t1", d / "x.SEC", enc(5)); });
+      exitAtPoint(second, [&] { directEncrypt(d / "t2", d / "x.SEC", enc(6)); });  // 5: no crash
+      std::string out;
+      try {
+        directDecrypt(d / "x.SEC", d / "out.bin", dec());
+        out = readFile(d / "out.bin");
+      } catch (const UserError& e) {
+        out = e.what();
+      }
+      EXPECT_TRUE(out == texts[0] || out == texts[1] || out == texts[2])
+          << "first " << first << " second " << second << ": " << out.substr(0, 200);
+      if (second == 5) {
+        EXPECT_EQ(out, texts[2]);
+        EXPECT_FALSE(fs::exists(d / "x.SCO"));
+      }
+    }
+}
+
+namespace {
 
 std::string decryptedOrError(const std::string& sec, const std::string& out) {
   try {
